@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# The one list of Debian packages Brimlet needs to build, run and test.
+# Installs only what is missing; a second run costs nothing.
+set -euo pipefail
+
+PACKAGES=(
+  # toolchain
+  cmake ninja-build g++ pkg-config
+  # Qt 6
+  qt6-base-dev qt6-base-dev-tools qt6-declarative-dev qt6-declarative-dev-tools
+  qt6-svg-dev qt6-qpa-plugins qt6-image-formats-plugins libgl-dev libvulkan-dev libxkbcommon-dev
+  qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-layouts
+  qml6-module-qtquick-templates qml6-module-qtquick-window qml6-module-qtquick-shapes
+  qml6-module-qtqml-workerscript qml6-module-qttest qml6-module-qtqml
+  # X11 layer
+  libxcb1-dev libxcb-xinput-dev libxcb-xfixes0-dev libxcb-shape0-dev libxcb-randr0-dev
+  # system services
+  libical-dev libpulse-dev dbus
+  # tools the drop actions run
+  zip unzip shared-mime-info
+  # symbols and text
+  fonts-material-design-icons-iconfont fonts-dejavu-core
+  # headless test peers
+  xvfb xserver-xorg-core xserver-xorg-video-dummy xdotool x11-xserver-utils
+  python3 python3-dbus python3-gi python3-dbusmock pulseaudio pulseaudio-utils
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q '^install ok installed$'; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+echo "deps: installing ${missing[*]}"
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"

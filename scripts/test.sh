@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds with AddressSanitizer and
+# UndefinedBehaviorSanitizer, and runs every test headless.
+# Each test starts the peers it needs (dbus-daemon, Xvfb or Xorg,
+# PulseAudio, loopback servers) and stops them.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/deps.sh
+BUILD=${BRIMLET_BUILD_DIR:-build/asan}
+cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBRIMLET_SANITIZE=ON >/dev/null
+cmake --build "$BUILD" --parallel
+
+# Nothing of the caller's desktop leaks into the tests.
+unset DISPLAY WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS
+export XDG_RUNTIME_DIR
+XDG_RUNTIME_DIR=$(mktemp -d)
+trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
+
+status=0
+ctest --test-dir "$BUILD" --output-on-failure --parallel "$(nproc)" "$@" || status=$?
+exit $status

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <map>
+#include <optional>
+#include <variant>
+
+// The user-defaults domain: typed values under string keys, kept in one
+// JSON file and written atomically on every set. Reads never guess a type:
+// asking for a Boolean under a key that holds a string gives nothing.
+class SettingsStore
+{
+public:
+    using Value = std::variant<bool, qint64, double, QString, QByteArray>;
+
+    // An in-memory domain (tests).
+    SettingsStore();
+    // A domain backed by the file at `path`; a missing file is an empty domain.
+    explicit SettingsStore(const QString &path);
+
+    SettingsStore(const SettingsStore &) = delete;
+    SettingsStore &operator=(const SettingsStore &) = delete;
+
+    // $XDG_CONFIG_HOME/brimlet/settings.json
+    static QString defaultPath();
+
+    bool contains(const QString &key) const;
+    std::optional<Value> value(const QString &key) const;
+
+    std::optional<bool> boolValue(const QString &key) const;
+    // An integer or a double.
+    std::optional<double> number(const QString &key) const;
+    std::optional<qint64> integer(const QString &key) const;
+    std::optional<QString> string(const QString &key) const;
+    std::optional<QByteArray> data(const QString &key) const;
+
+    // The integer reading: a number (truncated), a numeric text or a
+    // Boolean converts; anything else is absent.
+    std::optional<qint64> integerReading(const QString &key) const;
+    // The text reading: a string, or a stored number as its decimal text.
+    std::optional<QString> textReading(const QString &key) const;
+
+    void setBool(const QString &key, bool v) { set(key, v); }
+    void setInteger(const QString &key, qint64 v) { set(key, v); }
+    void setDouble(const QString &key, double v) { set(key, v); }
+    void setString(const QString &key, const QString &v) { set(key, v); }
+    void setData(const QString &key, const QByteArray &v) { set(key, v); }
+    void set(const QString &key, Value v);
+    void remove(const QString &key);
+
+    QString path() const { return m_path; }
+    // False after the last write to the file failed.
+    bool lastWriteSucceeded() const { return m_lastWriteOk; }
+
+    // The file format, exposed for tests.
+    static QByteArray serialize(const std::map<QString, Value> &values);
+    static std::optional<std::map<QString, Value>> parse(const QByteArray &bytes);
+
+private:
+    void load();
+    void write();
+
+    QString m_path;
+    std::map<QString, Value> m_values;
+    bool m_lastWriteOk = true;
+};

@@ -1,0 +1,6 @@
+#include "MediaRemoteService.h"
+
+MediaRemoteService::MediaRemoteService(QObject *parent)
+    : QObject(parent)
+{
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+// Desktop notifications. Delivery is best effort: with no notification
+// server the notice is dropped, as a refused authorisation would be.
+class Notifier
+{
+public:
+    virtual ~Notifier();
+    // `identifier` lets a later notice replace an earlier one with the same id.
+    virtual void notify(const QString &identifier, const QString &title, const QString &body) = 0;
+};

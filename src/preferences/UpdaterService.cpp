@@ -1,0 +1,6 @@
+#include "UpdaterService.h"
+
+UpdaterService::UpdaterService(QObject *parent)
+    : QObject(parent)
+{
+}

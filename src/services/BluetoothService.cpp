@@ -1,0 +1,6 @@
+#include "BluetoothService.h"
+
+BluetoothService::BluetoothService(QObject *parent)
+    : QObject(parent)
+{
+}

@@ -1,0 +1,6 @@
+#include "CalendarService.h"
+
+CalendarService::CalendarService(QObject *parent)
+    : QObject(parent)
+{
+}

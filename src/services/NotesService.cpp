@@ -1,0 +1,6 @@
+#include "NotesService.h"
+
+NotesService::NotesService(QObject *parent)
+    : QObject(parent)
+{
+}

@@ -1,0 +1,6 @@
+#include "PomodoroService.h"
+
+PomodoroService::PomodoroService(QObject *parent)
+    : QObject(parent)
+{
+}

@@ -1,0 +1,6 @@
+#include "SystemMonitorService.h"
+
+SystemMonitorService::SystemMonitorService(QObject *parent)
+    : QObject(parent)
+{
+}

@@ -1,0 +1,6 @@
+#include "TodoService.h"
+
+TodoService::TodoService(QObject *parent)
+    : QObject(parent)
+{
+}

@@ -1,0 +1,6 @@
+#include "WeatherService.h"
+
+WeatherService::WeatherService(QObject *parent)
+    : QObject(parent)
+{
+}
