@@ -9,11 +9,18 @@ cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRIMLET_TESTS=
 cmake --build build/release --parallel
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  exec 3< <(Xvfb -displayfd 1 -screen 0 1920x1080x24 -nolisten tcp 2>/dev/null)
-  read -r -u 3 num
+  fifo=$(mktemp -u)
+  mkfifo "$fifo"
+  Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$fifo" 2>/dev/null &
+  xvfb=$!
+  trap 'kill $xvfb 2>/dev/null' EXIT
+  read -r num <"$fifo"
+  rm -f "$fifo"
   export DISPLAY=":$num"
   echo "run: no display found; started Xvfb on $DISPLAY"
 fi
 # Wayland sessions run Brimlet through XWayland.
 export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-xcb}"
-exec build/release/src/brimlet "$@"
+status=0
+build/release/src/brimlet "$@" || status=$?
+exit $status
