@@ -25,6 +25,12 @@ PACKAGES=(
   python3 python3-dbus python3-gi python3-dbusmock pulseaudio pulseaudio-utils
 )
 
+# Peers the benchmarks compare with (bench/, not run by CI): deps.sh --bench
+BENCH_PACKAGES=(polybar conky-std)
+if [ "${1:-}" = "--bench" ]; then
+  PACKAGES+=("${BENCH_PACKAGES[@]}")
+fi
+
 missing=()
 for p in "${PACKAGES[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q '^install ok installed$'; then
