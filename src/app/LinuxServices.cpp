@@ -1,5 +1,8 @@
 #include "NotchServices.h"
 
+#include "Clock.h"
+#include "PulseVolumeControl.h"
+
 #include "BluetoothService.h"
 #include "CalendarService.h"
 #include "DropActionsService.h"
@@ -12,6 +15,8 @@
 #include "UpdaterService.h"
 #include "WeatherService.h"
 
+#include <QDir>
+
 // The composition root of the services: each block picks the Linux
 // implementation its service runs on.
 NotchServices createLinuxServices(SettingsStore &store, QObject *owner)
@@ -22,8 +27,11 @@ NotchServices createLinuxServices(SettingsStore &store, QObject *owner)
     // 1. Now playing
     s.mediaService = new MediaRemoteService(owner);
 
-    // 2. System monitor
-    s.systemMonitor = new SystemMonitorService(owner);
+    // 2. System monitor: /proc, the home folder, and the sound server for
+    // the volume (PULSE_SERVER or libpulse's usual lookup; none is spawned).
+    auto *volumeControl = new PulseVolumeControl(QString(), owner);
+    s.systemMonitor = new SystemMonitorService(volumeControl, Clock::system(), QStringLiteral("/proc"),
+                                               QDir::homePath(), SystemMonitorService::kSampleIntervalMs, owner);
 
     // 3. Weather
     s.weatherService = new WeatherService(owner);
