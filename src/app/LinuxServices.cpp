@@ -33,8 +33,9 @@ NotchServices createLinuxServices(SettingsStore &store, QObject *owner)
     s.systemMonitor = new SystemMonitorService(volumeControl, Clock::system(), QStringLiteral("/proc"),
                                                QDir::homePath(), SystemMonitorService::kSampleIntervalMs, owner);
 
-    // 3. Weather
-    s.weatherService = new WeatherService(owner);
+    // 3. Weather over https from the public service
+    s.weatherService = new WeatherService(WeatherService::defaultBaseUrl(), WeatherService::kRefreshIntervalMs,
+                                          WeatherService::kTimeoutMs, WeatherService::kMaxBodyBytes, owner);
 
     // 4. Calendar
     s.calendarService = new CalendarService(owner);
