@@ -1,6 +1,7 @@
 #include "NotchServices.h"
 
 #include "Clock.h"
+#include "DBusNotifier.h"
 #include "PulseVolumeControl.h"
 
 #include "BluetoothService.h"
@@ -15,13 +16,13 @@
 #include "UpdaterService.h"
 #include "WeatherService.h"
 
+#include <QDBusConnection>
 #include <QDir>
 
 // The composition root of the services: each block picks the Linux
 // implementation its service runs on.
 NotchServices createLinuxServices(SettingsStore &store, QObject *owner)
 {
-    Q_UNUSED(store);
     NotchServices s;
 
     // 1. Now playing
@@ -44,10 +45,12 @@ NotchServices createLinuxServices(SettingsStore &store, QObject *owner)
     s.todoService = new TodoService(owner);
 
     // 6. Notes
-    s.notesService = new NotesService(owner);
+    s.notesService = new NotesService(store, owner);
 
-    // 7. Pomodoro
-    s.pomodoroService = new PomodoroService(owner);
+    // 7. Pomodoro. Its notifier is the desktop's notification server on the
+    // session bus (notices dropped without one); later blocks share it.
+    auto *notifier = new DBusNotifier(QDBusConnection::sessionBus(), owner);
+    s.pomodoroService = new PomodoroService(store, notifier, PomodoroService::kTickIntervalMs, owner);
 
     // 8. Bluetooth
     s.bluetoothService = new BluetoothService(owner);
