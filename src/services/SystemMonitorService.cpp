@@ -40,9 +40,8 @@ std::optional<QByteArray> SystemMonitorService::readProc(const QString &relative
     QFile file(m_procRoot + QLatin1Char('/') + relative);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    // /proc files report size 0: read to the end. The cap only guards
-    // against a wrong root.
-    return file.read(1 << 20);
+    // /proc files report size 0; readAll reads on to the end.
+    return file.readAll();
 }
 
 void SystemMonitorService::updateCPU()

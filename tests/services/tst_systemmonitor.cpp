@@ -87,6 +87,7 @@ private Q_SLOTS:
     void adjustVolume();
     void adjustWithoutSoundServerDoesNothing();
     void timerSamples();
+    void readsThisMachine();
 };
 
 void TestSystemMonitor::procStatParsing()
@@ -407,6 +408,24 @@ void TestSystemMonitor::timerSamples()
     SystemMonitorService service(nullptr, Clock::system(), proc.path(), proc.path(), 10);
     QSignalSpy spy(&service, &SystemMonitorService::memTotalGBChanged);
     QTRY_VERIFY_WITH_TIMEOUT(spy.size() >= 3, 2000);
+}
+
+void TestSystemMonitor::readsThisMachine()
+{
+    // The real kernel files parse: some processors, some memory, a disk.
+    QVERIFY(!parseProcStat([] {
+                 QFile f(QStringLiteral("/proc/stat"));
+                 return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+             }())
+                 .empty());
+    SystemMonitorService service(nullptr, Clock::system(), QStringLiteral("/proc"), QDir::homePath(), 60000);
+    QVERIFY(service.memTotalGB() > 0);
+    QVERIFY(service.memUsedGB() > 0 && service.memUsedGB() < service.memTotalGB());
+    QVERIFY(service.diskTotalGB() > 0);
+    QTest::qWait(50);
+    service.sample();
+    QVERIFY(service.cpuUsage() >= 0 && service.cpuUsage() <= 100);
+    QVERIFY(service.netUpKBs() >= 0 && service.netDownKBs() >= 0);
 }
 
 QTEST_GUILESS_MAIN(TestSystemMonitor)
