@@ -1,6 +1,8 @@
 #include "PulseServer.h"
 #include "PulseVolumeControl.h"
 
+#include <QDir>
+#include <QHash>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -17,6 +19,7 @@ private Q_SLOTS:
     void setsVolumeKeepingBalanceAndMute();
     void noServerStaysUnknownThenConnectsWhenItComes();
     void lostServerClearsReadingsAndReconnects();
+    void defaultLookupSpawnsNoServer();
     void destroyedWhileConnected();
 };
 
@@ -127,6 +130,39 @@ void TestPulseVolume::lostServerClearsReadingsAndReconnects()
     server.pactl({QStringLiteral("set-sink-volume"), QStringLiteral("@DEFAULT_SINK@"), QStringLiteral("25%")}, &ok);
     QVERIFY(ok);
     QTRY_COMPARE_WITH_TIMEOUT(control.volumePercent(), std::optional<int>(25), 10000);
+}
+
+void TestPulseVolume::defaultLookupSpawnsNoServer()
+{
+    // libpulse's usual lookup in an empty session: with autospawn it would
+    // start a daemon whose socket lands in the runtime folder.
+    QTemporaryDir home;
+    const QString runtime = home.filePath(QStringLiteral("runtime"));
+    QVERIFY(QDir().mkpath(runtime));
+    const QList<QByteArray> names{"PULSE_SERVER", "PULSE_RUNTIME_PATH", "XDG_RUNTIME_DIR", "HOME", "XDG_CONFIG_HOME"};
+    QHash<QByteArray, std::optional<QByteArray>> saved;
+    for (const QByteArray &n : names)
+        saved.insert(n, qEnvironmentVariableIsSet(n.constData()) ? std::optional<QByteArray>(qgetenv(n.constData()))
+                                                                 : std::nullopt);
+    qunsetenv("PULSE_SERVER");
+    qputenv("PULSE_RUNTIME_PATH", runtime.toUtf8());
+    qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
+    {
+        PulseVolumeControl control(QString(), nullptr, 50);
+        QTest::qWait(500);
+        QVERIFY(!control.isConnected());
+        QCOMPARE(control.volumePercent(), std::nullopt);
+    }
+    const QStringList left = QDir(runtime).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
+    for (const QByteArray &n : names) {
+        if (saved.value(n))
+            qputenv(n.constData(), *saved.value(n));
+        else
+            qunsetenv(n.constData());
+    }
+    QVERIFY2(left.isEmpty(), qPrintable(left.join(QLatin1Char(' '))));
 }
 
 void TestPulseVolume::destroyedWhileConnected()
