@@ -21,6 +21,15 @@ WeatherService::WeatherService(const QUrl &baseUrl, int refreshMs, int timeoutMs
     QMetaObject::invokeMethod(this, &WeatherService::fetch, Qt::QueuedConnection);
 }
 
+WeatherService::~WeatherService()
+{
+    // A reply in flight dies with the network manager, after this object's
+    // fields: it must not call back into them.
+    const auto replies = m_network.findChildren<QNetworkReply *>();
+    for (QNetworkReply *reply : replies)
+        reply->disconnect(this);
+}
+
 QUrl WeatherService::defaultBaseUrl()
 {
     // wttr.in answers "format=j1" for the caller's location.

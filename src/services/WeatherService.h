@@ -31,6 +31,7 @@ public:
     // Starts the first fetch at once.
     explicit WeatherService(const QUrl &baseUrl, int refreshMs = kRefreshIntervalMs, int timeoutMs = kTimeoutMs,
                             qint64 maxBodyBytes = kMaxBodyBytes, QObject *parent = nullptr);
+    ~WeatherService() override;
 
     static QUrl defaultBaseUrl();
 

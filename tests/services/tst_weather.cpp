@@ -38,6 +38,7 @@ private Q_SLOTS:
     void timeOut();
     void newerFetchWins();
     void refreshTimer();
+    void destroyedWithFetchInFlight();
 };
 
 void TestWeather::code_data()
@@ -259,6 +260,21 @@ void TestWeather::refreshTimer()
     server.setResponse(QStringLiteral("/"), kGood);
     WeatherService service(server.baseUrl(), 100);
     QTRY_VERIFY_WITH_TIMEOUT(server.requestCount() >= 3, 5000);
+}
+
+void TestWeather::destroyedWithFetchInFlight()
+{
+    LoopbackHttpServer server;
+    QVERIFY(server.listen());
+    LoopbackHttpServer::Response slow;
+    slow.body = kGood;
+    slow.delayMs = 300;
+    server.setResponse(QStringLiteral("/"), slow);
+    {
+        WeatherService service(server.baseUrl(), 60000);
+        QTRY_COMPARE_WITH_TIMEOUT(server.requestCount(), 1, 5000);
+    }
+    QTest::qWait(400);
 }
 
 QTEST_GUILESS_MAIN(TestWeather)
