@@ -1,5 +1,9 @@
 #include "NotchServices.h"
 
+#include "Clock.h"
+#include "DBusNotifier.h"
+#include "PulseVolumeControl.h"
+
 #include "BluetoothService.h"
 #include "CalendarService.h"
 #include "DropActionsService.h"
@@ -12,21 +16,27 @@
 #include "UpdaterService.h"
 #include "WeatherService.h"
 
+#include <QDBusConnection>
+#include <QDir>
+
 // The composition root of the services: each block picks the Linux
 // implementation its service runs on.
 NotchServices createLinuxServices(SettingsStore &store, QObject *owner)
 {
-    Q_UNUSED(store);
     NotchServices s;
 
     // 1. Now playing
     s.mediaService = new MediaRemoteService(owner);
 
-    // 2. System monitor
-    s.systemMonitor = new SystemMonitorService(owner);
+    // 2. System monitor: /proc, the home folder, and the sound server for
+    // the volume (PULSE_SERVER or libpulse's usual lookup; none is spawned).
+    auto *volumeControl = new PulseVolumeControl(QString(), owner);
+    s.systemMonitor = new SystemMonitorService(volumeControl, Clock::system(), QStringLiteral("/proc"),
+                                               QDir::homePath(), SystemMonitorService::kSampleIntervalMs, owner);
 
-    // 3. Weather
-    s.weatherService = new WeatherService(owner);
+    // 3. Weather over https from the public service
+    s.weatherService = new WeatherService(WeatherService::defaultBaseUrl(), WeatherService::kRefreshIntervalMs,
+                                          WeatherService::kTimeoutMs, WeatherService::kMaxBodyBytes, owner);
 
     // 4. Calendar
     s.calendarService = new CalendarService(owner);
@@ -35,10 +45,12 @@ NotchServices createLinuxServices(SettingsStore &store, QObject *owner)
     s.todoService = new TodoService(owner);
 
     // 6. Notes
-    s.notesService = new NotesService(owner);
+    s.notesService = new NotesService(store, owner);
 
-    // 7. Pomodoro
-    s.pomodoroService = new PomodoroService(owner);
+    // 7. Pomodoro. Its notifier is the desktop's notification server on the
+    // session bus (notices dropped without one); later blocks share it.
+    auto *notifier = new DBusNotifier(QDBusConnection::sessionBus(), owner);
+    s.pomodoroService = new PomodoroService(store, notifier, PomodoroService::kTickIntervalMs, owner);
 
     // 8. Bluetooth
     s.bluetoothService = new BluetoothService(owner);

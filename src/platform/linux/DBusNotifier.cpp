@@ -32,8 +32,8 @@ void DBusNotifier::reportMissing(const QString &why)
     if (m_reportedMissing)
         return;
     m_reportedMissing = true;
-    qCInfo(lcPlatform).noquote() << "no notification server (" << why
-                                 << ") — pomodoro and battery notices are not shown";
+    qCInfo(lcPlatform).noquote() << QStringLiteral("no notification server (%1) — pomodoro and battery notices are not shown")
+                                        .arg(why);
 }
 
 void DBusNotifier::askCapabilities()

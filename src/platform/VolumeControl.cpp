@@ -1,0 +1,3 @@
+#include "VolumeControl.h"
+
+VolumeControl::~VolumeControl() = default;
