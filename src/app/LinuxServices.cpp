@@ -4,6 +4,7 @@
 #include "CalendarService.h"
 #include "DropActionsService.h"
 #include "MediaRemoteService.h"
+#include "MprisNowPlayingProvider.h"
 #include "NotesService.h"
 #include "PomodoroService.h"
 #include "SettingsStore.h"
@@ -11,6 +12,9 @@
 #include "TodoService.h"
 #include "UpdaterService.h"
 #include "WeatherService.h"
+
+#include <QDBusConnection>
+#include <QNetworkAccessManager>
 
 // The composition root of the services: each block picks the Linux
 // implementation its service runs on.
@@ -20,7 +24,12 @@ NotchServices createLinuxServices(SettingsStore &store, QObject *owner)
     NotchServices s;
 
     // 1. Now playing
-    s.mediaService = new MediaRemoteService(owner);
+    {
+        // Without a session bus the source logs once and stays empty.
+        auto *network = new QNetworkAccessManager(owner);
+        auto *provider = new MprisNowPlayingProvider(QDBusConnection::sessionBus(), network);
+        s.mediaService = new MediaRemoteService(provider, network, owner);
+    }
 
     // 2. System monitor
     s.systemMonitor = new SystemMonitorService(owner);
