@@ -1,9 +1,13 @@
 #include "MediaProgress.h"
 #include "MediaRemoteService.h"
+#include "MprisNowPlayingProvider.h"
 #include "NowPlayingTestSupport.h"
+#include "PrivateBus.h"
 #include "Symbols.h"
 
 #include <QBuffer>
+#include <QDBusInterface>
+#include <QDBusReply>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFontDatabase>
@@ -110,6 +114,7 @@ private Q_SLOTS:
     void progressEdgeCases();
     void longTitleScrolls();
     void artworkReplacesPlaceholder();
+    void playPauseReachesTheFakePlayer();
 };
 
 void TestPlayerViews::formatsTime_data()
@@ -296,6 +301,33 @@ void TestPlayerViews::artworkReplacesPlaceholder()
     QTRY_VERIFY(w.item("artworkImage") && w.item("artworkImage")->property("hasImage").toBool());
     QTRY_COMPARE(w.item("artPlaceholder")->opacity(), 0.0);
     w.snapshot(QStringLiteral("media-artwork"));
+}
+
+void TestPlayerViews::playPauseReachesTheFakePlayer()
+{
+    PrivateBus bus;
+    const QString name = QStringLiteral("org.mpris.MediaPlayer2.fake");
+    QVERIFY(bus.startService(QStringLiteral(FAKE_MPRIS_PLAYER),
+                             {QStringLiteral("--name"), name, QStringLiteral("--status"), QStringLiteral("Playing"),
+                              QStringLiteral("--title"), QStringLiteral("Song"), QStringLiteral("--artist"),
+                              QStringLiteral("Band")},
+                             name));
+    MediaRemoteService service(new MprisNowPlayingProvider(bus.connection(), nullptr), nullptr);
+    QQuickView view;
+    view.engine()->addImportPath(QStringLiteral("qrc:/"));
+    view.setInitialProperties({{QStringLiteral("mediaService"), QVariant::fromValue<QObject *>(&service)}});
+    view.resize(260, 80);
+    view.setSource(QUrl(QStringLiteral("qrc:/Brimlet/NowPlaying/NowPlayingMediaView.qml")));
+    view.show();
+    QTRY_COMPARE(service.title(), QStringLiteral("Song"));
+    QQuickItem *button = view.rootObject()->findChild<QQuickItem *>(QStringLiteral("playPauseButton"));
+    QVERIFY(button);
+    QTest::mouseClick(&view, Qt::LeftButton, {}, button->mapToScene(QPointF(13, 13)).toPoint());
+    QDBusInterface player(name, QStringLiteral("/org/mpris/MediaPlayer2"), QStringLiteral("io.brimlet.FakeMprisPlayer"),
+                          bus.connection());
+    QTRY_COMPARE(QDBusReply<QStringList>(player.call(QStringLiteral("Commands"))).value(),
+                 QStringList{QStringLiteral("PlayPause")});
+    QTRY_VERIFY(!service.isPlaying());
 }
 
 QTEST_MAIN(TestPlayerViews)
