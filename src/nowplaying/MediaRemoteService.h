@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ArtworkCatalogue.h"
 #include "NowPlayingInfo.h"
 #include "NowPlayingProvider.h"
 
@@ -50,7 +51,7 @@ public:
     struct Options {
         int pollIntervalMs = 1000;
         int startupRetryMs = 2000;
-        QUrl catalogueBaseUrl = QUrl(QStringLiteral("https://itunes.apple.com"));
+        QUrl catalogueBaseUrl = ArtworkCatalogue::defaultBaseUrl();
         int requestTimeoutMs = 10000;
         qint64 maxSearchBytes = 1024 * 1024;
         qint64 maxImageBytes = 10 * 1024 * 1024;
