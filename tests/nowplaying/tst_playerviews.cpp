@@ -10,6 +10,8 @@
 #include <QDBusReply>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QFontDatabase>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -115,6 +117,7 @@ private Q_SLOTS:
     void longTitleScrolls();
     void artworkReplacesPlaceholder();
     void playPauseReachesTheFakePlayer();
+    void serviceHandedInAfterLoading();
 };
 
 void TestPlayerViews::formatsTime_data()
@@ -328,6 +331,39 @@ void TestPlayerViews::playPauseReachesTheFakePlayer()
     QTRY_COMPARE(QDBusReply<QStringList>(player.call(QStringLiteral("Commands"))).value(),
                  QStringList{QStringLiteral("PlayPause")});
     QTRY_VERIFY(!service.isPlaying());
+}
+
+void TestPlayerViews::serviceHandedInAfterLoading()
+{
+    // The way a zone loads a widget: by URL, then the services by name.
+    auto *provider = new FakeNowPlayingProvider;
+    MediaRemoteService::Options options;
+    options.pollIntervalMs = 3'600'000;
+    options.startupRetryMs = 3'600'000;
+    MediaRemoteService service(provider, nullptr, options);
+    QQuickView view;
+    view.engine()->addImportPath(QStringLiteral("qrc:/"));
+    view.setInitialProperties({{QStringLiteral("svc"), QVariant::fromValue<QObject *>(&service)}});
+    QTemporaryDir dir;
+    const QString zone = dir.filePath(QStringLiteral("Zone.qml"));
+    QFile file(zone);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("import QtQuick\n"
+               "Item { width: 260; height: 80; property QtObject svc\n"
+               "  Loader { anchors.fill: parent; source: 'qrc:/Brimlet/NowPlaying/NowPlayingMediaView.qml'\n"
+               "           onLoaded: item.media = svc } }\n");
+    file.close();
+    view.setSource(QUrl::fromLocalFile(zone));
+    QVERIFY2(view.status() == QQuickView::Ready,
+             qPrintable(view.errors().isEmpty() ? QString() : view.errors().first().toString()));
+    view.show();
+    QCOMPARE(provider->requests, 2); // the service's own first request, then the widget's
+    provider->answerAll(trackInfo(QStringLiteral("Song")));
+    const auto shownTitle = [&view] {
+        const auto titles = view.rootObject()->findChildren<QQuickItem *>(QStringLiteral("titleText"));
+        return titles.size() == 1 ? titles.first()->property("text").toString() : QString();
+    };
+    QTRY_COMPARE(shownTitle(), QStringLiteral("Song"));
 }
 
 QTEST_MAIN(TestPlayerViews)

@@ -6,8 +6,10 @@ import Brimlet.NowPlaying
 Item {
     id: root
 
-    // The shared MediaRemoteService.
-    required property var mediaService
+    // The shared MediaRemoteService, given either as `mediaService` or, as a
+    // zone hands its services to a loaded widget, as `media`.
+    property QtObject media: null
+    property QtObject mediaService: media
 
     readonly property string title: mediaService ? mediaService.title : ""
     readonly property string artist: mediaService ? mediaService.artist : ""
@@ -22,7 +24,9 @@ Item {
     implicitWidth: 240
     implicitHeight: 80
 
+    // Ask at once when the widget comes on screen with its service.
     Component.onCompleted: if (mediaService) mediaService.refresh()
+    onMediaServiceChanged: if (mediaService) mediaService.refresh()
 
     Timer {
         interval: 1000
