@@ -5,6 +5,8 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <optional>
+
 // One report of what is playing. Copied on assignment.
 struct NowPlayingInfo {
     // Empty when nothing is reported.
