@@ -8,6 +8,7 @@
 #include "CalendarService.h"
 #include "DropActionsService.h"
 #include "MediaRemoteService.h"
+#include "MprisNowPlayingProvider.h"
 #include "NotesService.h"
 #include "PomodoroService.h"
 #include "SettingsStore.h"
@@ -18,6 +19,7 @@
 
 #include <QDBusConnection>
 #include <QDir>
+#include <QNetworkAccessManager>
 
 // The composition root of the services: each block picks the Linux
 // implementation its service runs on.
@@ -26,7 +28,12 @@ NotchServices createLinuxServices(SettingsStore &store, QObject *owner)
     NotchServices s;
 
     // 1. Now playing
-    s.mediaService = new MediaRemoteService(owner);
+    {
+        // Without a session bus the source logs once and stays empty.
+        auto *network = new QNetworkAccessManager(owner);
+        auto *provider = new MprisNowPlayingProvider(QDBusConnection::sessionBus(), network);
+        s.mediaService = new MediaRemoteService(provider, network, owner);
+    }
 
     // 2. System monitor: /proc, the home folder, and the sound server for
     // the volume (PULSE_SERVER or libpulse's usual lookup; none is spawned).

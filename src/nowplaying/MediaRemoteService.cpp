@@ -1,6 +1,356 @@
 #include "MediaRemoteService.h"
 
-MediaRemoteService::MediaRemoteService(QObject *parent)
-    : QObject(parent)
+#include "ArtworkCatalogue.h"
+#include "BoundedDownload.h"
+#include "Clock.h"
+#include "Log.h"
+
+#include <QBuffer>
+#include <QImageReader>
+
+#include <algorithm>
+
+namespace {
+QString userText(const QVariantMap &userInfo, const QString &key)
 {
+    const QVariant v = userInfo.value(key);
+    return v.metaType() == QMetaType::fromType<QString>() ? v.toString() : QString();
+}
+} // namespace
+
+std::optional<MediaRemoteService::PlaybackCommand> MediaRemoteService::playbackCommand(quint32 raw)
+{
+    switch (raw) {
+    case 0:
+    case 1:
+    case 2:
+    case 4:
+    case 5:
+    case 45:
+        return static_cast<PlaybackCommand>(raw);
+    default:
+        return std::nullopt;
+    }
+}
+
+QString MediaRemoteService::commandName(PlaybackCommand command)
+{
+    switch (command) {
+    case PlaybackCommand::play: return QStringLiteral("play");
+    case PlaybackCommand::pause: return QStringLiteral("pause");
+    case PlaybackCommand::togglePlayPause: return QStringLiteral("togglePlayPause");
+    case PlaybackCommand::nextTrack: return QStringLiteral("nextTrack");
+    case PlaybackCommand::previousTrack: return QStringLiteral("previousTrack");
+    case PlaybackCommand::seekToPosition: return QStringLiteral("seekToPosition");
+    }
+    return {};
+}
+
+MediaRemoteService::MediaRemoteService(NowPlayingProvider *provider, QNetworkAccessManager *network, QObject *parent)
+    : MediaRemoteService(provider, network, Options{}, parent)
+{
+}
+
+MediaRemoteService::MediaRemoteService(NowPlayingProvider *provider, QNetworkAccessManager *network, Options options,
+                                       QObject *parent)
+    : QObject(parent)
+    , m_provider(provider)
+    , m_network(network)
+    , m_options(std::move(options))
+    , m_clock(m_options.clock ? m_options.clock : &Clock::system())
+    , m_nowPlaying(NowPlayingInfo::empty())
+    , m_lastSpotifyInfo(NowPlayingInfo::empty())
+    , m_artworkCache(std::max(1, m_options.artworkCacheSize))
+{
+    if (m_provider)
+        m_provider->setParent(this);
+    qCInfo(lcMediaRemote, "MediaRemoteService init");
+    loadMediaRemote();
+    registerForMediaRemoteNotifications();
+    if (m_provider) {
+        connect(m_provider, &NowPlayingProvider::spotifyPlaybackStateChanged, this,
+                [this](const QVariantMap &userInfo) { handleSpotifyNotification(&userInfo); });
+    }
+    refresh();
+    QTimer::singleShot(m_options.startupRetryMs, this, [this] {
+        qCDebug(lcMediaRemote, "startup retry refresh");
+        refresh();
+    });
+    startPolling();
+}
+
+MediaRemoteService::~MediaRemoteService()
+{
+    // The provider's pending answers call back into this object.
+    delete m_provider;
+}
+
+QDateTime MediaRemoteService::now() const
+{
+    return m_clock->now();
+}
+
+void MediaRemoteService::setNowPlaying(const NowPlayingInfo &info)
+{
+    m_nowPlaying = info;
+    Q_EMIT nowPlayingChanged();
+}
+
+void MediaRemoteService::loadMediaRemote()
+{
+    if (!m_provider) {
+        m_caps.error = QStringLiteral("no now-playing source");
+    } else {
+        m_caps = m_provider->load();
+    }
+    if (!m_caps.loaded()) {
+        qCWarning(lcMediaRemote, "dlopen failed for MediaRemote.framework — dlerror: %s",
+                  qUtf8Printable(m_caps.error));
+        m_caps = {false, false, false, m_caps.error};
+        return;
+    }
+    qCInfo(lcMediaRemote, "MediaRemote.framework loaded");
+    if (m_caps.getInfo)
+        qCInfo(lcMediaRemote, "MRMediaRemoteGetNowPlayingInfo resolved");
+    else
+        qCWarning(lcMediaRemote, "MRMediaRemoteGetNowPlayingInfo symbol not found");
+    if (m_caps.sendCommand)
+        qCInfo(lcMediaRemote, "MRMediaRemoteSendCommand resolved");
+    else
+        qCWarning(lcMediaRemote, "MRMediaRemoteSendCommand symbol not found");
+    if (m_caps.notifications) {
+        m_provider->registerForNotifications();
+        qCInfo(lcMediaRemote, "MRMediaRemoteRegisterForNowPlayingNotifications called");
+    } else {
+        qCWarning(lcMediaRemote, "MRMediaRemoteRegisterForNowPlayingNotifications symbol not found");
+    }
+}
+
+void MediaRemoteService::registerForMediaRemoteNotifications()
+{
+    if (!m_provider)
+        return;
+    connect(m_provider, &NowPlayingProvider::nowPlayingNotification, this, [this](const QString &name) {
+        if (name == NowPlayingNotifications::InfoDidChange || name == NowPlayingNotifications::IsPlayingDidChange
+            || name == NowPlayingNotifications::ApplicationDidChange)
+            handleMediaRemoteChange();
+    });
+}
+
+void MediaRemoteService::startPolling()
+{
+    m_pollTimer.setInterval(m_options.pollIntervalMs);
+    connect(&m_pollTimer, &QTimer::timeout, this, &MediaRemoteService::refresh);
+    m_pollTimer.start();
+}
+
+void MediaRemoteService::refresh()
+{
+    if (!m_caps.getInfo) {
+        // Once, not at every poll: the state cannot change without a restart.
+        if (!m_notLoadedLogged)
+            qCWarning(lcMediaRemote, "refresh called but getNowPlayingInfoFn is nil — framework not loaded");
+        m_notLoadedLogged = true;
+        return;
+    }
+    m_provider->getNowPlayingInfo([this](const NowPlayingProvider::Answer &answer) { handleNowPlayingInfo(answer); });
+}
+
+void MediaRemoteService::handleNowPlayingInfo(const NowPlayingProvider::Answer &answer)
+{
+    NowPlayingInfo info = NowPlayingInfo::fromDictionary(answer.info, now());
+    if (!info.title.isEmpty()) {
+        const bool cameWithArtwork = !info.artwork.isNull();
+        if (!cameWithArtwork && info.title == m_nowPlaying.title)
+            info.artwork = m_nowPlaying.artwork;
+        const QString art = cameWithArtwork
+            ? QStringLiteral("yes")
+            : QStringLiteral("no (preserved=") + (info.artwork.isNull() ? QStringLiteral("false") : QStringLiteral("true"))
+                + QLatin1Char(')');
+        qCDebug(lcMediaRemote, "MediaRemote → \"%s\" by \"%s\" playing=%s art=%s", qUtf8Printable(info.title),
+                qUtf8Printable(info.artist), info.isPlaying ? "true" : "false", qUtf8Printable(art));
+        setNowPlaying(info);
+        m_lastSpotifyInfo = NowPlayingInfo::empty();
+        if (info.artwork.isNull())
+            lookUpArtwork(info);
+        return;
+    }
+    if (!m_lastSpotifyInfo.title.isEmpty()) {
+        qCDebug(lcMediaRemote, "MediaRemote empty — restoring lastSpotifyInfo: \"%s\"",
+                qUtf8Printable(m_lastSpotifyInfo.title));
+        NowPlayingInfo copy = m_lastSpotifyInfo;
+        if (copy.artwork.isNull() && copy.title == m_nowPlaying.title)
+            copy.artwork = m_nowPlaying.artwork;
+        setNowPlaying(copy);
+        return;
+    }
+    if (!answer.hasPlayer && m_nowPlaying.isPlaying) {
+        // The player is gone: keep its last track, but stop the clock on it.
+        qCDebug(lcMediaRemote, "MediaRemote empty, no player left — \"%s\" no longer playing",
+                qUtf8Printable(m_nowPlaying.title));
+        NowPlayingInfo stopped = m_nowPlaying;
+        const QDateTime t = now();
+        double elapsed = stopped.elapsedAtFetch + stopped.fetchTimestamp.msecsTo(t) / 1000.0;
+        if (stopped.duration > 0)
+            elapsed = std::min(elapsed, stopped.duration);
+        stopped.elapsedAtFetch = MediaTime::sanitized(elapsed);
+        stopped.fetchTimestamp = t;
+        stopped.isPlaying = false;
+        setNowPlaying(stopped);
+        return;
+    }
+    qCDebug(lcMediaRemote, "MediaRemote empty, no Spotify fallback — nowPlaying unchanged");
+}
+
+void MediaRemoteService::handleSpotifyNotification(const QVariantMap *userInfo)
+{
+    if (!userInfo) {
+        qCWarning(lcMediaRemote, "Spotify notification had no userInfo");
+        return;
+    }
+    const QString state = userText(*userInfo, QStringLiteral("Player State"));
+    const QString title = userText(*userInfo, QStringLiteral("Name"));
+    const QString artist = userText(*userInfo, QStringLiteral("Artist"));
+    const QString album = userText(*userInfo, QStringLiteral("Album"));
+    const double durationMs = MediaTime::number(userInfo->value(QStringLiteral("Duration"))).value_or(0);
+    const double position = MediaTime::number(userInfo->value(QStringLiteral("Playback Position"))).value_or(0);
+    qCInfo(lcMediaRemote, "Spotify notification: state=%s title=\"%s\" artist=\"%s\"", qUtf8Printable(state),
+           qUtf8Printable(title), qUtf8Printable(artist));
+    if (state == QLatin1String("Stopped")) {
+        qCInfo(lcMediaRemote, "Spotify stopped — clearing nowPlaying");
+        m_lastSpotifyInfo = NowPlayingInfo::empty();
+        setNowPlaying(NowPlayingInfo::empty());
+        return;
+    }
+    if (title.isEmpty()) {
+        qCWarning(lcMediaRemote, "Spotify notification with empty title — ignoring");
+        return;
+    }
+    NowPlayingInfo record;
+    record.title = title;
+    record.artist = artist;
+    record.album = album;
+    if (m_nowPlaying.title == title)
+        record.artwork = m_nowPlaying.artwork;
+    record.duration = MediaTime::sanitized(MediaTime::sanitized(durationMs) / 1000.0);
+    record.elapsedAtFetch = MediaTime::sanitized(position);
+    record.fetchTimestamp = now();
+    record.isPlaying = state == QLatin1String("Playing");
+    m_lastSpotifyInfo = record;
+    setNowPlaying(record);
+    refresh();
+    if (record.artwork.isNull())
+        lookUpArtwork(record);
+}
+
+void MediaRemoteService::handleMediaRemoteChange()
+{
+    logAndRefresh(QStringLiteral("MediaRemote notification received — refreshing"));
+}
+
+void MediaRemoteService::handleAppleMusicNotification()
+{
+    logAndRefresh(QStringLiteral("Apple Music notification received — refreshing via MediaRemote"));
+}
+
+void MediaRemoteService::logAndRefresh(const QString &message)
+{
+    qCDebug(lcMediaRemote, "%s", qUtf8Printable(message));
+    refresh();
+}
+
+void MediaRemoteService::sendCommand(PlaybackCommand command)
+{
+    qCInfo(lcMediaRemote, "sendCommand: %s", qUtf8Printable(commandName(command)));
+    if (m_caps.sendCommand)
+        m_provider->sendCommand(static_cast<quint32>(command));
+}
+
+void MediaRemoteService::sendCommand(int rawCommand)
+{
+    if (rawCommand < 0)
+        return;
+    if (const auto command = playbackCommand(static_cast<quint32>(rawCommand)))
+        sendCommand(*command);
+}
+
+void MediaRemoteService::lookUpArtwork(const NowPlayingInfo &info)
+{
+    const QString key = ArtworkCatalogue::lookupKey(info.title, info.artist);
+    if (key.startsWith(QLatin1Char('|')))
+        return;
+    if (const QImage *cached = m_artworkCache.object(key)) {
+        if (m_nowPlaying.title == info.title) {
+            NowPlayingInfo withArt = m_nowPlaying;
+            withArt.artwork = *cached;
+            setNowPlaying(withArt);
+        }
+        return;
+    }
+    if (m_artworkFetchInFlight.contains(key))
+        return;
+    const auto failed = m_failedLookups.constFind(key);
+    if (failed != m_failedLookups.cend()) {
+        if (m_clock->monotonicMs() < *failed)
+            return;
+        m_failedLookups.erase(failed);
+    }
+    m_artworkFetchInFlight.insert(key);
+    const QString title = info.title;
+    fetchArtwork(info.title, info.artist, [this, key, title](const QImage &image) {
+        if (!image.isNull()) {
+            applyArtwork(image, key, title);
+        } else {
+            qCDebug(lcMediaRemote, "iTunes artwork lookup found nothing for \"%s\"", qUtf8Printable(title));
+            m_failedLookups.insert(key, m_clock->monotonicMs() + m_options.failedLookupMs);
+        }
+        QTimer::singleShot(0, this, [this, key] { m_artworkFetchInFlight.remove(key); });
+    });
+}
+
+void MediaRemoteService::fetchArtwork(const QString &title, const QString &artist,
+                                      std::function<void(const QImage &)> done)
+{
+    if (!m_network) {
+        QTimer::singleShot(0, this, [done] { done(QImage()); });
+        return;
+    }
+    const QUrl base = m_options.catalogueBaseUrl;
+    const QUrl search = ArtworkCatalogue::searchUrl(base, title, artist);
+    if (!search.isValid()) {
+        QTimer::singleShot(0, this, [done] { done(QImage()); });
+        return;
+    }
+    const int timeout = m_options.requestTimeoutMs;
+    const qint64 maxImage = m_options.maxImageBytes;
+    BoundedDownload::get(m_network, search, m_options.maxSearchBytes, timeout, this,
+                         [this, base, timeout, maxImage, done](std::optional<QByteArray> body) {
+                             const std::optional<QString> art = body ? ArtworkCatalogue::artworkUrl(*body)
+                                                                     : std::nullopt;
+                             const QUrl artUrl(art.value_or(QString()), QUrl::StrictMode);
+                             if (!art || !ArtworkCatalogue::isAllowedArtworkUrl(artUrl, base)) {
+                                 done(QImage());
+                                 return;
+                             }
+                             BoundedDownload::get(m_network, artUrl, maxImage, timeout, this,
+                                                  [done](std::optional<QByteArray> image) {
+                                                      QImage decoded;
+                                                      if (image && !image->isEmpty())
+                                                          decoded.loadFromData(*image);
+                                                      done(decoded);
+                                                  });
+                         });
+}
+
+void MediaRemoteService::applyArtwork(const QImage &image, const QString &key, const QString &title)
+{
+    m_artworkCache.insert(key, new QImage(image));
+    if (m_nowPlaying.title != title)
+        return;
+    NowPlayingInfo withArt = m_nowPlaying;
+    withArt.artwork = image;
+    setNowPlaying(withArt);
+    if (m_lastSpotifyInfo.title == title)
+        m_lastSpotifyInfo.artwork = image;
+    qCInfo(lcMediaRemote, "iTunes artwork applied for \"%s\"", qUtf8Printable(title));
 }

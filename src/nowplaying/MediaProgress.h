@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+// Arithmetic of the media widget's progress bar and scrolling titles.
+namespace MediaProgress {
+// "m:ss" of whole seconds, minutes not wrapped into hours; "0:00" for
+// negative or non-finite input.
+QString formatTime(double seconds);
+// Position shown at `nowMs` for a record fetched at `fetchMs`: running on
+// while playing (never past the duration), frozen otherwise.
+double elapsed(bool isPlaying, double duration, double elapsedAtFetch, double fetchMs, double nowMs);
+// Share of the bar to fill, 0 to 1.
+double fillFraction(double duration, double elapsed);
+
+// A one-line text scrolls only when it is more than 2 points wider than its space.
+bool marqueeScrolls(double textWidth, double availableWidth);
+// How far one pass moves the text, and how long it takes at 36 points a second.
+double marqueeDistance(double textWidth);
+int marqueeDurationMs(double textWidth);
+} // namespace MediaProgress

@@ -1,0 +1,83 @@
+#include "NowPlayingInfo.h"
+
+#include "NowPlayingProvider.h"
+
+#include <QBuffer>
+#include <QImageReader>
+
+#include <cmath>
+
+double MediaTime::sanitized(double seconds)
+{
+    if (!std::isfinite(seconds) || seconds < 0 || seconds > MaxSeconds)
+        return 0;
+    return seconds;
+}
+
+std::optional<double> MediaTime::number(const QVariant &value)
+{
+    switch (value.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return value.toDouble();
+    default:
+        return std::nullopt;
+    }
+}
+
+const NowPlayingInfo &NowPlayingInfo::empty()
+{
+    static const NowPlayingInfo shared = [] {
+        NowPlayingInfo info;
+        info.fetchTimestamp = QDateTime::currentDateTime();
+        return info;
+    }();
+    return shared;
+}
+
+namespace {
+QString text(const QVariantMap &info, QLatin1StringView key)
+{
+    const QVariant v = info.value(key);
+    return v.metaType() == QMetaType::fromType<QString>() ? v.toString() : QString();
+}
+
+QImage artworkFrom(const QVariant &v)
+{
+    if (v.metaType() == QMetaType::fromType<QByteArray>()) {
+        QByteArray bytes = v.toByteArray();
+        if (!bytes.isEmpty()) {
+            QBuffer buffer(&bytes);
+            QImageReader reader(&buffer);
+            const QImage image = reader.read();
+            if (!image.isNull())
+                return image;
+        }
+    }
+    if (v.metaType() == QMetaType::fromType<QImage>())
+        return v.value<QImage>();
+    return {};
+}
+} // namespace
+
+NowPlayingInfo NowPlayingInfo::fromDictionary(const QVariantMap &info, const QDateTime &now)
+{
+    NowPlayingInfo r;
+    r.title = text(info, NowPlayingKeys::Title);
+    r.artist = text(info, NowPlayingKeys::Artist);
+    r.album = text(info, NowPlayingKeys::Album);
+    r.duration = MediaTime::sanitized(MediaTime::number(info.value(NowPlayingKeys::Duration)).value_or(0));
+    r.elapsedAtFetch = MediaTime::sanitized(MediaTime::number(info.value(NowPlayingKeys::ElapsedTime)).value_or(0));
+    r.isPlaying = MediaTime::number(info.value(NowPlayingKeys::PlaybackRate)).value_or(0) > 0;
+    r.artwork = artworkFrom(info.value(NowPlayingKeys::ArtworkData));
+    r.fetchTimestamp = now;
+    return r;
+}

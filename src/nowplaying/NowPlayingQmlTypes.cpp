@@ -1,0 +1,92 @@
+#include "NowPlayingQmlTypes.h"
+
+#include "MediaProgress.h"
+#include "Symbols.h"
+
+#include <QFontDatabase>
+#include <QPainter>
+
+NowPlayingFormat::NowPlayingFormat(QObject *parent)
+    : QObject(parent)
+{
+    static const bool loaded = QFontDatabase::addApplicationFont(Symbols::fontPath()) >= 0;
+    Q_UNUSED(loaded);
+}
+
+QString NowPlayingFormat::symbolFontFamily() const
+{
+    return Symbols::fontFamily();
+}
+
+QString NowPlayingFormat::glyph(const QString &symbolName) const
+{
+    return Symbols::glyph(symbolName);
+}
+
+QString NowPlayingFormat::formatTime(double seconds) const
+{
+    return MediaProgress::formatTime(seconds);
+}
+
+double NowPlayingFormat::elapsed(bool isPlaying, double duration, double elapsedAtFetch, double fetchMs,
+                                 double nowMs) const
+{
+    return MediaProgress::elapsed(isPlaying, duration, elapsedAtFetch, fetchMs, nowMs);
+}
+
+double NowPlayingFormat::fillFraction(double duration, double elapsed) const
+{
+    return MediaProgress::fillFraction(duration, elapsed);
+}
+
+bool NowPlayingFormat::marqueeScrolls(double textWidth, double availableWidth) const
+{
+    return MediaProgress::marqueeScrolls(textWidth, availableWidth);
+}
+
+double NowPlayingFormat::marqueeDistance(double textWidth) const
+{
+    return MediaProgress::marqueeDistance(textWidth);
+}
+
+int NowPlayingFormat::marqueeDurationMs(double textWidth) const
+{
+    return MediaProgress::marqueeDurationMs(textWidth);
+}
+
+ArtworkImage::ArtworkImage(QQuickItem *parent)
+    : QQuickPaintedItem(parent)
+{
+    setAntialiasing(true);
+}
+
+void ArtworkImage::setImage(const QImage &image)
+{
+    m_image = image;
+    Q_EMIT imageChanged();
+    update();
+}
+
+void ArtworkImage::setRadius(qreal radius)
+{
+    if (qFuzzyCompare(radius, m_radius))
+        return;
+    m_radius = radius;
+    Q_EMIT radiusChanged();
+    update();
+}
+
+void ArtworkImage::paint(QPainter *painter)
+{
+    const QSize target = size().toSize();
+    if (m_image.isNull() || target.isEmpty())
+        return;
+    // Scale to fill, keeping the aspect ratio, and crop the middle.
+    const QImage scaled = m_image.scaled(target, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+    const QImage cropped = scaled.copy((scaled.width() - target.width()) / 2, (scaled.height() - target.height()) / 2,
+                                       target.width(), target.height());
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(QBrush(cropped));
+    painter->drawRoundedRect(QRectF(QPointF(0, 0), QSizeF(target)), m_radius, m_radius);
+}

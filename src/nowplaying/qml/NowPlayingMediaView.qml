@@ -1,0 +1,207 @@
+import QtQuick
+import Brimlet.NowPlaying
+
+// The media widget of one zone: cover, scrolling title and artist, the
+// three transport buttons and, with a title, the progress bar.
+Item {
+    id: root
+
+    // The shared MediaRemoteService, given either as `mediaService` or, as a
+    // zone hands its services to a loaded widget, as `media`.
+    property QtObject media: null
+    property QtObject mediaService: media
+
+    readonly property string title: mediaService ? mediaService.title : ""
+    readonly property string artist: mediaService ? mediaService.artist : ""
+    readonly property bool isPlaying: mediaService ? mediaService.isPlaying : false
+    readonly property bool hasTitle: title.length > 0
+    // Identifies the track for the animations.
+    readonly property string trackKey: title + artist
+    property real now: Date.now()
+
+    readonly property var easeInOut: [0.42, 0, 0.58, 1, 1, 1]
+
+    implicitWidth: 240
+    implicitHeight: 80
+
+    // Ask at once when the widget comes on screen with its service.
+    Component.onCompleted: if (mediaService) mediaService.refresh()
+    onMediaServiceChanged: if (mediaService) mediaService.refresh()
+
+    Timer {
+        interval: 1000
+        repeat: true
+        running: true
+        onTriggered: if (root.mediaService) root.mediaService.refresh()
+    }
+    // The bar follows the clock frame by frame while a track shows.
+    Timer {
+        interval: 16
+        repeat: true
+        running: root.visible && root.hasTitle
+        onTriggered: root.now = Date.now()
+    }
+
+    component TransportButton: Item {
+        id: button
+        property string symbol
+        property real symbolSize: 11
+        signal clicked()
+        width: 26
+        height: 26
+        Text {
+            anchors.centerIn: parent
+            textFormat: Text.PlainText
+            text: NowPlayingFormat.glyph(button.symbol)
+            font.family: NowPlayingFormat.symbolFontFamily
+            font.pixelSize: button.symbolSize
+            font.weight: Font.DemiBold
+            color: Qt.rgba(1, 1, 1, 0.85)
+        }
+        MouseArea {
+            anchors.fill: parent
+            onClicked: button.clicked()
+        }
+    }
+
+    Column {
+        id: content
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.leftMargin: 8
+        anchors.rightMargin: 8
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 5
+
+        Item {
+            width: parent.width
+            height: Math.max(44, texts.height, transport.height)
+
+            KeyedSwap {
+                id: art
+                width: 44
+                height: 44
+                anchors.verticalCenter: parent.verticalCenter
+                key: root.trackKey
+                delegate: Component {
+                    AlbumArtView {
+                        id: artView
+                        objectName: "albumArt"
+                        size: 44
+                        image: root.mediaService ? root.mediaService.artwork : undefined
+                        function enter() { opacity = 0; fadeIn.start() }
+                        function leave() { fadeOut.start() }
+                        NumberAnimation { id: fadeIn; target: artView; property: "opacity"; to: 1; duration: 350; easing.type: Easing.Bezier; easing.bezierCurve: root.easeInOut }
+                        SequentialAnimation {
+                            id: fadeOut
+                            NumberAnimation { target: artView; property: "opacity"; to: 0; duration: 350; easing.type: Easing.Bezier; easing.bezierCurve: root.easeInOut }
+                            ScriptAction { script: artView.destroy() }
+                        }
+                    }
+                }
+            }
+
+            Item {
+                id: texts
+                anchors.left: art.right
+                anchors.leftMargin: 8
+                anchors.right: transport.left
+                anchors.rightMargin: 8
+                anchors.verticalCenter: parent.verticalCenter
+                height: 16 + 2 + 13
+                clip: true
+
+                KeyedSwap {
+                    anchors.fill: parent
+                    key: root.trackKey
+                    snapshot: ({ title: root.title, artist: root.artist })
+                    delegate: Component {
+                        Column {
+                            id: block
+                            property string title
+                            property string artist
+                            width: parent ? parent.width : 0
+                            spacing: 2
+                            function enter() { y = height; opacity = 0; moveIn.start() }
+                            function leave() { moveOut.start() }
+
+                            MarqueeText {
+                                objectName: "titleText"
+                                width: parent.width
+                                height: 16
+                                text: block.title.length > 0 ? block.title : "Nothing Playing"
+                                font.pixelSize: 12
+                                font.weight: Font.DemiBold
+                                color: "white"
+                            }
+                            MarqueeText {
+                                objectName: "artistText"
+                                visible: block.artist.length > 0
+                                width: parent.width
+                                height: 13
+                                text: block.artist
+                                font.pixelSize: 10
+                                color: Qt.rgba(1, 1, 1, 0.5)
+                            }
+
+                            ParallelAnimation {
+                                id: moveIn
+                                NumberAnimation { target: block; property: "y"; to: 0; duration: 380; easing.type: Easing.OutCubic }
+                                NumberAnimation { target: block; property: "opacity"; to: 1; duration: 380; easing.type: Easing.OutCubic }
+                            }
+                            SequentialAnimation {
+                                id: moveOut
+                                ParallelAnimation {
+                                    NumberAnimation { target: block; property: "y"; to: -block.height; duration: 380; easing.type: Easing.OutCubic }
+                                    NumberAnimation { target: block; property: "opacity"; to: 0; duration: 380; easing.type: Easing.OutCubic }
+                                }
+                                ScriptAction { script: block.destroy() }
+                            }
+                        }
+                    }
+                }
+            }
+
+            Row {
+                id: transport
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 0
+
+                TransportButton {
+                    objectName: "previousButton"
+                    symbol: "backward.fill"
+                    onClicked: if (root.mediaService) root.mediaService.sendCommand(5)
+                }
+                TransportButton {
+                    objectName: "playPauseButton"
+                    symbol: root.isPlaying ? "pause.fill" : "play.fill"
+                    symbolSize: 15
+                    onClicked: if (root.mediaService) root.mediaService.sendCommand(2)
+                }
+                TransportButton {
+                    objectName: "nextButton"
+                    symbol: "forward.fill"
+                    onClicked: if (root.mediaService) root.mediaService.sendCommand(4)
+                }
+            }
+        }
+
+        MediaProgressBar {
+            id: progress
+            objectName: "progressBar"
+            width: parent.width
+            visible: opacity > 0
+            opacity: root.hasTitle ? 1 : 0
+            Behavior on opacity {
+                NumberAnimation { duration: 300; easing.type: Easing.Bezier; easing.bezierCurve: root.easeInOut }
+            }
+            duration: root.mediaService ? root.mediaService.duration : 0
+            elapsedAtFetch: root.mediaService ? root.mediaService.elapsedAtFetch : 0
+            fetchTimestamp: root.mediaService ? root.mediaService.fetchTimestamp : 0
+            isPlaying: root.isPlaying
+            now: root.now
+            barHeight: 3
+        }
+    }
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QLatin1StringView>
+#include <QObject>
+#include <QString>
+#include <QVariantMap>
+
+#include <functional>
+
+// Dictionary keys of a now-playing answer.
+namespace NowPlayingKeys {
+inline constexpr QLatin1StringView Title{"kMRMediaRemoteNowPlayingInfoTitle"};
+inline constexpr QLatin1StringView Artist{"kMRMediaRemoteNowPlayingInfoArtist"};
+inline constexpr QLatin1StringView Album{"kMRMediaRemoteNowPlayingInfoAlbum"};
+inline constexpr QLatin1StringView Duration{"kMRMediaRemoteNowPlayingInfoDuration"};
+inline constexpr QLatin1StringView ElapsedTime{"kMRMediaRemoteNowPlayingInfoElapsedTime"};
+inline constexpr QLatin1StringView PlaybackRate{"kMRMediaRemoteNowPlayingInfoPlaybackRate"};
+inline constexpr QLatin1StringView ArtworkData{"kMRMediaRemoteNowPlayingInfoArtworkData"};
+} // namespace NowPlayingKeys
+
+// Names of the change notifications a provider posts.
+namespace NowPlayingNotifications {
+inline constexpr QLatin1StringView InfoDidChange{"kMRMediaRemoteNowPlayingInfoDidChangeNotification"};
+inline constexpr QLatin1StringView IsPlayingDidChange{
+    "kMRMediaRemoteNowPlayingApplicationIsPlayingDidChangeNotification"};
+inline constexpr QLatin1StringView ApplicationDidChange{"kMRMediaRemoteNowPlayingApplicationDidChangeNotification"};
+} // namespace NowPlayingNotifications
+
+// The system's current now-playing source. Answers carry the keys above;
+// commands are the MediaRemote command numbers (0 play, 1 pause, 2 toggle,
+// 4 next, 5 previous, 45 seek). Everything runs on the owning thread and
+// nothing blocks it.
+class NowPlayingProvider : public QObject
+{
+    Q_OBJECT
+public:
+    struct Capabilities {
+        bool getInfo = false;
+        bool sendCommand = false;
+        bool notifications = false;
+        // Why the source could not be opened, when it could not.
+        QString error;
+        bool loaded() const { return error.isEmpty(); }
+    };
+
+    struct Answer {
+        QVariantMap info;
+        // False when no player exists at all, as opposed to a player that
+        // reports nothing.
+        bool hasPlayer = true;
+    };
+    using AnswerCallback = std::function<void(const Answer &)>;
+
+    using QObject::QObject;
+
+    // Opens the source once and says what it offers.
+    virtual Capabilities load() = 0;
+    // Calls `done` exactly once, later, on this thread.
+    virtual void getNowPlayingInfo(AnswerCallback done) = 0;
+    // Sends the command to the player that is current at this moment.
+    virtual void sendCommand(quint32 command) = 0;
+    // From now on nowPlayingNotification() is emitted.
+    virtual void registerForNotifications() = 0;
+
+Q_SIGNALS:
+    // One of the NowPlayingNotifications names.
+    void nowPlayingNotification(const QString &name);
+    // Spotify's own playback report with the members "Player State", "Name",
+    // "Artist", "Album", "Duration" (ms) and "Playback Position" (s).
+    void spotifyPlaybackStateChanged(const QVariantMap &userInfo);
+};

@@ -1,0 +1,156 @@
+#include "MprisPlayers.h"
+
+#include "NowPlayingProvider.h"
+
+#include <QDBusArgument>
+#include <QDBusVariant>
+#include <QStringList>
+
+#include <algorithm>
+#include <tuple>
+
+namespace {
+QVariant unwrap(QVariant value)
+{
+    while (value.metaType() == QMetaType::fromType<QDBusVariant>())
+        value = qvariant_cast<QDBusVariant>(value).variant();
+    return value;
+}
+
+std::optional<QString> toText(const QVariant &raw)
+{
+    const QVariant value = unwrap(raw);
+    if (value.metaType() == QMetaType::fromType<QString>())
+        return value.toString();
+    return std::nullopt;
+}
+
+QString joinedArtists(const QVariant &raw)
+{
+    const QVariant value = unwrap(raw);
+    if (value.metaType() == QMetaType::fromType<QStringList>())
+        return value.toStringList().join(QStringLiteral(", "));
+    if (value.metaType() == QMetaType::fromType<QString>())
+        return value.toString();
+    if (value.metaType() == QMetaType::fromType<QDBusArgument>()) {
+        const auto arg = qvariant_cast<QDBusArgument>(value);
+        if (arg.currentSignature() == QLatin1String("as"))
+            return qdbus_cast<QStringList>(arg).join(QStringLiteral(", "));
+    }
+    return {};
+}
+
+int statusRank(Mpris::Status s)
+{
+    return s == Mpris::Status::Paused ? 1 : 0;
+}
+} // namespace
+
+namespace Mpris {
+
+bool isPlayerName(const QString &busName)
+{
+    return busName.startsWith(NamePrefix) && busName.size() > NamePrefix.size() && busName != PlayerctldName;
+}
+
+Status statusFromText(const QString &playbackStatus)
+{
+    if (playbackStatus == QLatin1String("Playing"))
+        return Status::Playing;
+    if (playbackStatus == QLatin1String("Paused"))
+        return Status::Paused;
+    return Status::Stopped;
+}
+
+QString choosePlayer(const QList<PlayerSnapshot> &players)
+{
+    const PlayerSnapshot *best = nullptr;
+    // Larger tuples win; the bus name is compared the other way round.
+    auto rank = [](const PlayerSnapshot &p) {
+        const bool playing = p.status == Status::Playing;
+        return std::make_tuple(playing, playing ? p.startedPlaying : p.lastPlaying, statusRank(p.status));
+    };
+    for (const PlayerSnapshot &p : players) {
+        if (!isPlayerName(p.busName))
+            continue;
+        if (!best || rank(p) > rank(*best) || (rank(p) == rank(*best) && p.busName < best->busName))
+            best = &p;
+    }
+    return best ? best->busName : QString();
+}
+
+QVariantMap toMap(const QVariant &raw)
+{
+    const QVariant value = unwrap(raw);
+    if (value.metaType() == QMetaType::fromType<QVariantMap>())
+        return value.toMap();
+    if (value.metaType() == QMetaType::fromType<QDBusArgument>()) {
+        const auto arg = qvariant_cast<QDBusArgument>(value);
+        if (arg.currentType() == QDBusArgument::MapType)
+            return qdbus_cast<QVariantMap>(arg);
+    }
+    return {};
+}
+
+std::optional<double> toNumber(const QVariant &raw)
+{
+    const QVariant value = unwrap(raw);
+    switch (value.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::UChar:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return value.toDouble();
+    default:
+        return std::nullopt;
+    }
+}
+
+QVariantMap nowPlayingInfo(const QVariantMap &props)
+{
+    QVariantMap info;
+    const QVariantMap metadata = toMap(props.value(QStringLiteral("Metadata")));
+    if (auto title = toText(metadata.value(QStringLiteral("xesam:title"))))
+        info.insert(NowPlayingKeys::Title, *title);
+    if (metadata.contains(QStringLiteral("xesam:artist")))
+        info.insert(NowPlayingKeys::Artist, joinedArtists(metadata.value(QStringLiteral("xesam:artist"))));
+    if (auto album = toText(metadata.value(QStringLiteral("xesam:album"))))
+        info.insert(NowPlayingKeys::Album, *album);
+    if (auto length = toNumber(metadata.value(QStringLiteral("mpris:length"))))
+        info.insert(NowPlayingKeys::Duration, *length / 1e6);
+    if (auto position = toNumber(props.value(QStringLiteral("Position"))))
+        info.insert(NowPlayingKeys::ElapsedTime, *position / 1e6);
+    // Rate stays 1 while paused, so the status alone says whether it plays.
+    const Status status = statusFromText(toText(props.value(QStringLiteral("PlaybackStatus"))).value_or(QString()));
+    info.insert(NowPlayingKeys::PlaybackRate, status == Status::Playing ? 1.0 : 0.0);
+    return info;
+}
+
+QString artUrl(const QVariantMap &props)
+{
+    const QVariantMap metadata = toMap(props.value(QStringLiteral("Metadata")));
+    return toText(metadata.value(QStringLiteral("mpris:artUrl"))).value_or(QString());
+}
+
+QVariantMap spotifyUserInfo(const QVariantMap &props)
+{
+    const QVariantMap metadata = toMap(props.value(QStringLiteral("Metadata")));
+    QVariantMap userInfo;
+    userInfo.insert(QStringLiteral("Player State"),
+                    toText(props.value(QStringLiteral("PlaybackStatus"))).value_or(QStringLiteral("Stopped")));
+    userInfo.insert(QStringLiteral("Name"), toText(metadata.value(QStringLiteral("xesam:title"))).value_or(QString()));
+    userInfo.insert(QStringLiteral("Artist"), joinedArtists(metadata.value(QStringLiteral("xesam:artist"))));
+    userInfo.insert(QStringLiteral("Album"), toText(metadata.value(QStringLiteral("xesam:album"))).value_or(QString()));
+    if (auto length = toNumber(metadata.value(QStringLiteral("mpris:length"))))
+        userInfo.insert(QStringLiteral("Duration"), *length / 1e3);
+    if (auto position = toNumber(props.value(QStringLiteral("Position"))))
+        userInfo.insert(QStringLiteral("Playback Position"), *position / 1e6);
+    return userInfo;
+}
+
+} // namespace Mpris
