@@ -1,6 +1,9 @@
 #include "NotchServices.h"
 
 #include "BluetoothService.h"
+#include "BluezBluetoothSource.h"
+#include "Clock.h"
+#include "VdirEventStore.h"
 #include "CalendarService.h"
 #include "DropActionsService.h"
 #include "MediaRemoteService.h"
@@ -29,10 +32,12 @@ NotchServices createLinuxServices(SettingsStore &store, QObject *owner)
     s.weatherService = new WeatherService(owner);
 
     // 4. Calendar
-    s.calendarService = new CalendarService(owner);
+    // One vdir store for calendars and reminders, shared like one event store.
+    auto *eventStore = new VdirEventStore(VdirEventStore::defaultRoot(), owner);
+    s.calendarService = new CalendarService(eventStore, Clock::system(), owner);
 
     // 5. Todo
-    s.todoService = new TodoService(owner);
+    s.todoService = new TodoService(store, eventStore, Clock::system(), owner);
 
     // 6. Notes
     s.notesService = new NotesService(owner);
@@ -41,7 +46,10 @@ NotchServices createLinuxServices(SettingsStore &store, QObject *owner)
     s.pomodoroService = new PomodoroService(owner);
 
     // 8. Bluetooth
-    s.bluetoothService = new BluetoothService(owner);
+    // With no system bus the source stays empty.
+    auto *bluetoothSource = new BluezBluetoothSource(QDBusConnection::systemBus(),
+                                                     QStringLiteral("/sys/class/power_supply"), owner);
+    s.bluetoothService = new BluetoothService(bluetoothSource, nullptr, owner);
 
     // 9. Drop actions
     s.dropService = new DropActionsService(owner);
