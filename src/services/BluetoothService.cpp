@@ -93,7 +93,7 @@ BluetoothService::BluetoothService(BluetoothSource *source, Notifier *notifier, 
     : QObject(parent), m_source(source), m_notifier(notifier)
 {
     m_pollingTimer.setInterval(pollIntervalMs);
-    m_pollingTimer.setTimerType(Qt::VeryCoarseTimer);
+    m_pollingTimer.setTimerType(pollIntervalMs >= 1000 ? Qt::VeryCoarseTimer : Qt::CoarseTimer);
     connect(&m_pollingTimer, &QTimer::timeout, this, &BluetoothService::refresh);
     m_changeTimer.setSingleShot(true);
     m_changeTimer.setInterval(100);

@@ -64,7 +64,7 @@ CalendarService::CalendarService(EventStore *store, const Clock &clock, QObject 
     : QObject(parent), m_store(store), m_clock(clock)
 {
     m_timer.setInterval(refreshIntervalMs);
-    m_timer.setTimerType(Qt::VeryCoarseTimer);
+    m_timer.setTimerType(m_timer.interval() >= 1000 ? Qt::VeryCoarseTimer : Qt::CoarseTimer);
     connect(&m_timer, &QTimer::timeout, this, &CalendarService::refresh);
     m_timer.start();
     // Access is asked at every start: the answer lives only as long as

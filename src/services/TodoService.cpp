@@ -155,7 +155,7 @@ TodoService::TodoService(SettingsStore &settings, EventStore *store, const Clock
 {
     load();
     m_timer.setInterval(m_timing.tickMs);
-    m_timer.setTimerType(Qt::VeryCoarseTimer);
+    m_timer.setTimerType(m_timer.interval() >= 1000 ? Qt::VeryCoarseTimer : Qt::CoarseTimer);
     connect(&m_timer, &QTimer::timeout, this, &TodoService::tick);
     m_timer.start();
     // Access is asked at every start: the answer lives only as long as
