@@ -307,7 +307,7 @@ void TodoService::mergeReminders(const std::optional<QList<StoreReminder>> &remi
     Q_EMIT remindersMerged();
 }
 
-void TodoService::complete(const TodoItem &given)
+void TodoService::complete(TodoItem given)
 {
     const int index = indexOf(given.id);
     if (index < 0)
@@ -346,7 +346,7 @@ void TodoService::removeItem(const QUuid &id)
     saveItems();
 }
 
-void TodoService::deleteItem(const TodoItem &item)
+void TodoService::deleteItem(TodoItem item)
 {
     if (!m_isAuthorized || !m_store || !item.reminderID) {
         finishDelete(item);
@@ -399,7 +399,7 @@ void TodoService::add(const QString &title)
     });
 }
 
-void TodoService::restore(const TrashedItem &entry)
+void TodoService::restore(TrashedItem entry)
 {
     const QUuid id = entry.item.id;
     if (m_restoring.contains(id))

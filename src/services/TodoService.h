@@ -109,10 +109,11 @@ public:
     QVariantList trashValues() const;
     bool isAuthorized() const { return m_isAuthorized; }
 
-    Q_INVOKABLE void complete(const TodoItem &item);
-    Q_INVOKABLE void deleteItem(const TodoItem &item);
+    // The actions take copies: callers pass entries of the lists they change.
+    Q_INVOKABLE void complete(TodoItem item);
+    Q_INVOKABLE void deleteItem(TodoItem item);
     Q_INVOKABLE void add(const QString &title);
-    Q_INVOKABLE void restore(const TrashedItem &entry);
+    Q_INVOKABLE void restore(TrashedItem entry);
     void requestAccess();
 
     // The timer's step: purge the trash, then fetch.
