@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QMutex>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QUuid>
@@ -62,8 +63,19 @@ std::optional<QColor> parseColor(const QByteArray &raw)
     return color;
 }
 
+// libical keeps process-wide state (built-in zones, error state): one
+// user at a time, whichever store it belongs to.
+QMutex &libicalMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
 std::optional<QByteArray> readSmallFile(const QString &path, qint64 limit)
 {
+    // Only regular files: opening a FIFO would block the worker.
+    if (!QFileInfo(path).isFile())
+        return std::nullopt;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
@@ -627,6 +639,8 @@ VdirEventStore::VdirEventStore(const QString &root, QObject *parent)
 VdirEventStore::~VdirEventStore()
 {
     m_pool.waitForDone();
+    QMutexLocker lock(&libicalMutex());
+    m_state.reset();
 }
 
 QString VdirEventStore::defaultRoot()
@@ -654,6 +668,7 @@ QFuture<std::optional<QList<StoreEvent>>> VdirEventStore::events(const QDateTime
 {
     const Window window{from.toSecsSinceEpoch(), to.toSecsSinceEpoch()};
     return QtConcurrent::run(&m_pool, [state = m_state.get(), window]() -> std::optional<QList<StoreEvent>> {
+        QMutexLocker lock(&libicalMutex());
         const auto files = state->scan();
         if (!files)
             return std::nullopt;
@@ -673,29 +688,42 @@ QFuture<std::optional<QList<StoreEvent>>> VdirEventStore::events(const QDateTime
 
 QFuture<std::optional<QList<StoreReminder>>> VdirEventStore::incompleteReminders()
 {
-    return QtConcurrent::run(&m_pool, [state = m_state.get()] { return state->reminders(); });
+    return QtConcurrent::run(&m_pool, [state = m_state.get()] {
+        QMutexLocker lock(&libicalMutex());
+        return state->reminders();
+    });
 }
 
 QFuture<StoreWrite> VdirEventStore::completeReminder(const QString &identifier)
 {
-    return QtConcurrent::run(&m_pool, [state = m_state.get(), identifier] { return state->complete(identifier); });
+    return QtConcurrent::run(&m_pool, [state = m_state.get(), identifier] {
+        QMutexLocker lock(&libicalMutex());
+        return state->complete(identifier);
+    });
 }
 
 QFuture<StoreWrite> VdirEventStore::removeReminder(const QString &identifier)
 {
-    return QtConcurrent::run(&m_pool, [state = m_state.get(), identifier] { return state->remove(identifier); });
+    return QtConcurrent::run(&m_pool, [state = m_state.get(), identifier] {
+        QMutexLocker lock(&libicalMutex());
+        return state->remove(identifier);
+    });
 }
 
 QFuture<std::optional<QString>> VdirEventStore::createReminder(const QString &title,
                                                                const std::optional<QDateTime> &due)
 {
-    return QtConcurrent::run(&m_pool, [state = m_state.get(), title, due] { return state->create(title, due); });
+    return QtConcurrent::run(&m_pool, [state = m_state.get(), title, due] {
+        QMutexLocker lock(&libicalMutex());
+        return state->create(title, due);
+    });
 }
 
 QFuture<std::optional<QString>> VdirEventStore::restoreReminder(const QString &identifier, const QString &title,
                                                                 const std::optional<QDateTime> &due)
 {
     return QtConcurrent::run(&m_pool, [state = m_state.get(), identifier, title, due]() -> std::optional<QString> {
+        QMutexLocker lock(&libicalMutex());
         if (state->locate(identifier).second)
             return identifier;
         return state->create(title, due);
