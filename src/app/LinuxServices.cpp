@@ -3,6 +3,7 @@
 #include "BluetoothService.h"
 #include "BluezBluetoothSource.h"
 #include "Clock.h"
+#include "DBusNotifier.h"
 #include "VdirEventStore.h"
 #include "CalendarService.h"
 #include "DropActionsService.h"
@@ -49,7 +50,8 @@ NotchServices createLinuxServices(SettingsStore &store, QObject *owner)
     // With no system bus the source stays empty.
     auto *bluetoothSource = new BluezBluetoothSource(QDBusConnection::systemBus(),
                                                      QStringLiteral("/sys/class/power_supply"), owner);
-    s.bluetoothService = new BluetoothService(bluetoothSource, nullptr, owner);
+    auto *bluetoothNotifier = new DBusNotifier(QDBusConnection::sessionBus(), owner);
+    s.bluetoothService = new BluetoothService(bluetoothSource, bluetoothNotifier, owner);
 
     // 9. Drop actions
     s.dropService = new DropActionsService(owner);

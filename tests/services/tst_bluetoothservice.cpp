@@ -3,6 +3,8 @@
 #include "BluetoothService.h"
 #include "BluetoothSource.h"
 #include "BluezBluetoothSource.h"
+#include "DBusNotifier.h"
+#include "DbusMockCalls.h"
 #include "IcsFixtures.h"
 #include "Notifier.h"
 #include "PrivateBus.h"
@@ -296,6 +298,45 @@ private Q_SLOTS:
                     .isValid());
         QTRY_VERIFY_WITH_TIMEOUT(service.devices().isEmpty() && !service.isAvailable(), 5000);
         QCOMPARE(notifier.notices.size(), 1);
+    }
+
+    void lowBatteryReachesTheNotificationServer()
+    {
+        PrivateBus bus;
+        QVERIFY(bus.isRunning());
+        QVERIFY(bus.startDbusMock(QStringLiteral("bluez5"), QStringLiteral("org.bluez"), true));
+        QVERIFY(bus.startDbusMock(QStringLiteral("notification_daemon"),
+                                  QStringLiteral("org.freedesktop.Notifications"), false));
+        QDBusConnection conn = bus.connection();
+        QDBusInterface mock(QStringLiteral("org.bluez"), QStringLiteral("/"), QStringLiteral("org.bluez.Mock"), conn);
+        mock.call(QStringLiteral("AddAdapter"), QStringLiteral("hci0"), QStringLiteral("host"));
+        // Two devices of one name, both low.
+        for (const QString &address : {QStringLiteral("00:11:22:33:44:01"), QStringLiteral("00:11:22:33:44:02")}) {
+            const QString path = QDBusReply<QString>(mock.call(QStringLiteral("AddDevice"), QStringLiteral("hci0"),
+                                                               address, QStringLiteral("Desk Keyboard")))
+                                     .value();
+            QDBusInterface device(QStringLiteral("org.bluez"), path, QStringLiteral("org.freedesktop.DBus.Mock"), conn);
+            device.call(QStringLiteral("UpdateProperties"), QStringLiteral("org.bluez.Device1"),
+                        QVariantMap{{QStringLiteral("Connected"), true}});
+            device.call(QStringLiteral("AddProperties"), QStringLiteral("org.bluez.Battery1"),
+                        QVariantMap{{QStringLiteral("Percentage"), QVariant::fromValue(uchar(12))}});
+        }
+        BluezBluetoothSource source(conn, QStringLiteral("/nonexistent"));
+        DBusNotifier notifier(conn);
+        QSignalSpy delivered(&notifier, &DBusNotifier::delivered);
+        BluetoothService service(&source, &notifier);
+        QTRY_COMPARE_WITH_TIMEOUT(delivered.size(), 2, 5000);
+        const QList<QVariantList> calls = dbusMockCalls(conn, QStringLiteral("org.freedesktop.Notifications"),
+                                                        QStringLiteral("/org/freedesktop/Notifications"),
+                                                        QStringLiteral("Notify"));
+        QCOMPARE(calls.size(), 2);
+        for (const QVariantList &args : calls) {
+            QCOMPARE(args.at(1).toUInt(), 0u);
+            QCOMPARE(args.at(3).toString(), QStringLiteral("Low Battery: Desk Keyboard"));
+            QCOMPARE(args.at(4).toString(), QStringLiteral("Battery is at 12%. Connect a cable soon."));
+        }
+        // Different identifiers, so neither replaced the other.
+        QVERIFY(delivered.at(0).at(0).toString() != delivered.at(1).at(0).toString());
     }
 
     void withoutBluezOrBus()
