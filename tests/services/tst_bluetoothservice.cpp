@@ -209,6 +209,20 @@ private Q_SLOTS:
         QVERIFY(!service.isAvailable());
     }
 
+    void pollsOnItsTimer()
+    {
+        FakeSource source;
+        BluetoothService service(&source, nullptr, nullptr, 50);
+        QSignalSpy refreshed(&service, &BluetoothService::refreshed);
+        QTRY_VERIFY_WITH_TIMEOUT(refreshed.size() >= 3, 2000);
+        // Changes reported by the source refresh without waiting for the poll.
+        BluetoothService slow(&source, nullptr, nullptr, 60'000);
+        QSignalSpy slowRefreshed(&slow, &BluetoothService::refreshed);
+        QVERIFY(slowRefreshed.wait(2000));
+        Q_EMIT source.changed();
+        QVERIFY(slowRefreshed.wait(2000));
+    }
+
     void sameNamesKeepTheirOwnNotices()
     {
         FakeSource source;

@@ -235,6 +235,21 @@ private Q_SLOTS:
         QVERIFY(f.service->trash().isEmpty());
     }
 
+    void timerPurgesThenFetches()
+    {
+        SettingsStore settings;
+        FakeStore store;
+        store.reminders = QList<StoreReminder>{reminder(QStringLiteral("r1"), QStringLiteral("one"))};
+        ManualClock clock(kNow);
+        TodoService service(settings, &store, clock, nullptr, TodoTiming{50, kDelayMs});
+        QTRY_VERIFY_WITH_TIMEOUT(service.isAuthorized(), 2000);
+        service.deleteItem(local(QStringLiteral("old")));
+        clock.advanceMs((TodoService::kTrashRetentionSecs + 1) * 1000);
+        store.reminders->append(reminder(QStringLiteral("r2"), QStringLiteral("two")));
+        QTRY_COMPARE_WITH_TIMEOUT(service.items().size(), 2, 2000);
+        QVERIFY(service.trash().isEmpty());
+    }
+
     void unchangedListsAreNotRewritten()
     {
         QTemporaryDir dir;

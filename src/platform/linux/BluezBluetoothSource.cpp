@@ -118,7 +118,27 @@ BluezBluetoothSource::BluezBluetoothSource(const QDBusConnection &bus, const QSt
                   SLOT(onBusSignal()));
     // Any object of the service: devices, their batteries, adapters.
     m_bus.connect(kService, QString(), kProperties, QStringLiteral("PropertiesChanged"), this,
-                  SLOT(onBusSignal()));
+                  SLOT(onPropertiesChanged(QString, QVariantMap, QStringList)));
+}
+
+void BluezBluetoothSource::onPropertiesChanged(const QString &interface, const QVariantMap &values,
+                                               const QStringList &invalidated)
+{
+    // Signal strength and discovery chatter change nothing shown.
+    static const QStringList deviceKeys{QStringLiteral("Connected"), QStringLiteral("Name"),
+                                        QStringLiteral("Alias"), QStringLiteral("Address"), QStringLiteral("Icon")};
+    if (interface == kBattery) {
+        Q_EMIT changed();
+        return;
+    }
+    if (interface != kDevice)
+        return;
+    for (const QString &key : deviceKeys) {
+        if (values.contains(key) || invalidated.contains(key)) {
+            Q_EMIT changed();
+            return;
+        }
+    }
 }
 
 void BluezBluetoothSource::onBusSignal()

@@ -26,6 +26,7 @@ public:
 
 private Q_SLOTS:
     void onBusSignal();
+    void onPropertiesChanged(const QString &interface, const QVariantMap &values, const QStringList &invalidated);
 
 private:
     void finish(BluetoothSnapshot snapshot, std::function<void(const BluetoothSnapshot &)> done);
