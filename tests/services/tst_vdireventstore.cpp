@@ -194,6 +194,45 @@ private Q_SLOTS:
         QVERIFY2(timer.elapsed() < 10000, "expansion must stay bounded");
     }
 
+    void malformedFilesAreReadSafely_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("unterminated") << QByteArray("BEGIN:VCALENDAR\nBEGIN:VEVENT\nUID:x\nDTSTART:20260328T100000Z\n");
+        QTest::newRow("no DTSTART") << calendar("BEGIN:VEVENT\nUID:x\nRRULE:FREQ=DAILY\nEND:VEVENT\n");
+        QTest::newRow("bad RRULE") << calendar("BEGIN:VEVENT\nUID:x\nDTSTART:20260328T100000Z\n"
+                                               "RRULE:FREQ=NEVER;BYDAY=XX\nEND:VEVENT\n");
+        QTest::newRow("UNTIL before start") << calendar("BEGIN:VEVENT\nUID:x\nDTSTART:20260328T100000Z\n"
+                                                        "RRULE:FREQ=DAILY;UNTIL=20200101T000000Z\nEND:VEVENT\n");
+        QTest::newRow("unknown zone") << calendar("BEGIN:VEVENT\nUID:x\nDTSTART;TZID=Nowhere/City:20260328T100000\n"
+                                                  "DTEND;TZID=Nowhere/City:20260328T110000\nEND:VEVENT\n");
+        QTest::newRow("bad dates") << calendar("BEGIN:VEVENT\nUID:x\nDTSTART:00000000T000000Z\n"
+                                               "DTEND:99999999T999999Z\nEXDATE:garbage\nRDATE:also\nEND:VEVENT\n");
+        QTest::newRow("end before start") << calendar("BEGIN:VEVENT\nUID:x\nDTSTART:20260328T100000Z\n"
+                                                      "DTEND:20260328T080000Z\nEND:VEVENT\n");
+        QTest::newRow("nested calendars") << calendar(calendar(vevent("x", "y", utc("2026-03-28T10:00:00Z"),
+                                                                      utc("2026-03-28T11:00:00Z"))));
+        QTest::newRow("orphan override") << calendar("BEGIN:VEVENT\nUID:x\nRECURRENCE-ID:20260328T100000Z\n"
+                                                     "DTSTART:20260328T120000Z\nDTEND:20260328T130000Z\nEND:VEVENT\n");
+        QTest::newRow("binary") << QByteArray::fromHex(
+            "424547494e3a5643414c454e4441520a00fffe01454e443a5643414c454e4441520a");
+        QTest::newRow("todo oddities") << calendar("BEGIN:VTODO\nUID:t\nDUE:garbage\nSTATUS:WHATEVER\nEND:VTODO\n"
+                                                   "BEGIN:VTODO\nUID:t\nSUMMARY:dup\nEND:VTODO\n");
+    }
+    void malformedFilesAreReadSafely()
+    {
+        QFETCH(QByteArray, file);
+        QTemporaryDir dir;
+        QVERIFY(writeFile(dir.filePath(QStringLiteral("c/x.ics")), file));
+        VdirEventStore store(dir.path());
+        const auto events = await(store.events(utc("2026-03-28T00:00:00Z"), utc("2026-03-29T00:00:00Z")));
+        QVERIFY(events);
+        for (const StoreEvent &e : *events)
+            QVERIFY(e.start.isValid() && e.end.isValid() && e.start <= e.end);
+        QVERIFY(await(store.incompleteReminders()));
+        QVERIFY(await(store.completeReminder(QStringLiteral("t"))) != StoreWrite::Failed);
+    }
+
     void cacheFollowsFileChanges()
     {
         QTemporaryDir dir;
