@@ -129,6 +129,11 @@ private Q_SLOTS:
         QVERIFY(writeFile(cal + QStringLiteral("/outside.ics"),
                           vevent("outside", "Later", utc("2026-04-10T10:00:00Z"), utc("2026-04-10T11:00:00Z"))));
         QVERIFY(writeFile(cal + QStringLiteral("/garbage.ics"), "this is not iCalendar\n"));
+        QVERIFY(writeFile(cal + QStringLiteral("/rdate.ics"),
+                          calendar("BEGIN:VEVENT\nUID:rdate\nDTSTAMP:20260101T000000Z\n"
+                                   "DTSTART:20260328T180000Z\nDURATION:PT30M\n"
+                                   "RDATE:20260328T200000Z,20260328T220000Z\nRDATE;TZID=Europe/Berlin:20260328T233000\n"
+                                   "END:VEVENT\n")));
         QByteArray big = vevent("big", "Big", utc("2026-03-28T10:00:00Z"), utc("2026-03-28T11:00:00Z"));
         big.insert(big.indexOf("END:VEVENT"), "DESCRIPTION:" + QByteArray(VdirEventStore::kMaxFileSize, 'x') + "\n");
         QVERIFY(writeFile(cal + QStringLiteral("/big.ics"), big));
@@ -169,7 +174,12 @@ private Q_SLOTS:
         QVERIFY(withId(*events, QStringLiteral("cancelled")).isEmpty());
         QVERIFY(withId(*events, QStringLiteral("outside")).isEmpty());
         QVERIFY(withId(*events, QStringLiteral("big")).isEmpty());
-        QCOMPARE(events->size(), 6);
+        QList<QDateTime> rdates;
+        for (const StoreEvent &e : withId(*events, QStringLiteral("rdate")))
+            rdates.append(e.start);
+        QCOMPARE(rdates, (QList<QDateTime>{utc("2026-03-28T18:00:00Z"), utc("2026-03-28T20:00:00Z"),
+                                           utc("2026-03-28T22:00:00Z"), utc("2026-03-28T22:30:00Z")}));
+        QCOMPARE(events->size(), 10);
     }
 
     void runawayRecurrenceIsCapped()
