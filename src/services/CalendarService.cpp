@@ -102,11 +102,9 @@ void CalendarService::refresh()
     // One reading of the clock for the whole refresh, so that no event
     // can be both current and next.
     const QDateTime now = m_clock.now();
-    const quint64 generation = ++m_generation;
+    // Answers arrive in the order of the requests, so the latest wins.
     whenReady(this, m_store->events(now, now.addSecs(kWindowSecs)),
-              [this, now, generation](const std::optional<QList<StoreEvent>> &events) {
-                  if (generation != m_generation)
-                      return;
+              [this, now](const std::optional<QList<StoreEvent>> &events) {
                   apply(now, events.value_or(QList<StoreEvent>()));
               });
 }

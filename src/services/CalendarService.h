@@ -104,6 +104,4 @@ private:
     std::optional<CalendarEventInfo> m_currentEvent;
     int m_todayCount = 0;
     bool m_isAuthorized = false;
-    // Only the latest refresh's answer is applied.
-    quint64 m_generation = 0;
 };
