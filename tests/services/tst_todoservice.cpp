@@ -105,10 +105,10 @@ struct Fixture {
     std::unique_ptr<TodoService> service;
 
     // Starts the service and waits for its access answer (and first fetch).
-    bool start(bool granted = true)
+    bool start(bool granted = true, int delayMs = kDelayMs)
     {
         store.granted = granted;
-        service = std::make_unique<TodoService>(settings, &store, clock, nullptr, TodoTiming{60'000, kDelayMs});
+        service = std::make_unique<TodoService>(settings, &store, clock, nullptr, TodoTiming{60'000, delayMs});
         QSignalSpy authorized(service.get(), &TodoService::isAuthorizedChanged);
         QSignalSpy merged(service.get(), &TodoService::remindersMerged);
         if (!authorized.wait(2000))
@@ -302,7 +302,8 @@ private Q_SLOTS:
         Fixture f;
         f.store.reminders = QList<StoreReminder>{reminder(QStringLiteral("r1"), QStringLiteral("one")),
                                                  reminder(QStringLiteral("r2"), QStringLiteral("two"))};
-        QVERIFY(f.start());
+        // Long enough for a fetch to land before the removal, even on a busy machine.
+        QVERIFY(f.start(true, 1000));
         const TodoItem one = f.service->items().at(0);
         const TodoItem two = f.service->items().at(1);
 
