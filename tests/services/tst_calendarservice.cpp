@@ -126,16 +126,23 @@ private Q_SLOTS:
     {
         Fixture f;
         QVERIFY(writeFile(f.cal(QStringLiteral("e.ics")), vevent("e", "E", at(25), at(30))));
-        QVERIFY(f.start(50));
+        QVERIFY(f.start());
         QSignalSpy next(f.service.get(), &CalendarService::nextEventChanged);
+        QSignalSpy current(f.service.get(), &CalendarService::currentEventChanged);
         QSignalSpy count(f.service.get(), &CalendarService::todayCountChanged);
+        // Nothing changed, and still every property notifies.
         QVERIFY(f.refresh());
         QCOMPARE(next.size(), 1);
+        QCOMPARE(current.size(), 1);
         QCOMPARE(count.size(), 1);
+
         // The timer picks up a change on disk.
-        QVERIFY(writeFile(f.cal(QStringLiteral("f.ics")), vevent("f", "F", at(5), at(6))));
-        QTRY_COMPARE_WITH_TIMEOUT(f.service->todayCount(), 2, 5000);
-        QCOMPARE(f.service->nextEvent()->id, QStringLiteral("f"));
+        Fixture g;
+        QVERIFY(writeFile(g.cal(QStringLiteral("e.ics")), vevent("e", "E", at(25), at(30))));
+        QVERIFY(g.start(50));
+        QVERIFY(writeFile(g.cal(QStringLiteral("f.ics")), vevent("f", "F", at(5), at(6))));
+        QTRY_COMPARE_WITH_TIMEOUT(g.service->todayCount(), 2, 5000);
+        QCOMPARE(g.service->nextEvent()->id, QStringLiteral("f"));
     }
 
     void withoutAccessNothingChanges()
