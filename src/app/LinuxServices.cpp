@@ -5,6 +5,10 @@
 #include "PulseVolumeControl.h"
 
 #include "BluetoothService.h"
+#include "BluezBluetoothSource.h"
+#include "Clock.h"
+#include "DBusNotifier.h"
+#include "VdirEventStore.h"
 #include "CalendarService.h"
 #include "DropActionsService.h"
 #include "MediaRemoteService.h"
@@ -46,10 +50,12 @@ NotchServices createLinuxServices(SettingsStore &store, QObject *owner)
                                           WeatherService::kTimeoutMs, WeatherService::kMaxBodyBytes, owner);
 
     // 4. Calendar
-    s.calendarService = new CalendarService(owner);
+    // One vdir store for calendars and reminders, shared like one event store.
+    auto *eventStore = new VdirEventStore(VdirEventStore::defaultRoot(), owner);
+    s.calendarService = new CalendarService(eventStore, Clock::system(), owner);
 
     // 5. Todo
-    s.todoService = new TodoService(owner);
+    s.todoService = new TodoService(store, eventStore, Clock::system(), owner);
 
     // 6. Notes
     s.notesService = new NotesService(store, owner);
@@ -60,7 +66,11 @@ NotchServices createLinuxServices(SettingsStore &store, QObject *owner)
     s.pomodoroService = new PomodoroService(store, notifier, PomodoroService::kTickIntervalMs, owner);
 
     // 8. Bluetooth
-    s.bluetoothService = new BluetoothService(owner);
+    // With no system bus the source stays empty.
+    auto *bluetoothSource = new BluezBluetoothSource(QDBusConnection::systemBus(),
+                                                     QStringLiteral("/sys/class/power_supply"), owner);
+    auto *bluetoothNotifier = new DBusNotifier(QDBusConnection::sessionBus(), owner);
+    s.bluetoothService = new BluetoothService(bluetoothSource, bluetoothNotifier, owner);
 
     // 9. Drop actions
     s.dropService = new DropActionsService(owner);

@@ -1,0 +1,3 @@
+#include "BluetoothSource.h"
+
+BluetoothSource::~BluetoothSource() = default;

@@ -1,0 +1,3 @@
+#include "EventStore.h"
+
+EventStore::~EventStore() = default;
