@@ -69,8 +69,7 @@ NotchServices createLinuxServices(SettingsStore &store, QObject *owner)
     // With no system bus the source stays empty.
     auto *bluetoothSource = new BluezBluetoothSource(QDBusConnection::systemBus(),
                                                      QStringLiteral("/sys/class/power_supply"), owner);
-    auto *bluetoothNotifier = new DBusNotifier(QDBusConnection::sessionBus(), owner);
-    s.bluetoothService = new BluetoothService(bluetoothSource, bluetoothNotifier, owner);
+    s.bluetoothService = new BluetoothService(bluetoothSource, notifier, owner);
 
     // 9. Drop actions
     s.dropService = new DropActionsService(owner);
