@@ -4,3 +4,7 @@ CalendarService::CalendarService(QObject *parent)
     : QObject(parent)
 {
 }
+
+void CalendarService::requestAccess()
+{
+}

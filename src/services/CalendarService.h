@@ -8,4 +8,7 @@ class CalendarService : public QObject
     Q_OBJECT
 public:
     explicit CalendarService(QObject *parent = nullptr);
+
+    // Asked once at the first start.
+    void requestAccess();
 };

@@ -4,3 +4,7 @@ TodoService::TodoService(QObject *parent)
     : QObject(parent)
 {
 }
+
+void TodoService::requestAccess()
+{
+}

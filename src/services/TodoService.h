@@ -8,4 +8,7 @@ class TodoService : public QObject
     Q_OBJECT
 public:
     explicit TodoService(QObject *parent = nullptr);
+
+    // Asked once at the first start.
+    void requestAccess();
 };
