@@ -8,6 +8,7 @@
 #include "TodoService.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QMenu>
@@ -87,6 +88,11 @@ void AppDelegate::setUpStatusItem()
     if (m_deps.useStatusItem) {
         m_statusItem = std::make_unique<QSystemTrayIcon>(statusIcon());
         m_statusItem->setToolTip(QStringLiteral("Brimlet"));
+        // A click opens the menu too, as the status item's only face.
+        connect(m_statusItem.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
+            if (r == QSystemTrayIcon::Trigger)
+                popUpMenu(QCursor::pos());
+        });
         if (!QSystemTrayIcon::isSystemTrayAvailable())
             qCInfo(lcAppDelegate, "no system tray: the menu opens with a right-click on the notch");
     }
