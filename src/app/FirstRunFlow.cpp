@@ -21,23 +21,27 @@ void TimerScheduler::schedule(int delayMs, QObject *context, std::function<void(
     QTimer::singleShot(delayMs, context, std::move(work));
 }
 
-bool MessageBoxPrompter::askLaunchAtLogin()
+void MessageBoxPrompter::askLaunchAtLogin(QObject *context, std::function<void(bool yes)> answer)
 {
-    QMessageBox box;
-    box.setIcon(QMessageBox::Information);
-    box.setWindowTitle(QStringLiteral("Brimlet"));
-    box.setText(QStringLiteral("Launch Brimlet at Login?"));
-    box.setInformativeText(
+    auto *box = new QMessageBox;
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setIcon(QMessageBox::Information);
+    box->setWindowTitle(QStringLiteral("Brimlet"));
+    box->setText(QStringLiteral("Launch Brimlet at Login?"));
+    box->setInformativeText(
         QStringLiteral("Brimlet lives in your menu bar. Would you like it to start automatically every time you log in?"));
-    QPushButton *yes = box.addButton(QStringLiteral("Yes, Launch at Login"), QMessageBox::AcceptRole);
-    QPushButton *notNow = box.addButton(QStringLiteral("Not Now"), QMessageBox::RejectRole);
-    box.setDefaultButton(yes);
-    box.setEscapeButton(notNow);
-    box.setWindowFlag(Qt::WindowStaysOnTopHint);
-    box.raise();
-    box.activateWindow();
-    box.exec();
-    return box.clickedButton() == yes;
+    QPushButton *yes = box->addButton(QStringLiteral("Yes, Launch at Login"), QMessageBox::AcceptRole);
+    QPushButton *notNow = box->addButton(QStringLiteral("Not Now"), QMessageBox::RejectRole);
+    box->setDefaultButton(yes);
+    // Escape and the close button count as "Not Now".
+    box->setEscapeButton(notNow);
+    box->setWindowFlag(Qt::WindowStaysOnTopHint);
+    box->setWindowModality(Qt::NonModal);
+    QObject::connect(box, &QMessageBox::buttonClicked, context,
+                     [answer = std::move(answer), yes](QAbstractButton *clicked) { answer(clicked == yes); });
+    box->show();
+    box->raise();
+    box->activateWindow();
 }
 
 FirstRunFlow::FirstRunFlow(SettingsStore &store, Scheduler &scheduler, LoginItemPrompter &prompter,
@@ -68,7 +72,12 @@ void FirstRunFlow::start()
 
 void FirstRunFlow::askLoginItem()
 {
-    if (!m_prompter.askLaunchAtLogin())
+    m_prompter.askLaunchAtLogin(this, [this](bool yes) { answerLoginItem(yes); });
+}
+
+void FirstRunFlow::answerLoginItem(bool yes)
+{
+    if (!yes)
         return;
     QString error;
     if (m_loginItem.registerApp(&error))

@@ -27,15 +27,17 @@ class LoginItemPrompter
 {
 public:
     virtual ~LoginItemPrompter();
-    // True for "Yes, Launch at Login".
-    virtual bool askLaunchAtLogin() = 0;
+    // Calls `answer` once, true for "Yes, Launch at Login", unless `context`
+    // is gone by then.
+    virtual void askLaunchAtLogin(QObject *context, std::function<void(bool yes)> answer) = 0;
 };
 
-// A modal message box.
+// A message box kept in front. It does not block the rest of Brimlet: the
+// notch keeps working while the question waits.
 class MessageBoxPrompter final : public LoginItemPrompter
 {
 public:
-    bool askLaunchAtLogin() override;
+    void askLaunchAtLogin(QObject *context, std::function<void(bool yes)> answer) override;
 };
 
 // What the first start does once per user: the login-item question after
@@ -55,6 +57,7 @@ public:
 
 private:
     void askLoginItem();
+    void answerLoginItem(bool yes);
 
     SettingsStore &m_store;
     Scheduler &m_scheduler;

@@ -8,6 +8,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWidget>
@@ -54,10 +56,11 @@ public:
 class FakePrompter final : public LoginItemPrompter
 {
 public:
-    bool askLaunchAtLogin() override
+    void askLaunchAtLogin(QObject *context, std::function<void(bool)> reply) override
     {
         ++asked;
-        return answer;
+        if (context)
+            reply(answer);
     }
     bool answer = false;
     int asked = 0;
@@ -167,6 +170,8 @@ private Q_SLOTS:
     void firstRunAnswers_data();
     void firstRunAnswers();
     void secondStartAsksNothing();
+    void loginQuestionTexts_data();
+    void loginQuestionTexts();
     void launchOpensWindowsAndMenu();
     void toggleFromTheMenu();
     void switchProfileFromTheMenu();
@@ -353,6 +358,54 @@ void TestAppDelegate::secondStartAsksNothing()
     FirstRunFlow again(fresh, scheduler, prompter, loginItem, {});
     again.start();
     QVERIFY(scheduler.entries.empty());
+}
+
+void TestAppDelegate::loginQuestionTexts_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("yes") << QStringLiteral("Yes, Launch at Login") << true;
+    QTest::newRow("not now") << QStringLiteral("Not Now") << false;
+}
+
+void TestAppDelegate::loginQuestionTexts()
+{
+    QFETCH(QString, button);
+    QFETCH(bool, yes);
+
+    MessageBoxPrompter prompter;
+    QObject context;
+    QList<bool> answers;
+    prompter.askLaunchAtLogin(&context, [&](bool a) { answers << a; });
+    QMessageBox *box = nullptr;
+    const auto windows = QApplication::topLevelWidgets();
+    for (QWidget *w : windows)
+        if (auto *b = qobject_cast<QMessageBox *>(w); b && b->isVisible())
+            box = b;
+    QVERIFY(box);
+    // The rest of Brimlet keeps working while it waits.
+    QCOMPARE(box->windowModality(), Qt::NonModal);
+    QVERIFY(answers.isEmpty());
+    QCOMPARE(box->icon(), QMessageBox::Information);
+    QCOMPARE(box->text(), QStringLiteral("Launch Brimlet at Login?"));
+    QCOMPARE(box->informativeText(),
+             QStringLiteral("Brimlet lives in your menu bar. Would you like it to start automatically every time you "
+                            "log in?"));
+    const auto buttons = box->buttons();
+    QStringList labels;
+    for (QAbstractButton *b : buttons)
+        labels << b->text();
+    QVERIFY(labels.contains(QStringLiteral("Yes, Launch at Login")));
+    QVERIFY(labels.contains(QStringLiteral("Not Now")));
+    QCOMPARE(box->defaultButton()->text(), QStringLiteral("Yes, Launch at Login"));
+
+    QPointer<QMessageBox> guard(box);
+    for (QAbstractButton *b : buttons)
+        if (b->text() == button)
+            b->click();
+    QCOMPARE(answers, QList<bool>{yes});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!guard || !guard->isVisible());
 }
 
 void TestAppDelegate::launchOpensWindowsAndMenu()
