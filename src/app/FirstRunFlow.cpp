@@ -39,6 +39,8 @@ void MessageBoxPrompter::askLaunchAtLogin(QObject *context, std::function<void(b
     box->setWindowModality(Qt::NonModal);
     QObject::connect(box, &QMessageBox::buttonClicked, context,
                      [answer = std::move(answer), yes](QAbstractButton *clicked) { answer(clicked == yes); });
+    // Unanswered when its asker goes: the question goes with it.
+    QObject::connect(context, &QObject::destroyed, box, [box] { delete box; });
     box->show();
     box->raise();
     box->activateWindow();

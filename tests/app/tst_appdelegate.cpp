@@ -172,6 +172,7 @@ private Q_SLOTS:
     void secondStartAsksNothing();
     void loginQuestionTexts_data();
     void loginQuestionTexts();
+    void loginQuestionGoesWithItsAsker();
     void launchOpensWindowsAndMenu();
     void toggleFromTheMenu();
     void switchProfileFromTheMenu();
@@ -406,6 +407,23 @@ void TestAppDelegate::loginQuestionTexts()
     QCOMPARE(answers, QList<bool>{yes});
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!guard || !guard->isVisible());
+}
+
+void TestAppDelegate::loginQuestionGoesWithItsAsker()
+{
+    MessageBoxPrompter prompter;
+    auto context = std::make_unique<QObject>();
+    int answers = 0;
+    prompter.askLaunchAtLogin(context.get(), [&](bool) { ++answers; });
+    QPointer<QMessageBox> box;
+    const auto windows = QApplication::topLevelWidgets();
+    for (QWidget *w : windows)
+        if (auto *b = qobject_cast<QMessageBox *>(w); b && b->isVisible())
+            box = b;
+    QVERIFY(box);
+    context.reset();
+    QVERIFY(!box);
+    QCOMPARE(answers, 0);
 }
 
 void TestAppDelegate::launchOpensWindowsAndMenu()
