@@ -1,12 +1,59 @@
+#include "AppDelegate.h"
 #include "Log.h"
+#include "NotchServices.h"
+#include "NotificationServerCheck.h"
+#include "PlaceholderWindowFactory.h"
+#include "PreferencesWindow.h"
+#include "QtScreenList.h"
+#include "SettingsStore.h"
+#include "SingleInstance.h"
+#include "XdgAutostart.h"
 
 #include <QApplication>
+#include <QDBusConnection>
+
+#include <memory>
 
 int main(int argc, char *argv[])
 {
     Log::installMessagePattern();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Brimlet"));
+    // Closing Preferences while the overlay is off must not quit.
     QApplication::setQuitOnLastWindowClosed(false);
-    return app.exec();
+
+    std::unique_ptr<SettingsStore> store;
+    std::unique_ptr<AppDelegate> delegate;
+
+    SingleInstance instance(QDBusConnection::sessionBus());
+    QObject::connect(&instance, &SingleInstance::otherInstanceRunning, &app, [] { QCoreApplication::exit(0); });
+    QObject::connect(&instance, &SingleInstance::becamePrimary, &app, [&] {
+        store = std::make_unique<SettingsStore>(SettingsStore::defaultPath());
+
+        AppDelegate::Dependencies deps;
+        deps.store = store.get();
+        deps.createServices = &createLinuxServices;
+        deps.windows = std::make_unique<PlaceholderWindowFactory>([&delegate](const QPoint &pos) {
+            if (delegate)
+                delegate->popUpMenu(pos);
+        });
+        deps.screens = std::make_unique<QtScreenList>();
+        deps.scheduler = std::make_unique<TimerScheduler>();
+        deps.prompter = std::make_unique<MessageBoxPrompter>();
+        deps.loginItem = std::make_unique<XdgAutostart>();
+        deps.requestNotificationAuthorization = [] { checkNotificationServer(QDBusConnection::sessionBus()); };
+        deps.createPreferencesWindow = [](NotchManager &manager) -> QWidget * {
+            return new PreferencesWindow(&manager);
+        };
+
+        delegate = std::make_unique<AppDelegate>(std::move(deps));
+        QObject::connect(&instance, &SingleInstance::activationRequested, delegate.get(),
+                         &AppDelegate::openPreferences);
+        delegate->applicationDidFinishLaunching();
+    });
+    instance.start();
+
+    const int status = app.exec();
+    delegate.reset();
+    return status;
 }
