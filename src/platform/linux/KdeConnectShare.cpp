@@ -1,5 +1,6 @@
 #include "KdeConnectShare.h"
 
+#include "DBusReply.h"
 #include "Log.h"
 
 #include <QDBusArgument>
@@ -12,15 +13,7 @@ namespace {
 constexpr int kListTimeoutMs = 5000;
 constexpr int kShareTimeoutMs = 30000;
 
-// Runs `handle` with the reply once the call ends, on this thread.
-void whenDone(const QDBusPendingCall &call, std::function<void(const QDBusMessage &)> handle)
-{
-    auto *watcher = new QDBusPendingCallWatcher(call);
-    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher, [watcher, handle] {
-        watcher->deleteLater();
-        handle(watcher->reply());
-    });
-}
+using DBusReply::whenDone;
 } // namespace
 
 KdeConnectShare::KdeConnectShare(const QDBusConnection &bus, const QString &service)

@@ -1,5 +1,6 @@
 #include "UDisks2Ejector.h"
 
+#include "DBusReply.h"
 #include "Log.h"
 
 #include <QDBusArgument>
@@ -101,10 +102,7 @@ public:
         qCInfo(lcPlatform).noquote() << step.method << step.object;
         QDBusMessage call = QDBusMessage::createMethodCall(m_service, step.object, step.interface, step.method);
         call << QVariantMap{};
-        auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call, kCallTimeoutMs));
-        QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher, [self = shared_from_this(), watcher] {
-            watcher->deleteLater();
-            const QDBusMessage reply = watcher->reply();
+        DBusReply::whenDone(m_bus.asyncCall(call, kCallTimeoutMs), [self = shared_from_this()](const QDBusMessage &reply) {
             if (reply.type() != QDBusMessage::ReplyMessage) {
                 self->m_done(self->m_ejected, reply.errorMessage());
                 return;
@@ -208,11 +206,8 @@ void UDisks2Ejector::eject(const QStringList &filePaths, std::function<void(int,
     QDBusMessage call = QDBusMessage::createMethodCall(m_service, QStringLiteral("/org/freedesktop/UDisks2"),
                                                        QStringLiteral("org.freedesktop.DBus.ObjectManager"),
                                                        QStringLiteral("GetManagedObjects"));
-    auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call, 10000));
-    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
-                     [watcher, filePaths, done, bus = m_bus, service = m_service] {
-        watcher->deleteLater();
-        const QDBusMessage reply = watcher->reply();
+    DBusReply::whenDone(m_bus.asyncCall(call, 10000),
+                        [filePaths, done, bus = m_bus, service = m_service](const QDBusMessage &reply) {
         if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()
             || !reply.arguments().first().canConvert<QDBusArgument>()) {
             done(0, reply.errorMessage().isEmpty() ? QStringLiteral("udisks2 gave no answer") : reply.errorMessage());
