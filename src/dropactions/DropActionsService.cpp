@@ -178,12 +178,16 @@ void DropActionsService::finish(DropActionID action, const Outcome &outcome)
     Q_EMIT actionFinished(action, status);
 }
 
-void DropActionsService::runOnWorker(DropActionID action, std::function<Outcome()> job)
+void DropActionsService::runOnWorker(DropActionID action, std::function<Outcome()> job,
+                                     std::function<void()> afterSuccess)
 {
     auto *watcher = new QFutureWatcher<Outcome>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, action] {
-        finish(action, watcher->result());
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, action, afterSuccess] {
+        const Outcome outcome = watcher->result();
         watcher->deleteLater();
+        finish(action, outcome);
+        if (outcome.kind != Outcome::Failed && afterSuccess)
+            afterSuccess();
     });
     watcher->setFuture(QtConcurrent::run(&m_pool, std::move(job)));
 }
@@ -219,7 +223,7 @@ void DropActionsService::perform(DropActionID action, const QList<QUrl> &files)
                     return Outcome::failure(r.error);
             }
             return Outcome::own(QStringLiteral("Saved ") + count(paths.size()) + QStringLiteral(" file(s) to Shelf"));
-        });
+        }, [this, folder = config.shelfFolder] { showFolder(folder); });
         break;
     case DropActionID::Copy:
     case DropActionID::Move: {
@@ -286,6 +290,26 @@ void DropActionsService::perform(DropActionID action, const QList<QUrl> &files)
         ejectVolumes(paths);
         break;
     }
+}
+
+void DropActionsService::showFolder(const QString &folder)
+{
+    ApplicationCatalog *catalog = m_backends.applications.get();
+    if (!catalog)
+        return;
+    auto *watcher = new QFutureWatcher<QList<DesktopApplication>>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, folder] {
+        watcher->deleteLater();
+        const QList<DesktopApplication> apps = watcher->result();
+        // The files are saved either way; a missing file manager is only logged.
+        const QString error = apps.isEmpty() ? QStringLiteral("no file manager")
+                                             : m_backends.applications->launch(apps.first(), {folder});
+        if (!error.isEmpty())
+            qCDebug(lcDropActions).noquote() << "cannot show the shelf:" << error;
+    });
+    watcher->setFuture(QtConcurrent::run(&m_pool, [catalog] {
+        return catalog->applicationsForMimeType(QStringLiteral("inode/directory"));
+    }));
 }
 
 void DropActionsService::openWith(const QStringList &paths)

@@ -117,7 +117,10 @@ private:
     };
     void loadConfig();
     void finish(DropActionID action, const Outcome &outcome);
-    void runOnWorker(DropActionID action, std::function<Outcome()> job);
+    // Runs `job` on the pool; its outcome becomes the status on this
+    // thread, and `afterSuccess` runs once it is set.
+    void runOnWorker(DropActionID action, std::function<Outcome()> job, std::function<void()> afterSuccess = {});
+    void showFolder(const QString &folder);
     void openWith(const QStringList &paths);
     void addToMusic(const QStringList &paths);
     void airDrop(const QList<QUrl> &files);

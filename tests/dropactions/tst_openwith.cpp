@@ -228,6 +228,22 @@ private Q_SLOTS:
         QFile::remove(root(QStringLiteral("usr/share/applications/player.desktop")));
     }
 
+    void shelfShowsItsFolder()
+    {
+        writeEntry(root(QStringLiteral("usr/share/applications")), QStringLiteral("files.desktop"),
+                   "Name=Files\nExec=" + QFile::encodeName(m_recorder) + " files %U\nMimeType=inode/directory;\n");
+        DropActionBackends backends;
+        backends.applications = std::make_unique<XdgApplications>();
+        DropActionsService service(nullptr, root(QStringLiteral("home")), std::move(backends));
+        service.setShelfFolder(root(QStringLiteral("home/Shelf")));
+        QCOMPARE(perform(service, DropActionID::Shelf, {root(QStringLiteral("files/a.txt"))}),
+                 QStringLiteral("Saved 1 file(s) to Shelf"));
+        QTRY_COMPARE(recordedRuns(), QStringList{QStringLiteral("files\n")
+                                                 + QUrl::fromLocalFile(root(QStringLiteral("home/Shelf"))).toString()
+                                                 + QLatin1Char('\n')});
+        QFile::remove(root(QStringLiteral("usr/share/applications/files.desktop")));
+    }
+
     void noCatalog()
     {
         DropActionsService service(nullptr, root(QStringLiteral("home")), DropActionBackends{});
