@@ -3,6 +3,7 @@
 #include "FileOps.h"
 #include "Log.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -12,7 +13,7 @@
 namespace Archives {
 
 QString runProcess(const QString &program, const QStringList &arguments, const QString &workingDirectory,
-                   int timeoutMs)
+                   int timeoutMs, const std::atomic_bool *cancel)
 {
     QProcess process;
     process.setProgram(program);
@@ -31,10 +32,14 @@ QString runProcess(const QString &program, const QStringList &arguments, const Q
     process.start();
     if (!process.waitForStarted())
         return process.errorString();
-    if (!process.waitForFinished(timeoutMs)) {
-        process.kill();
-        process.waitForFinished();
-        return QStringLiteral("Process timed out");
+    QDeadlineTimer deadline(timeoutMs);
+    while (!process.waitForFinished(100)) {
+        const bool cancelled = cancel && cancel->load();
+        if (cancelled || deadline.hasExpired()) {
+            process.kill();
+            process.waitForFinished();
+            return cancelled ? QStringLiteral("cancelled") : QStringLiteral("Process timed out");
+        }
     }
     const QByteArray errors = process.readAllStandardError();
     if (!errors.isEmpty())
@@ -98,7 +103,7 @@ ZipResult zip(const QStringList &paths, const Tools &tools)
     for (const QString &path : paths)
         arguments << baseDir.relativeFilePath(path);
 
-    const QString error = runProcess(tools.zip, arguments, base, tools.timeoutMs);
+    const QString error = runProcess(tools.zip, arguments, base, tools.timeoutMs, tools.cancel.get());
     if (!error.isEmpty()) {
         FileOps::removeTree(work.path);
         return {{}, error};
@@ -127,7 +132,7 @@ UnzipResult unzip(const QStringList &paths, const Tools &tools)
         }
         const QStringList arguments{QStringLiteral("-n"), QStringLiteral("-q"), escapeWildcards(info.absoluteFilePath()),
                                     QStringLiteral("-d"), folder.path};
-        const QString error = runProcess(tools.unzip, arguments, folder.path, tools.timeoutMs);
+        const QString error = runProcess(tools.unzip, arguments, folder.path, tools.timeoutMs, tools.cancel.get());
         if (!error.isEmpty()) {
             result.error = error;
             return result;

@@ -3,6 +3,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
+#include <memory>
+
 // Zip and unzip through Info-ZIP's programs. Blocking (the process is
 // awaited with a time limit); run on a worker thread.
 namespace Archives {
@@ -12,13 +15,15 @@ struct Tools {
     QString unzip = QStringLiteral("/usr/bin/unzip");
     // Ends a process that hangs; long enough for big folders.
     int timeoutMs = 30 * 60 * 1000;
+    // Set when Brimlet quits: a running process is ended.
+    std::shared_ptr<const std::atomic_bool> cancel;
 };
 
 // Runs `program` with no terminal, stdin from /dev/null and no option
 // variables from our environment. Gives the failure's description, or
 // an empty text when it exited 0.
 QString runProcess(const QString &program, const QStringList &arguments, const QString &workingDirectory,
-                   int timeoutMs);
+                   int timeoutMs, const std::atomic_bool *cancel = nullptr);
 
 // unzip reads its archive argument as a wildcard pattern: makes `[`, `*`
 // and `?` literal.

@@ -42,13 +42,15 @@ DropActionsService::DropActionsService(SettingsStore *store, const QString &desk
 {
     // Each running action holds a thread; a few at once is plenty.
     m_pool.setMaxThreadCount(4);
+    m_backends.tools.cancel = m_cancel;
     loadConfig();
 }
 
 DropActionsService::~DropActionsService()
 {
-    // Jobs hold only copies of what they need; let them end before the
-    // watchers that wait for them go.
+    // Running copies and processes stop (and clean up after themselves);
+    // jobs hold only copies of what they need besides the flag.
+    m_cancel->store(true);
     m_pool.waitForDone();
 }
 
@@ -209,76 +211,34 @@ void DropActionsService::perform(DropActionID action, const QList<QUrl> &files)
     // changes while it runs.
     const DropConfig config = m_config;
     const Archives::Tools tools = m_backends.tools;
+    const std::atomic_bool *cancel = m_cancel.get();
 
     switch (action) {
     case DropActionID::Shelf:
-        runOnWorker(action, [paths, folder = config.shelfFolder] {
-            // Made here rather than at start-up, so an unused shelf never
-            // appears on the desktop.
-            if (!QDir().mkpath(folder))
-                qCDebug(lcDropActions) << "cannot create the shelf folder" << folder;
-            for (const QString &path : paths) {
-                const FileOps::Result r = FileOps::copyItem(path, folder);
-                if (!r.ok())
-                    return Outcome::failure(r.error);
-            }
-            return Outcome::own(QStringLiteral("Saved ") + count(paths.size()) + QStringLiteral(" file(s) to Shelf"));
-        }, [this, folder = config.shelfFolder] { showFolder(folder); });
+        runOnWorker(
+            action, [paths, folder = config.shelfFolder, cancel] { return saveToShelf(paths, folder, cancel); },
+            [this, folder = config.shelfFolder] { showFolder(folder); });
         break;
     case DropActionID::Copy:
-    case DropActionID::Move: {
-        const bool move = action == DropActionID::Move;
-        runOnWorker(action, [paths, move, folder = move ? config.moveFolder : config.copyFolder] {
-            for (const QString &path : paths) {
-                const FileOps::Result r = move ? FileOps::moveItem(path, folder) : FileOps::copyItem(path, folder);
-                if (!r.ok())
-                    return Outcome::failure(r.error);
-            }
-            return Outcome::own((move ? QStringLiteral("Moved ") : QStringLiteral("Copied ")) + count(paths.size())
-                                + QStringLiteral(" file(s)"));
-        });
+        runOnWorker(action, [paths, folder = config.copyFolder, cancel] { return copyFiles(paths, folder, cancel); });
         break;
-    }
+    case DropActionID::Move:
+        runOnWorker(action, [paths, folder = config.moveFolder, cancel] { return moveFiles(paths, folder, cancel); });
+        break;
     case DropActionID::Zip:
-        runOnWorker(action, [paths, tools] {
-            const Archives::ZipResult r = Archives::zip(paths, tools);
-            if (!r.error.isEmpty())
-                return Outcome::failure(r.error);
-            return Outcome::own(QStringLiteral("Zipped to ") + QFileInfo(r.archive).fileName());
-        });
+        runOnWorker(action, [paths, tools] { return zipFiles(paths, tools); });
         break;
     case DropActionID::Unzip:
-        runOnWorker(action, [paths, tools] {
-            const Archives::UnzipResult r = Archives::unzip(paths, tools);
-            if (!r.error.isEmpty())
-                return Outcome::failure(r.error);
-            return Outcome::own(QStringLiteral("Extracted ") + count(r.extracted) + QStringLiteral(" archive(s)"));
-        });
+        runOnWorker(action, [paths, tools] { return unzipArchives(paths, tools); });
         break;
     case DropActionID::ImageConvert:
-        runOnWorker(action, [paths, format = ImageConvert::formatFor(config.imageConvertFormat)] {
-            const ImageConvert::Result r = ImageConvert::convert(paths, format);
-            if (!r.error.isEmpty())
-                return Outcome::failure(r.error);
-            if (r.written == 0)
-                return Outcome::failure(r.firstSkipReason.isEmpty() ? QStringLiteral("no image to convert")
-                                                                    : r.firstSkipReason);
-            return Outcome::own(QStringLiteral("Converted ") + count(r.written) + QStringLiteral(" image(s) to .")
-                                + format.extension);
-        });
+        runOnWorker(action, [paths, format = config.imageConvertFormat] { return convertImages(paths, format); });
         break;
     case DropActionID::Trash:
-        runOnWorker(action, [paths] {
-            for (const QString &path : paths) {
-                const FileOps::Result r = FileOps::trash(path);
-                if (!r.ok())
-                    return Outcome::failure(r.error);
-            }
-            return Outcome::own(QStringLiteral("Moved ") + count(paths.size()) + QStringLiteral(" file(s) to Trash"));
-        });
+        runOnWorker(action, [paths] { return moveToTrash(paths); });
         break;
     case DropActionID::OpenWith:
-        openWith(paths);
+        showOpenWithMenu(paths);
         break;
     case DropActionID::Music:
         addToMusic(paths);
@@ -290,6 +250,88 @@ void DropActionsService::perform(DropActionID action, const QList<QUrl> &files)
         ejectVolumes(paths);
         break;
     }
+}
+
+void DropActionsService::ensureShelfFolder(const QString &folder)
+{
+    // Made by the shelf action rather than at start-up, so an unused shelf
+    // never appears on the desktop. A failure shows when the copy fails.
+    if (!QDir().mkpath(folder))
+        qCDebug(lcDropActions) << "cannot create the shelf folder" << folder;
+}
+
+DropActionsService::Outcome DropActionsService::saveToShelf(const QStringList &files, const QString &shelfFolder,
+                                                            const std::atomic_bool *cancel)
+{
+    ensureShelfFolder(shelfFolder);
+    for (const QString &path : files) {
+        const FileOps::Result r = FileOps::copyItem(path, shelfFolder, cancel);
+        if (!r.ok())
+            return Outcome::failure(r.error);
+    }
+    return Outcome::own(QStringLiteral("Saved ") + count(files.size()) + QStringLiteral(" file(s) to Shelf"));
+}
+
+DropActionsService::Outcome DropActionsService::copyFiles(const QStringList &files, const QString &folder,
+                                                          const std::atomic_bool *cancel)
+{
+    for (const QString &path : files) {
+        const FileOps::Result r = FileOps::copyItem(path, folder, cancel);
+        if (!r.ok())
+            return Outcome::failure(r.error);
+    }
+    return Outcome::own(QStringLiteral("Copied ") + count(files.size()) + QStringLiteral(" file(s)"));
+}
+
+DropActionsService::Outcome DropActionsService::moveFiles(const QStringList &files, const QString &folder,
+                                                          const std::atomic_bool *cancel)
+{
+    for (const QString &path : files) {
+        const FileOps::Result r = FileOps::moveItem(path, folder, cancel);
+        if (!r.ok())
+            return Outcome::failure(r.error);
+    }
+    return Outcome::own(QStringLiteral("Moved ") + count(files.size()) + QStringLiteral(" file(s)"));
+}
+
+DropActionsService::Outcome DropActionsService::zipFiles(const QStringList &files, const Archives::Tools &tools)
+{
+    const Archives::ZipResult r = Archives::zip(files, tools);
+    if (!r.error.isEmpty())
+        return Outcome::failure(r.error);
+    return Outcome::own(QStringLiteral("Zipped to ") + QFileInfo(r.archive).fileName());
+}
+
+DropActionsService::Outcome DropActionsService::unzipArchives(const QStringList &files, const Archives::Tools &tools)
+{
+    const Archives::UnzipResult r = Archives::unzip(files, tools);
+    if (!r.error.isEmpty())
+        return Outcome::failure(r.error);
+    return Outcome::own(QStringLiteral("Extracted ") + count(r.extracted) + QStringLiteral(" archive(s)"));
+}
+
+DropActionsService::Outcome DropActionsService::convertImages(const QStringList &files, const QString &formatSetting)
+{
+    const ImageConvert::Format format = ImageConvert::formatFor(formatSetting);
+    const ImageConvert::Result r = ImageConvert::convert(files, format);
+    if (!r.error.isEmpty())
+        return Outcome::failure(r.error);
+    // Nothing written is no success, whatever was skipped.
+    if (r.written == 0)
+        return Outcome::failure(r.firstSkipReason.isEmpty() ? QStringLiteral("no image to convert") : r.firstSkipReason);
+    // The extension actually written ("gif" is written as PNG).
+    return Outcome::own(QStringLiteral("Converted ") + count(r.written) + QStringLiteral(" image(s) to .")
+                        + format.extension);
+}
+
+DropActionsService::Outcome DropActionsService::moveToTrash(const QStringList &files)
+{
+    for (const QString &path : files) {
+        const FileOps::Result r = FileOps::trash(path);
+        if (!r.ok())
+            return Outcome::failure(r.error);
+    }
+    return Outcome::own(QStringLiteral("Moved ") + count(files.size()) + QStringLiteral(" file(s) to Trash"));
 }
 
 void DropActionsService::showFolder(const QString &folder)
@@ -312,7 +354,7 @@ void DropActionsService::showFolder(const QString &folder)
     }));
 }
 
-void DropActionsService::openWith(const QStringList &paths)
+void DropActionsService::showOpenWithMenu(const QStringList &paths)
 {
     ApplicationCatalog *catalog = m_backends.applications.get();
     if (!catalog) {
@@ -353,8 +395,7 @@ void DropActionsService::openWith(const QStringList &paths)
                 finish(DropActionID::OpenWith, Outcome::failure(QStringLiteral("no application chosen")));
                 return;
             }
-            const QString error = m_backends.applications->launch(apps[index], paths);
-            finish(DropActionID::OpenWith, error.isEmpty() ? Outcome::none() : Outcome::failure(error));
+            openWithApp(apps[index], paths);
         });
     });
     watcher->setFuture(QtConcurrent::run(&m_pool, [catalog, paths] {
@@ -368,6 +409,12 @@ void DropActionsService::openWith(const QStringList &paths)
         }
         return found;
     }));
+}
+
+void DropActionsService::openWithApp(const DesktopApplication &app, const QStringList &paths)
+{
+    const QString error = m_backends.applications->launch(app, paths);
+    finish(DropActionID::OpenWith, error.isEmpty() ? Outcome::none() : Outcome::failure(error));
 }
 
 void DropActionsService::addToMusic(const QStringList &paths)

@@ -14,6 +14,7 @@
 #include <QThreadPool>
 #include <QUrl>
 
+#include <atomic>
 #include <memory>
 #include <optional>
 
@@ -83,7 +84,8 @@ public:
     void setMoveFolder(const QString &path);
     QString imageConvertFormat() const { return m_config.imageConvertFormat; }
     void setImageConvertFormat(const QString &format);
-    DropConfig config() const { return m_config; }
+    using Config = DropConfig;
+    Config config() const { return m_config; }
 
     // Runs one action on the dropped files. Returns at once; the outcome
     // lands in lastStatus when the action has finished.
@@ -121,13 +123,25 @@ private:
     // thread, and `afterSuccess` runs once it is set.
     void runOnWorker(DropActionID action, std::function<Outcome()> job, std::function<void()> afterSuccess = {});
     void showFolder(const QString &folder);
-    void openWith(const QStringList &paths);
+    // The bodies that run on the pool: plain functions of what they are given.
+    static void ensureShelfFolder(const QString &folder);
+    static Outcome saveToShelf(const QStringList &files, const QString &shelfFolder, const std::atomic_bool *cancel);
+    static Outcome copyFiles(const QStringList &files, const QString &folder, const std::atomic_bool *cancel);
+    static Outcome moveFiles(const QStringList &files, const QString &folder, const std::atomic_bool *cancel);
+    static Outcome zipFiles(const QStringList &files, const Archives::Tools &tools);
+    static Outcome unzipArchives(const QStringList &files, const Archives::Tools &tools);
+    static Outcome convertImages(const QStringList &files, const QString &formatSetting);
+    static Outcome moveToTrash(const QStringList &files);
+    // The bodies that ask the desktop, on this thread.
+    void showOpenWithMenu(const QStringList &paths);
+    void openWithApp(const DesktopApplication &app, const QStringList &paths);
     void addToMusic(const QStringList &paths);
     void airDrop(const QList<QUrl> &files);
     void ejectVolumes(const QStringList &paths);
 
     SettingsStore *m_store = nullptr;
     DropActionBackends m_backends;
+    std::shared_ptr<std::atomic_bool> m_cancel = std::make_shared<std::atomic_bool>(false);
     QThreadPool m_pool;
 
     bool m_isDragging = false;

@@ -121,7 +121,7 @@ Result hiddenTemp(const QString &folder, const QString &name, Create create)
     return {{}, name + QStringLiteral(": no free temporary name")};
 }
 
-int copyFileContents(const QByteArray &from, const QByteArray &to, const struct stat &st)
+int copyFileContents(const QByteArray &from, const QByteArray &to, const struct stat &st, const std::atomic_bool *cancel)
 {
     const int in = ::open(from.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (in < 0)
@@ -136,6 +136,10 @@ int copyFileContents(const QByteArray &from, const QByteArray &to, const struct 
     static constexpr size_t kChunk = 1 << 20;
     std::unique_ptr<char[]> buffer(new char[kChunk]);
     for (;;) {
+        if (cancel && cancel->load()) {
+            code = ECANCELED;
+            break;
+        }
         const ssize_t got = ::read(in, buffer.get(), kChunk);
         if (got < 0) {
             if (errno == EINTR)
@@ -173,7 +177,7 @@ int copyFileContents(const QByteArray &from, const QByteArray &to, const struct 
 
 // Copies `from` to the new path `to`, which must not exist. Gives 0 or an
 // errno; `failedAt` names the item that failed.
-int copyTree(const QByteArray &from, const QByteArray &to, QByteArray *failedAt)
+int copyTree(const QByteArray &from, const QByteArray &to, QByteArray *failedAt, const std::atomic_bool *cancel)
 {
     struct stat st;
     if (::lstat(from.constData(), &st) != 0) {
@@ -181,7 +185,7 @@ int copyTree(const QByteArray &from, const QByteArray &to, QByteArray *failedAt)
         return errno;
     }
     if (S_ISREG(st.st_mode)) {
-        const int code = copyFileContents(from, to, st);
+        const int code = copyFileContents(from, to, st, cancel);
         if (code)
             *failedAt = from;
         return code;
@@ -219,7 +223,7 @@ int copyTree(const QByteArray &from, const QByteArray &to, QByteArray *failedAt)
         const QByteArray name(entry->d_name);
         if (name == "." || name == "..")
             continue;
-        code = copyTree(from + '/' + name, to + '/' + name, failedAt);
+        code = copyTree(from + '/' + name, to + '/' + name, failedAt, cancel);
         if (code)
             break;
     }
@@ -338,7 +342,7 @@ Result createTempFolder(const QString &folder)
     });
 }
 
-Result copyItem(const QString &source, const QString &folder)
+Result copyItem(const QString &source, const QString &folder, const std::atomic_bool *cancel)
 {
     struct stat st;
     if (::lstat(native(source).constData(), &st) != 0)
@@ -360,7 +364,7 @@ Result copyItem(const QString &source, const QString &folder)
     // collision there only means "try another name".
     const Result temp = hiddenTemp(folder, name, [&](const QString &path) {
         failedAt.clear();
-        copyCode = copyTree(native(source), native(path), &failedAt);
+        copyCode = copyTree(native(source), native(path), &failedAt, cancel);
         if (copyCode == EEXIST && failedAt == native(source))
             return EEXIST;
         // Any other failure is reported below, once the name is known.
@@ -378,7 +382,7 @@ Result copyItem(const QString &source, const QString &folder)
     return placed;
 }
 
-Result moveItem(const QString &source, const QString &folder)
+Result moveItem(const QString &source, const QString &folder, const std::atomic_bool *cancel)
 {
     struct stat st;
     if (::lstat(native(source).constData(), &st) != 0)
@@ -406,7 +410,7 @@ Result moveItem(const QString &source, const QString &folder)
 
     // Another file system: the source goes only once a complete copy
     // carries its final name.
-    const Result copied = copyItem(source, folder);
+    const Result copied = copyItem(source, folder, cancel);
     if (!copied.ok())
         return copied;
     if (!removeTree(source))

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <atomic>
 #include <optional>
 
 // File operations of the drop actions. Nothing here ever replaces or
@@ -44,11 +45,12 @@ Result createTempFolder(const QString &folder);
 // name, numbered on collision. Folders are copied under a hidden name and
 // renamed when complete; a failed copy leaves nothing behind. FIFOs,
 // sockets and devices are refused.
-Result copyItem(const QString &source, const QString &folder);
+// A set `cancel` stops the copy; what was copied is removed.
+Result copyItem(const QString &source, const QString &folder, const std::atomic_bool *cancel = nullptr);
 // Moves into `folder` like copyItem. Across file systems it copies, renames
 // into place and only then deletes the source. An item already in `folder`
 // is left where it is (its path is the result).
-Result moveItem(const QString &source, const QString &folder);
+Result moveItem(const QString &source, const QString &folder, const std::atomic_bool *cancel = nullptr);
 // Deletes a file, link or folder tree; links are never followed.
 bool removeTree(const QString &path);
 // Moves to the freedesktop trash.

@@ -3,6 +3,7 @@
 #include "DropTestUtil.h"
 #include "SettingsStore.h"
 
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
@@ -161,6 +162,22 @@ private Q_SLOTS:
         QVERIFY(writeFile(path(QStringLiteral("work/a.txt")), "a"));
         QCOMPARE(perform(*m_service, DropActionID::Zip, {path(QStringLiteral("work/a.txt"))}), status);
         // No temporary folder left behind.
+        QCOMPARE(entries(path(QStringLiteral("work"))), QStringList{QStringLiteral("a.txt")});
+    }
+
+    void quittingEndsARunningZip()
+    {
+        Archives::Tools tools;
+        tools.zip = path(QStringLiteral("bin/zip"));
+        QVERIFY(makeScript(tools.zip, "exec sleep 30"));
+        makeService(tools);
+        QVERIFY(writeFile(path(QStringLiteral("work/a.txt")), "a"));
+        m_service->perform(DropActionID::Zip, urls({path(QStringLiteral("work/a.txt"))}));
+        QTRY_COMPARE(entries(path(QStringLiteral("work"))).size(), 2); // the zip's own folder
+        QElapsedTimer timer;
+        timer.start();
+        m_service.reset();
+        QVERIFY(timer.elapsed() < 5000);
         QCOMPARE(entries(path(QStringLiteral("work"))), QStringList{QStringLiteral("a.txt")});
     }
 
