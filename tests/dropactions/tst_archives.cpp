@@ -165,6 +165,24 @@ private Q_SLOTS:
         QCOMPARE(entries(path(QStringLiteral("work"))), QStringList{QStringLiteral("a.txt")});
     }
 
+    void overlappingDropsEachReport()
+    {
+        Archives::Tools tools;
+        tools.zip = path(QStringLiteral("bin/zip"));
+        QVERIFY(makeScript(tools.zip, "sleep 1; exec /usr/bin/zip \"$@\""));
+        makeService(tools);
+        QVERIFY(writeFile(path(QStringLiteral("work/a.txt")), "a"));
+        QDir().mkpath(path(QStringLiteral("copies")));
+        m_service->setCopyFolder(path(QStringLiteral("copies")));
+        QSignalSpy spy(m_service.get(), &DropActionsService::actionFinished);
+        m_service->perform(DropActionID::Zip, urls({path(QStringLiteral("work/a.txt"))}));
+        m_service->perform(DropActionID::Copy, urls({path(QStringLiteral("work/a.txt"))}));
+        QTRY_COMPARE_WITH_TIMEOUT(spy.size(), 2, 15000);
+        QCOMPARE(spy.at(0).at(1).toString(), QStringLiteral("Copied 1 file(s)"));
+        QCOMPARE(spy.at(1).at(1).toString(), QStringLiteral("Zipped to a.zip"));
+        QCOMPARE(m_service->lastStatus(), QStringLiteral("Zipped to a.zip"));
+    }
+
     void quittingEndsARunningZip()
     {
         Archives::Tools tools;
