@@ -1,5 +1,6 @@
 #include "PopupChoiceMenu.h"
 
+#include <QCoreApplication>
 #include <QCursor>
 #include <QMenu>
 
@@ -8,7 +9,6 @@
 void PopupChoiceMenu::choose(const QStringList &titles, std::function<void(int index)> done)
 {
     auto *menu = new QMenu;
-    menu->setAttribute(Qt::WA_DeleteOnClose);
     // Answered once: by the item chosen, or by the menu closing without one.
     auto answer = std::make_shared<std::function<void(int)>>(std::move(done));
     for (qsizetype i = 0; i < titles.size(); ++i) {
@@ -18,12 +18,14 @@ void PopupChoiceMenu::choose(const QStringList &titles, std::function<void(int i
                 std::exchange(*answer, nullptr)(int(i));
         });
     }
-    // triggered comes before the menu hides; the queued answer lets it win.
+    // A click hides the menu before the item's triggered arrives; the queued
+    // "no choice" lets the item win. The menu goes once it has hidden.
     QObject::connect(menu, &QMenu::aboutToHide, menu, [answer, menu] {
-        QMetaObject::invokeMethod(menu, [answer] {
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [answer] {
             if (*answer)
                 std::exchange(*answer, nullptr)(-1);
         }, Qt::QueuedConnection);
+        menu->deleteLater();
     });
     // popup(), not exec(): no nested event loop while it is open.
     menu->popup(QCursor::pos());
