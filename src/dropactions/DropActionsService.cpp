@@ -16,8 +16,6 @@
 #include <QStandardPaths>
 #include <QtConcurrent>
 
-ChoiceMenu::~ChoiceMenu() = default;
-
 namespace {
 const auto kNotAvailable = QStringLiteral("not available");
 constexpr int kMaxMenuItems = 10;
@@ -286,12 +284,16 @@ DropActionsService::Outcome DropActionsService::copyFiles(const QStringList &fil
 DropActionsService::Outcome DropActionsService::moveFiles(const QStringList &files, const QString &folder,
                                                           const std::atomic_bool *cancel)
 {
+    // Files already in the folder stay as they are and are not counted.
+    qsizetype moved = 0;
     for (const QString &path : files) {
         const FileOps::Result r = FileOps::moveItem(path, folder, cancel);
         if (!r.ok())
             return Outcome::failure(r.error);
+        if (r.path != path)
+            ++moved;
     }
-    return Outcome::own(QStringLiteral("Moved ") + count(files.size()) + QStringLiteral(" file(s)"));
+    return Outcome::own(QStringLiteral("Moved ") + count(moved) + QStringLiteral(" file(s)"));
 }
 
 DropActionsService::Outcome DropActionsService::zipFiles(const QStringList &files, const Archives::Tools &tools)

@@ -6,6 +6,8 @@
 
 #include <memory>
 
+ChoiceMenu::~ChoiceMenu() = default;
+
 void PopupChoiceMenu::choose(const QStringList &titles, std::function<void(int index)> done)
 {
     auto *menu = new QMenu;

@@ -252,7 +252,7 @@ private Q_SLOTS:
         m_service->setMoveFolder(target);
         QCOMPARE(perform(*m_service, DropActionID::Move,
                          {target + QStringLiteral("/here.txt"), tmp(QStringLiteral("elsewhere/link"))}),
-                 QStringLiteral("Moved 2 file(s)"));
+                 QStringLiteral("Moved 1 file(s)"));
         // The link moved as a link; the file already there stayed put.
         QVERIFY(QFileInfo(target + QStringLiteral("/link")).isSymLink());
         QCOMPARE(entries(target), (QStringList{QStringLiteral("here.txt"), QStringLiteral("link")}));
