@@ -372,17 +372,8 @@ void DropActionsService::showOpenWithMenu(const QStringList &paths)
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, paths] {
         watcher->deleteLater();
         const Found found = watcher->result();
-        ApplicationCatalog *catalog = m_backends.applications.get();
         if (found.apps.isEmpty()) {
-            QString error;
-            for (qsizetype i = 0; i < paths.size(); ++i) {
-                const auto &app = found.defaults.value(i);
-                const QString e = app ? catalog->launch(*app, {paths[i]})
-                                      : QFileInfo(paths[i]).fileName() + QStringLiteral(": no application can open it");
-                if (error.isEmpty())
-                    error = e;
-            }
-            finish(DropActionID::OpenWith, error.isEmpty() ? Outcome::none() : Outcome::failure(error));
+            openEachWithDefault(DropActionID::OpenWith, paths, found.defaults);
             return;
         }
         if (!m_backends.menu) {
@@ -392,12 +383,14 @@ void DropActionsService::showOpenWithMenu(const QStringList &paths)
         QStringList titles;
         for (const DesktopApplication &app : found.apps)
             titles.append(app.name);
-        m_backends.menu->choose(titles, [this, apps = found.apps, paths](int index) {
+        m_backends.menu->choose(titles, [self = QPointer<DropActionsService>(this), apps = found.apps, paths](int index) {
+            if (!self)
+                return;
             if (index < 0 || index >= apps.size()) {
-                finish(DropActionID::OpenWith, Outcome::failure(QStringLiteral("no application chosen")));
+                self->finish(DropActionID::OpenWith, Outcome::failure(QStringLiteral("no application chosen")));
                 return;
             }
-            openWithApp(apps[index], paths);
+            self->openWithApp(apps[index], paths);
         });
     });
     watcher->setFuture(QtConcurrent::run(&m_pool, [catalog, paths] {
@@ -411,6 +404,21 @@ void DropActionsService::showOpenWithMenu(const QStringList &paths)
         }
         return found;
     }));
+}
+
+void DropActionsService::openEachWithDefault(DropActionID action, const QStringList &paths,
+                                             const QList<std::optional<DesktopApplication>> &defaults)
+{
+    // Every file is opened that can be; the first that cannot is the failure.
+    QString error;
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        const auto &app = defaults.value(i);
+        const QString e = app ? m_backends.applications->launch(*app, {paths[i]})
+                              : QFileInfo(paths[i]).fileName() + QStringLiteral(": no application can open it");
+        if (error.isEmpty())
+            error = e;
+    }
+    finish(action, error.isEmpty() ? Outcome::none() : Outcome::failure(error));
 }
 
 void DropActionsService::openWithApp(const DesktopApplication &app, const QStringList &paths)
@@ -443,15 +451,7 @@ void DropActionsService::addToMusic(const QStringList &paths)
                                    : Outcome::failure(error));
             return;
         }
-        QString error;
-        for (qsizetype i = 0; i < paths.size(); ++i) {
-            const auto &app = found.defaults.value(i);
-            const QString e = app ? catalog->launch(*app, {paths[i]})
-                                  : QFileInfo(paths[i]).fileName() + QStringLiteral(": no application can open it");
-            if (error.isEmpty())
-                error = e;
-        }
-        finish(DropActionID::Music, error.isEmpty() ? Outcome::none() : Outcome::failure(error));
+        openEachWithDefault(DropActionID::Music, paths, found.defaults);
     });
     watcher->setFuture(QtConcurrent::run(&m_pool, [catalog, paths] {
         Found found;

@@ -135,6 +135,8 @@ private:
     // The bodies that ask the desktop, on this thread.
     void showOpenWithMenu(const QStringList &paths);
     void openWithApp(const DesktopApplication &app, const QStringList &paths);
+    void openEachWithDefault(DropActionID action, const QStringList &paths,
+                             const QList<std::optional<DesktopApplication>> &defaults);
     void addToMusic(const QStringList &paths);
     void airDrop(const QList<QUrl> &files);
     void ejectVolumes(const QStringList &paths);
