@@ -1,0 +1,87 @@
+#pragma once
+
+// Thin QML faces of the overlay's C++ arithmetic and registries.
+#include <QColor>
+#include <QList>
+#include <QObject>
+#include <QQuickPaintedItem>
+#include <QUrl>
+#include <QtQml/qqmlregistration.h>
+
+class ZoneLayoutQml : public QObject
+{
+    Q_OBJECT
+    QML_NAMED_ELEMENT(ZoneLayout)
+    QML_SINGLETON
+public:
+    using QObject::QObject;
+    // Five zone widths for a row `width` wide and five weights.
+    Q_INVOKABLE QList<qreal> widths(qreal width, const QList<qreal> &weights) const;
+};
+
+// The drop row's tiles, the same numbers as the drop hit test. Width is the
+// window's (800 when expanded).
+class DropRowLayoutQml : public QObject
+{
+    Q_OBJECT
+    QML_NAMED_ELEMENT(DropRowLayout)
+    QML_SINGLETON
+    Q_PROPERTY(qreal rowInset READ rowInset CONSTANT)
+    Q_PROPERTY(qreal tileSpacing READ tileSpacing CONSTANT)
+public:
+    using QObject::QObject;
+    qreal rowInset() const;
+    qreal tileSpacing() const;
+    Q_INVOKABLE qreal tileWidth(int count, qreal width) const;
+    Q_INVOKABLE qreal tileX(int index, int count, qreal width) const;
+    // -1 where no tile is.
+    Q_INVOKABLE int tileIndexAt(qreal x, int count, qreal width) const;
+};
+
+class OverlayFacesQml : public QObject
+{
+    Q_OBJECT
+    QML_NAMED_ELEMENT(OverlayFaces)
+    QML_SINGLETON
+public:
+    using QObject::QObject;
+    // "dropRow", "expanded" or "collapsed".
+    Q_INVOKABLE QString faceFor(bool isDragging, bool isExpanded) const;
+};
+
+class WidgetViewsQml : public QObject
+{
+    Q_OBJECT
+    QML_NAMED_ELEMENT(WidgetViews)
+    QML_SINGLETON
+public:
+    using QObject::QObject;
+    // Empty for a kind without a registered view.
+    Q_INVOKABLE QUrl urlFor(const QString &kindRaw) const;
+    Q_INVOKABLE QUrl dropRowUrl() const;
+    Q_INVOKABLE QUrl collapsedStripUrl() const;
+};
+
+// The overlay's outline filled with one colour.
+class BottomRoundedShapeItem : public QQuickPaintedItem
+{
+    Q_OBJECT
+    QML_NAMED_ELEMENT(BottomRoundedShape)
+    Q_PROPERTY(qreal radius READ radius WRITE setRadius NOTIFY radiusChanged)
+    Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY colorChanged)
+public:
+    explicit BottomRoundedShapeItem(QQuickItem *parent = nullptr);
+    qreal radius() const { return m_radius; }
+    void setRadius(qreal radius);
+    QColor color() const { return m_color; }
+    void setColor(const QColor &color);
+    void paint(QPainter *painter) override;
+
+Q_SIGNALS:
+    void radiusChanged();
+    void colorChanged();
+
+private:
+    qreal m_radius = 0;
+    QColor m_color = Qt::black;
+};
