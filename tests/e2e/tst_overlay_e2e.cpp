@@ -104,6 +104,22 @@ bool waitForCount(BrimletProcess &app, const QByteArray &text, int n, int timeou
     return true;
 }
 
+// Starts the drag source helper at (x, y) and waits until it shows.
+bool startSource(QProcess &source, const Desktop &desktop, int x, int y, const QStringList &what)
+{
+    source.setProcessEnvironment(desktop.display.environment());
+    source.start(QStringLiteral(BRIMLET_DRAG_SOURCE), QStringList{QString::number(x), QString::number(y)} + what);
+    if (!source.waitForStarted(5000))
+        return false;
+    QDeadlineTimer ready(20000);
+    QByteArray out;
+    while (!out.contains("ready") && !ready.hasExpired() && source.state() == QProcess::Running) {
+        source.waitForReadyRead(100);
+        out += source.readAllStandardOutput();
+    }
+    return out.contains("ready");
+}
+
 bool start(BrimletProcess &app)
 {
     app.process().start(overlayBinary(), {});
@@ -117,6 +133,7 @@ class TestOverlayE2E : public QObject
 private Q_SLOTS:
     void hoverExpandsOnlyThatWindowAndLeaveCollapses();
     void fileDragOpensPanelEarlyAndDropRunsTile();
+    void dragReleasedElsewhereAndOtherDragsLeaveOverlayAlone();
 };
 
 void TestOverlayE2E::hoverExpandsOnlyThatWindowAndLeaveCollapses()
@@ -163,16 +180,7 @@ void TestOverlayE2E::fileDragOpensPanelEarlyAndDropRunsTile()
     QTRY_COMPARE_WITH_TIMEOUT(desktop.overlays().size(), 2, 20000);
 
     QProcess source;
-    source.setProcessEnvironment(desktop.display.environment());
-    source.start(QStringLiteral(BRIMLET_DRAG_SOURCE), {QStringLiteral("100"), QStringLiteral("400"), file});
-    QVERIFY(source.waitForStarted(5000));
-    QDeadlineTimer ready(20000);
-    QByteArray sourceOut;
-    while (!sourceOut.contains("ready") && !ready.hasExpired()) {
-        source.waitForReadyRead(100);
-        sourceOut += source.readAllStandardOutput();
-    }
-    QVERIFY(sourceOut.contains("ready"));
+    QVERIFY(startSource(source, desktop, 100, 400, {file}));
 
     desktop.warpTo(200, 500);
     desktop.xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
@@ -204,6 +212,65 @@ void TestOverlayE2E::fileDragOpensPanelEarlyAndDropRunsTile()
 
     source.terminate();
     source.waitForFinished(3000);
+    app.stop();
+}
+
+void TestOverlayE2E::dragReleasedElsewhereAndOtherDragsLeaveOverlayAlone()
+{
+    Desktop desktop;
+    QVERIFY(desktop.setUp());
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("photo.png"));
+    {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    BrimletProcess app(desktop.display.environment());
+    QVERIFY(start(app));
+    QVERIFY2(waitForCount(app, "NotchWindowController created for screen", 2), app.log().constData());
+    QTRY_COMPARE_WITH_TIMEOUT(desktop.overlays().size(), 2, 20000);
+    QProcess files;
+    QVERIFY(startSource(files, desktop, 100, 400, {file}));
+    QProcess text;
+    QVERIFY(startSource(text, desktop, 400, 400, {QStringLiteral("--text"), QStringLiteral("some words")}));
+
+    // A file drag that ends on its own source, away from the notch.
+    desktop.warpTo(200, 500);
+    desktop.xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
+    QDeadlineTimer noticed(20000);
+    while (count(app.log(), "proactively expanding") == 0 && !noticed.hasExpired()) {
+        desktop.moveBy(3, 3, 2);
+        QTest::qWait(50);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(desktop.overlays(), (QList<QRect>{kExpanded0, kCollapsed1}), 20000);
+    desktop.xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+    QVERIFY2(waitForCount(app, "global mouse up — drag ended outside notch, resetting drop state", 1),
+             app.log().constData());
+    QVERIFY2(waitForCount(app, "collapse → 200.000000×36.000000", 1), app.log().constData());
+    QTRY_COMPARE_WITH_TIMEOUT(desktop.overlays(), (QList<QRect>{kCollapsed0, kCollapsed1}), 20000);
+
+    // An ordinary drag on the desktop, then a text drag: neither opens anything.
+    desktop.warpTo(1000, 700);
+    desktop.xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
+    desktop.moveBy(60, 40, 10);
+    desktop.xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+    desktop.warpTo(500, 500);
+    desktop.xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
+    QDeadlineTimer read(20000);
+    while (count(app.log(), "drag data read: 0 file(s)") == 0 && !read.hasExpired()) {
+        desktop.moveBy(3, 3, 2);
+        QTest::qWait(50);
+    }
+    QVERIFY2(count(app.log(), "drag data read: 0 file(s)") == 1, app.log().constData());
+    desktop.moveBy(20, 20, 5);
+    desktop.xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+    QCOMPARE(count(app.log(), "proactively expanding"), 1);
+    QCOMPARE(desktop.overlays(), (QList<QRect>{kCollapsed0, kCollapsed1}));
+
+    files.terminate();
+    text.terminate();
+    files.waitForFinished(3000);
+    text.waitForFinished(3000);
     app.stop();
 }
 

@@ -3,7 +3,27 @@
 #include "Log.h"
 #include "X11EventConnection.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+
 #include <xcb/xinput.h>
+
+namespace {
+// Root coordinates are device pixels; Qt scales each screen about its own
+// origin by its device pixel ratio.
+QPointF toLogical(const QPointF &native)
+{
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    for (QScreen *screen : screens) {
+        const qreal ratio = screen->devicePixelRatio();
+        const QPointF origin = screen->geometry().topLeft();
+        const QRectF nativeRect(origin, QSizeF(screen->geometry().size()) * ratio);
+        if (nativeRect.contains(native))
+            return origin + (native - origin) / ratio;
+    }
+    return native;
+}
+} // namespace
 
 X11GlobalInputHub::X11GlobalInputHub(std::shared_ptr<X11EventConnection> connection, QObject *parent)
     : GlobalInputHub(parent)
@@ -111,8 +131,7 @@ void X11GlobalInputHub::requestPosition()
         m_positionQueryInFlight = false;
         if (reply) {
             auto *r = static_cast<xcb_query_pointer_reply_t *>(reply);
-            // X11 root coordinates are Qt's global ones at a device pixel ratio of 1.
-            m_lastPosition = QPointF(r->root_x, r->root_y);
+            m_lastPosition = toLogical(QPointF(r->root_x, r->root_y));
             Event event = Moved;
             if (m_buttons & 1u)
                 event = LeftDragged;
