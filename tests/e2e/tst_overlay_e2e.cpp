@@ -120,6 +120,14 @@ bool startSource(QProcess &source, const Desktop &desktop, int x, int y, const Q
     return out.contains("ready");
 }
 
+// Stops the program and checks it went without sanitizer reports.
+void stopCleanly(BrimletProcess &app)
+{
+    app.stop();
+    const QByteArray log = app.log();
+    QVERIFY2(!log.contains("Sanitizer") && !log.contains("runtime error"), log.constData());
+}
+
 bool start(BrimletProcess &app)
 {
     app.process().start(overlayBinary(), {});
@@ -159,7 +167,7 @@ void TestOverlayE2E::hoverExpandsOnlyThatWindowAndLeaveCollapses()
     QVERIFY2(sinceLeave.elapsed() >= 200, qPrintable(QString::number(sinceLeave.elapsed())));
     QTRY_COMPARE_WITH_TIMEOUT(desktop.overlays(), (QList<QRect>{kCollapsed0, kCollapsed1}), 20000);
     QCOMPARE(count(app.log(), "expand → "), 1);
-    app.stop();
+    stopCleanly(app);
 }
 
 void TestOverlayE2E::fileDragOpensPanelEarlyAndDropRunsTile()
@@ -212,7 +220,7 @@ void TestOverlayE2E::fileDragOpensPanelEarlyAndDropRunsTile()
 
     source.terminate();
     source.waitForFinished(3000);
-    app.stop();
+    stopCleanly(app);
 }
 
 void TestOverlayE2E::dragReleasedElsewhereAndOtherDragsLeaveOverlayAlone()
@@ -271,7 +279,7 @@ void TestOverlayE2E::dragReleasedElsewhereAndOtherDragsLeaveOverlayAlone()
     text.terminate();
     files.waitForFinished(3000);
     text.waitForFinished(3000);
-    app.stop();
+    stopCleanly(app);
 }
 
 QTEST_GUILESS_MAIN(TestOverlayE2E)

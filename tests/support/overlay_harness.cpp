@@ -8,19 +8,39 @@
 
 #include <QApplication>
 #include <QScreen>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include <csignal>
 #include <memory>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <vector>
 
 Q_IMPORT_QML_PLUGIN(Brimlet_AppPlugin)
+
+namespace {
+// SIGTERM ends the event loop, so the windows close and the sanitizers'
+// exit checks run.
+int g_signalPipe[2] = {-1, -1};
+void onTerminate(int)
+{
+    const char c = 1;
+    [[maybe_unused]] const ssize_t n = ::write(g_signalPipe[1], &c, 1);
+}
+} // namespace
 
 int main(int argc, char *argv[])
 {
     Log::installMessagePattern();
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalPipe) != 0)
+        return 1;
+    QSocketNotifier terminate(g_signalPipe[0], QSocketNotifier::Read);
+    QObject::connect(&terminate, &QSocketNotifier::activated, &app, &QCoreApplication::quit);
+    std::signal(SIGTERM, onTerminate);
 
     DropActionsService drop;
     QuickNotchWindowControllerFactory factory(
