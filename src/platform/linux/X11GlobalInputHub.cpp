@@ -93,8 +93,12 @@ void X11GlobalInputHub::handleEvent(const void *e)
         return;
     switch (ge->event_type) {
     case XCB_INPUT_RAW_MOTION:
-        m_motionWaiting = true;
-        requestPosition();
+        if (m_positionQueryInFlight) {
+            m_motionWaiting = true;
+            m_waitingButtons = m_buttons;
+        } else {
+            requestPosition(m_buttons);
+        }
         break;
     case XCB_INPUT_RAW_BUTTON_PRESS:
     case XCB_INPUT_RAW_BUTTON_RELEASE: {
@@ -109,8 +113,15 @@ void X11GlobalInputHub::handleEvent(const void *e)
         } else {
             const bool wasDown = m_buttons & bit;
             m_buttons &= ~bit;
-            if (button == 1 && wasDown)
-                deliver(LeftUp, m_lastPosition);
+            if (button == 1 && wasDown) {
+                if (m_positionQueryInFlight) {
+                    // The motion in flight stands for those before the release.
+                    m_motionWaiting = false;
+                    m_leftUpWaiting = true;
+                } else {
+                    deliver(LeftUp, m_lastPosition);
+                }
+            }
         }
         break;
     }
@@ -119,12 +130,19 @@ void X11GlobalInputHub::handleEvent(const void *e)
     }
 }
 
-void X11GlobalInputHub::requestPosition()
+GlobalInputHub::Event X11GlobalInputHub::eventFor(quint32 buttons)
 {
-    if (m_positionQueryInFlight)
-        return;
+    if (buttons & 1u)
+        return LeftDragged;
+    if (buttons & 4u)
+        return RightDragged;
+    return buttons ? OtherDragged : Moved;
+}
+
+void X11GlobalInputHub::requestPosition(quint32 buttons)
+{
     m_positionQueryInFlight = true;
-    m_motionWaiting = false;
+    m_queryButtons = buttons;
     xcb_connection_t *c = m_connection->connection();
     const xcb_query_pointer_cookie_t cookie = xcb_query_pointer(c, m_connection->root());
     m_connection->whenReplied(this, cookie.sequence, [this](void *reply) {
@@ -132,17 +150,16 @@ void X11GlobalInputHub::requestPosition()
         if (reply) {
             auto *r = static_cast<xcb_query_pointer_reply_t *>(reply);
             m_lastPosition = toLogical(QPointF(r->root_x, r->root_y));
-            Event event = Moved;
-            if (m_buttons & 1u)
-                event = LeftDragged;
-            else if (m_buttons & 4u)
-                event = RightDragged;
-            else if (m_buttons)
-                event = OtherDragged;
-            deliver(event, m_lastPosition);
+            deliver(eventFor(m_queryButtons), m_lastPosition);
+        }
+        if (m_leftUpWaiting) {
+            m_leftUpWaiting = false;
+            deliver(LeftUp, m_lastPosition);
         }
         // Motion that came while we waited gets one more query.
-        if (m_motionWaiting)
-            requestPosition();
+        if (m_motionWaiting) {
+            m_motionWaiting = false;
+            requestPosition(m_waitingButtons);
+        }
     });
 }

@@ -24,7 +24,8 @@ public:
 
 private:
     void handleEvent(const void *event);
-    void requestPosition();
+    void requestPosition(quint32 buttons);
+    static Event eventFor(quint32 buttons);
     void requestPointerMapping();
     // Raw events give the physical button; left-handed setups swap them.
     int logicalButton(int physical) const;
@@ -36,6 +37,13 @@ private:
     quint32 m_buttons = 0;
     std::vector<quint8> m_mapping;
     bool m_positionQueryInFlight = false;
+    // The buttons held at the motion the query answers, and at the latest
+    // motion that came while it was in flight.
+    quint32 m_queryButtons = 0;
     bool m_motionWaiting = false;
+    quint32 m_waitingButtons = 0;
+    // A left release that came while a query was in flight goes out after
+    // its answer, so no drag event ever follows the release.
+    bool m_leftUpWaiting = false;
     QPointF m_lastPosition;
 };
