@@ -10,7 +10,8 @@
 #include <QSurfaceFormat>
 
 NotchWindow::NotchWindow(const QRectF &frame, bool shapeToOutline, double outlineRadius)
-    : m_trackingView(new TrackingView(contentItem()))
+    : m_engine()
+    , m_trackingView(new TrackingView(contentItem()))
     , m_shapeToOutline(shapeToOutline)
     , m_outlineRadius(outlineRadius)
 {
@@ -39,6 +40,8 @@ NotchWindow::NotchWindow(const QRectF &frame, bool shapeToOutline, double outlin
 NotchWindow::~NotchWindow()
 {
     m_animation.stop();
+    // The views go before the engine they came from.
+    delete m_trackingView;
 }
 
 QRectF NotchWindow::frame() const

@@ -67,7 +67,7 @@ QVariantMap rootProperties(NotchState *state, const NotchWindowConfig &config, c
 QuickNotchWindowControllerFactory::QuickNotchWindowControllerFactory(std::function<void(const QPoint &)> popUpMenu)
     : m_popUpMenu(std::move(popUpMenu))
     , m_input(DesktopInput::create())
-    , m_engine(std::make_unique<QQmlEngine>())
+    , m_engine(std::make_shared<QQmlEngine>())
     , m_pointer(std::make_shared<CursorPointerLocator>())
 {
     // The module's qmldir lives at qrc:/Brimlet/App.
@@ -104,6 +104,7 @@ std::unique_ptr<OverlayController> QuickNotchWindowControllerFactory::create(QSc
         if (screen)
             window->setScreen(screen);
         window->setRightClickHandler(m_popUpMenu);
+        window->setEngine(m_engine);
 
         TrackingView *view = window->trackingView();
         const QPointer<NotchWindowController> weak(controller);

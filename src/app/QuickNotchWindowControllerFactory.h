@@ -13,7 +13,8 @@ class QQmlComponent;
 class QQmlEngine;
 
 // Builds the real overlay windows: one QML engine, one global input hub and
-// one drag watcher for all of them. Must outlive the controllers it creates.
+// one drag watcher for all of them. The windows keep the engine alive, so
+// the factory may go before the controllers it created.
 class QuickNotchWindowControllerFactory final : public NotchWindowControllerFactory
 {
 public:
@@ -31,7 +32,7 @@ public:
 private:
     std::function<void(const QPoint &)> m_popUpMenu;
     DesktopInput m_input;
-    std::unique_ptr<QQmlEngine> m_engine;
+    std::shared_ptr<QQmlEngine> m_engine;
     std::unique_ptr<QQmlComponent> m_rootComponent;
     std::shared_ptr<PointerLocator> m_pointer;
 };

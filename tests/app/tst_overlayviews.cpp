@@ -36,6 +36,7 @@ private Q_SLOTS:
     void dragDestinationTakesLocalFilesOnly();
     void rightClickPopsUpMenu();
     void snapshots();
+    void factoryMayGoBeforeItsControllers();
 
 private:
     NotchWindow *window() const;
@@ -295,6 +296,18 @@ void TestOverlayViews::snapshots()
     save(QStringLiteral("overlay-expanded.png"));
     m_drop->setIsDragging(true);
     save(QStringLiteral("overlay-drop.png"));
+}
+
+void TestOverlayViews::factoryMayGoBeforeItsControllers()
+{
+    make();
+    NotchWindowController *c = controllerOf(m_controller.get());
+    m_factory.reset();
+    // Hub and drag watcher are gone; the window and its views still work.
+    c->mouseEntered();
+    QCOMPARE(face()->objectName(), QStringLiteral("face:expanded"));
+    m_controller->close();
+    m_controller.reset();
 }
 
 QTEST_MAIN(TestOverlayViews)
