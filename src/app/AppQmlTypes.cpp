@@ -1,13 +1,16 @@
 #include "AppQmlTypes.h"
 
 #include "BottomRoundedPath.h"
-#include "DropRowGeometry.h"
+#include "DropTileLayout.h"
 #include "NotchWidgetType.h"
 #include "OverlayFaces.h"
 #include "WidgetViewRegistry.h"
 #include "ZoneLayout.h"
 
 #include <QPainter>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
 
 QList<qreal> ZoneLayoutQml::widths(qreal width, const QList<qreal> &weights) const
 {
@@ -20,27 +23,27 @@ QList<qreal> ZoneLayoutQml::widths(qreal width, const QList<qreal> &weights) con
 
 qreal DropRowLayoutQml::rowInset() const
 {
-    return DropRowGeometry::rowInset;
+    return DropTileLayout::rowInset;
 }
 
 qreal DropRowLayoutQml::tileSpacing() const
 {
-    return DropRowGeometry::tileSpacing;
+    return DropTileLayout::tileSpacing;
 }
 
 qreal DropRowLayoutQml::tileWidth(int count, qreal width) const
 {
-    return DropRowGeometry::tileWidth(count, width);
+    return DropTileLayout::tileWidth(count, width);
 }
 
 qreal DropRowLayoutQml::tileX(int index, int count, qreal width) const
 {
-    return DropRowGeometry::tileX(index, count, width);
+    return DropTileLayout::tileX(index, count, width);
 }
 
 int DropRowLayoutQml::tileIndexAt(qreal x, int count, qreal width) const
 {
-    return DropRowGeometry::tileIndexAt(x, count, width).value_or(-1);
+    return DropTileLayout::tileIndexAt(x, count, width).value_or(-1);
 }
 
 QString OverlayFacesQml::faceFor(bool isDragging, bool isExpanded) const
@@ -100,4 +103,83 @@ void BottomRoundedShapeItem::paint(QPainter *painter)
 {
     painter->setRenderHint(QPainter::Antialiasing);
     painter->fillPath(bottomRoundedPath(boundingRect(), m_radius), m_color);
+}
+
+ViewLoader::ViewLoader(QQuickItem *parent)
+    : QQuickItem(parent)
+{
+}
+
+ViewLoader::~ViewLoader()
+{
+    delete m_item;
+}
+
+void ViewLoader::setSource(const QUrl &source)
+{
+    if (source == m_source)
+        return;
+    m_source = source;
+    Q_EMIT sourceChanged();
+    if (isComponentComplete())
+        load();
+}
+
+void ViewLoader::setProperties(const QVariantMap &properties)
+{
+    m_properties = properties;
+    Q_EMIT propertiesChanged();
+}
+
+void ViewLoader::componentComplete()
+{
+    QQuickItem::componentComplete();
+    load();
+}
+
+void ViewLoader::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
+{
+    QQuickItem::geometryChange(newGeometry, oldGeometry);
+    if (m_item)
+        m_item->setSize(newGeometry.size());
+}
+
+void ViewLoader::load()
+{
+    if (m_item) {
+        delete m_item;
+        m_item = nullptr;
+        Q_EMIT itemChanged();
+    }
+    QQmlEngine *engine = qmlEngine(this);
+    if (m_source.isEmpty() || !engine)
+        return;
+    QQmlComponent component(engine, m_source, QQmlComponent::PreferSynchronous);
+    if (!component.isReady()) {
+        qWarning().noquote() << "view" << m_source.toString() << "failed to load:" << component.errorString();
+        return;
+    }
+    QQmlContext *context = qmlContext(this);
+    QObject *object = component.beginCreate(context ? context : engine->rootContext());
+    if (!object)
+        return;
+    QVariantMap declared;
+    for (auto it = m_properties.cbegin(); it != m_properties.cend(); ++it) {
+        if (object->metaObject()->indexOfProperty(it.key().toUtf8().constData()) >= 0)
+            declared.insert(it.key(), it.value());
+    }
+    component.setInitialProperties(object, declared);
+    auto *item = qobject_cast<QQuickItem *>(object);
+    if (item) {
+        item->setParent(this);
+        item->setParentItem(this);
+        item->setSize(size());
+    }
+    component.completeCreate();
+    if (!item) {
+        delete object;
+        return;
+    }
+    m_item = item;
+    Q_EMIT itemChanged();
 }

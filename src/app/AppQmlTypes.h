@@ -5,6 +5,7 @@
 #include <QList>
 #include <QObject>
 #include <QQuickPaintedItem>
+#include <QVariantMap>
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
@@ -84,4 +85,40 @@ Q_SIGNALS:
 private:
     qreal m_radius = 0;
     QColor m_color = Qt::black;
+};
+
+// Shows the component at `source`, handing it those of `properties` it
+// declares (required ones included) when it is created; the view fills
+// this item. Views registered by other subsystems load through it, so each
+// may declare only what it reads.
+class ViewLoader : public QQuickItem
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QUrl source READ source WRITE setSource NOTIFY sourceChanged)
+    Q_PROPERTY(QVariantMap properties READ properties WRITE setProperties NOTIFY propertiesChanged)
+    Q_PROPERTY(QQuickItem *item READ item NOTIFY itemChanged)
+public:
+    explicit ViewLoader(QQuickItem *parent = nullptr);
+    ~ViewLoader() override;
+    QUrl source() const { return m_source; }
+    void setSource(const QUrl &source);
+    QVariantMap properties() const { return m_properties; }
+    void setProperties(const QVariantMap &properties);
+    QQuickItem *item() const { return m_item; }
+
+Q_SIGNALS:
+    void sourceChanged();
+    void propertiesChanged();
+    void itemChanged();
+
+protected:
+    void componentComplete() override;
+    void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
+
+private:
+    void load();
+    QUrl m_source;
+    QVariantMap m_properties;
+    QQuickItem *m_item = nullptr;
 };

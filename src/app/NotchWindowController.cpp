@@ -2,13 +2,13 @@
 
 #include "DragWatcher.h"
 #include "DropActionsService.h"
-#include "DropRowGeometry.h"
+#include "DropTileLayout.h"
 #include "GlobalInputHub.h"
 #include "Log.h"
 #include "NotchState.h"
 #include "OverlayGeometry.h"
 #include "OverlaySurface.h"
-#include "Scheduler.h"
+#include "OverlayScheduler.h"
 
 namespace {
 void logInfo(const QString &text)
@@ -30,7 +30,7 @@ NotchWindowController::NotchWindowController(const NotchWindowConfig &config, co
     , m_state(new NotchState(this))
 {
     if (!m_platform.scheduler)
-        m_platform.scheduler = std::make_unique<TimerScheduler>();
+        m_platform.scheduler = std::make_unique<OverlayTimerScheduler>();
     if (m_platform.dragWatcher)
         m_lastDragChangeCount = m_platform.dragWatcher->changeCount();
 
@@ -366,7 +366,7 @@ std::optional<DropActionID> NotchWindowController::dropAction(double x) const
     if (!m_services.dropService)
         return std::nullopt;
     const QList<DropActionID> enabled = m_services.dropService->enabledActions();
-    const std::optional<int> index = DropRowGeometry::tileIndexAt(x, int(enabled.size()));
+    const std::optional<int> index = DropTileLayout::tileIndexAt(x, int(enabled.size()));
     if (!index)
         return std::nullopt;
     return enabled.at(*index);

@@ -21,7 +21,7 @@
 class NotchState;
 class OverlaySurface;
 class PointerLocator;
-class Scheduler;
+class OverlayScheduler;
 
 // One overlay window's behaviour: hover expand and collapse, the global
 // pointer, file drags seen anywhere and drops on the window. It talks to
@@ -41,7 +41,7 @@ public:
         QString screenName;
         // Builds the window at the collapsed rectangle, after the state exists.
         std::function<std::unique_ptr<OverlaySurface>(NotchWindowController *, const QRectF &)> createSurface;
-        std::unique_ptr<Scheduler> scheduler;
+        std::unique_ptr<OverlayScheduler> scheduler;
         std::shared_ptr<PointerLocator> pointer;
         QPointer<GlobalInputHub> inputHub;
         QPointer<DragWatcher> dragWatcher;

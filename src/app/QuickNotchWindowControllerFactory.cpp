@@ -14,7 +14,7 @@
 #include "NotchWindow.h"
 #include "NotchWindowController.h"
 #include "OverlaySurface.h"
-#include "Scheduler.h"
+#include "OverlayScheduler.h"
 #include "TrackingView.h"
 
 #include <QCursor>
@@ -94,7 +94,7 @@ std::unique_ptr<OverlayController> QuickNotchWindowControllerFactory::create(QSc
         return QRectF(screen->geometry());
     };
     p.screenName = screen ? screen->name() : QString();
-    p.scheduler = std::make_unique<TimerScheduler>();
+    p.scheduler = std::make_unique<OverlayTimerScheduler>();
     p.pointer = m_pointer;
     p.inputHub = m_input.inputHub.get();
     p.dragWatcher = m_input.dragWatcher.get();

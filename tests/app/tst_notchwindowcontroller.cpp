@@ -5,7 +5,7 @@
 #include "NotchState.h"
 #include "NotchWindowController.h"
 #include "OverlaySurface.h"
-#include "Scheduler.h"
+#include "OverlayScheduler.h"
 
 #include <QLoggingCategory>
 #include <QSignalSpy>
@@ -36,7 +36,7 @@ int logCount(const QString &text)
 class Timeline
 {
 public:
-    int add(qint64 delay, Scheduler::Task task)
+    int add(qint64 delay, OverlayScheduler::Task task)
     {
         const int id = m_next++;
         m_pending.emplace(id, Pending{m_now + delay, std::move(task)});
@@ -55,7 +55,7 @@ public:
             if (next == m_pending.end())
                 break;
             m_now = next->second.due;
-            Scheduler::Task task = std::move(next->second.task);
+            OverlayScheduler::Task task = std::move(next->second.task);
             m_pending.erase(next);
             task();
         }
@@ -67,21 +67,21 @@ public:
 private:
     struct Pending {
         qint64 due;
-        Scheduler::Task task;
+        OverlayScheduler::Task task;
     };
     std::map<int, Pending> m_pending;
     qint64 m_now = 0;
     int m_next = 1;
 };
 
-class FakeScheduler final : public Scheduler
+class FakeOverlayScheduler final : public OverlayScheduler
 {
 public:
-    explicit FakeScheduler(Timeline &timeline)
+    explicit FakeOverlayScheduler(Timeline &timeline)
         : m_timeline(timeline)
     {
     }
-    ~FakeScheduler() override
+    ~FakeOverlayScheduler() override
     {
         for (int id : m_ids)
             m_timeline.cancel(id);
@@ -195,7 +195,7 @@ struct Rig {
         p.createSurface = [log = w.surface](NotchWindowController *, const QRectF &frame) {
             return std::make_unique<FakeSurface>(log, frame);
         };
-        p.scheduler = std::make_unique<FakeScheduler>(timeline);
+        p.scheduler = std::make_unique<FakeOverlayScheduler>(timeline);
         p.pointer = pointer;
         p.inputHub = &hub;
         p.dragWatcher = &watcher;

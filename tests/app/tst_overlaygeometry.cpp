@@ -1,7 +1,7 @@
 // The overlay's arithmetic: window rectangles, zone widths, the outline and
 // the drop row's tiles and hit test.
 #include "BottomRoundedPath.h"
-#include "DropRowGeometry.h"
+#include "DropTileLayout.h"
 #include "OverlayGeometry.h"
 #include "UriList.h"
 #include "ZoneLayout.h"
@@ -163,21 +163,21 @@ void TestOverlayGeometry::dropHitTest()
     QFETCH(int, count);
     QFETCH(double, x);
     QFETCH(int, index);
-    const std::optional<int> got = DropRowGeometry::tileIndexAt(x, count);
+    const std::optional<int> got = DropTileLayout::tileIndexAt(x, count);
     QCOMPARE(got.value_or(-1), index);
 }
 
 void TestOverlayGeometry::dropRowTilesMatchHitTest()
 {
-    QCOMPARE(DropRowGeometry::tileWidth(3), 256.0);
-    QCOMPARE(DropRowGeometry::tileX(1, 3), 272.0);
+    QCOMPARE(DropTileLayout::tileWidth(3), 256.0);
+    QCOMPARE(DropTileLayout::tileX(1, 3), 272.0);
     for (int n = 1; n <= 11; ++n) {
-        const double w = DropRowGeometry::tileWidth(n);
+        const double w = DropTileLayout::tileWidth(n);
         QVERIFY(std::abs(n * w + (n - 1) * 6 - 780) < 1e-9);
         for (int i = 0; i < n; ++i) {
-            const double left = DropRowGeometry::tileX(i, n);
-            QCOMPARE(DropRowGeometry::tileIndexAt(left + 0.01, n).value_or(-1), i);
-            QCOMPARE(DropRowGeometry::tileIndexAt(left + w - 0.01, n).value_or(-1), i);
+            const double left = DropTileLayout::tileX(i, n);
+            QCOMPARE(DropTileLayout::tileIndexAt(left + 0.01, n).value_or(-1), i);
+            QCOMPARE(DropTileLayout::tileIndexAt(left + w - 0.01, n).value_or(-1), i);
         }
     }
 }

@@ -33,6 +33,7 @@ private Q_SLOTS:
     void faceChoice();
     void zonesFollowWeights();
     void registeredWidgetGetsServices();
+    void registeredFacesGetTheirServices();
     void dragDestinationTakesLocalFilesOnly();
     void rightClickPopsUpMenu();
     void snapshots();
@@ -55,9 +56,19 @@ void TestOverlayViews::initTestCase()
 {
     QFile widget(m_dir.filePath(QStringLiteral("TestWidget.qml")));
     QVERIFY(widget.open(QIODevice::WriteOnly));
+    // Declares some of what a zone hands over, one of them required.
     widget.write("import QtQuick\nItem { objectName: \"testWidget\"; property string kind; "
-                 "property QtObject drop; property QtObject system }\n");
+                 "required property QtObject drop; property QtObject system }\n");
     widget.close();
+    QFile row(m_dir.filePath(QStringLiteral("TestRow.qml")));
+    QVERIFY(row.open(QIODevice::WriteOnly));
+    row.write("import QtQuick\nItem { objectName: \"testRow\"; required property QtObject service }\n");
+    row.close();
+    QFile strip(m_dir.filePath(QStringLiteral("TestStrip.qml")));
+    QVERIFY(strip.open(QIODevice::WriteOnly));
+    strip.write("import QtQuick\nItem { objectName: \"testStrip\"; property real cornerRadius; "
+                "property int screenCount; property QtObject dropService }\n");
+    strip.close();
 }
 
 void TestOverlayViews::init()
@@ -219,7 +230,27 @@ void TestOverlayViews::registeredWidgetGetsServices()
     QCOMPARE(widgets[0]->property("kind").toString(), QStringLiteral("clock"));
     QCOMPARE(widgets[0]->property("drop").value<QObject *>(), m_drop.get());
     QVERIFY(widgets[0] != widgets[1]);
+    QTRY_COMPARE(widgets[0]->size(), QSizeF(153.6, 90)); // once the window is expanded
     WidgetViewRegistry::registerView(NotchWidgetType::Clock, QUrl());
+}
+
+void TestOverlayViews::registeredFacesGetTheirServices()
+{
+    WidgetViewRegistry::registerDropRow(QUrl::fromLocalFile(m_dir.filePath(QStringLiteral("TestRow.qml"))));
+    WidgetViewRegistry::registerCollapsedStrip(QUrl::fromLocalFile(m_dir.filePath(QStringLiteral("TestStrip.qml"))));
+    make();
+    const QList<QQuickItem *> strips = itemsNamed(root(), QStringLiteral("testStrip"));
+    QCOMPARE(strips.size(), 1);
+    QCOMPARE(strips[0]->property("cornerRadius").toDouble(), 10.0);
+    QCOMPARE(strips[0]->property("screenCount").toInt(), int(QGuiApplication::screens().size()));
+    QCOMPARE(strips[0]->property("dropService").value<QObject *>(), m_drop.get());
+    QCOMPARE(strips[0]->size(), QSizeF(200, 36));
+    m_drop->setIsDragging(true);
+    const QList<QQuickItem *> rows = itemsNamed(root(), QStringLiteral("testRow"));
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows[0]->property("service").value<QObject *>(), m_drop.get());
+    WidgetViewRegistry::registerDropRow(QUrl());
+    WidgetViewRegistry::registerCollapsedStrip(QUrl());
 }
 
 void TestOverlayViews::dragDestinationTakesLocalFilesOnly()

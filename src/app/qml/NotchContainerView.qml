@@ -43,14 +43,6 @@ Item {
     onFaceChanged: showFace()
     Component.onCompleted: showFace()
 
-    // Sets on `item` those of `props` it declares.
-    function handOver(item, props) {
-        for (const name in props) {
-            if (name in item)
-                item[name] = props[name]
-        }
-    }
-
     function showFace() {
         if (face === shownFace)
             return
@@ -107,11 +99,11 @@ Item {
                 color: Qt.rgba(0, 0, 0, 0.85)
                 visible: !dropRowLoader.item
             }
-            Loader {
+            ViewLoader {
                 id: dropRowLoader
                 anchors.fill: parent
+                properties: ({ service: root.dropService })
                 source: WidgetViews.dropRowUrl()
-                onLoaded: root.handOver(item, { service: root.dropService })
             }
         }
     }
@@ -153,11 +145,10 @@ Item {
                 color: "black"
                 visible: !stripLoader.item
             }
-            Loader {
+            ViewLoader {
                 id: stripLoader
                 anchors.fill: parent
-                source: WidgetViews.collapsedStripUrl()
-                onLoaded: root.handOver(item, {
+                properties: ({
                     cornerRadius: root.cornerRadius,
                     mediaService: root.mediaService,
                     pomodoroService: root.pomodoroService,
@@ -167,6 +158,7 @@ Item {
                     dropService: root.dropService,
                     screenCount: Qt.application.screens.length
                 })
+                source: WidgetViews.collapsedStripUrl()
             }
         }
     }

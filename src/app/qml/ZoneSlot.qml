@@ -18,19 +18,12 @@ Item {
 
     readonly property url viewUrl: WidgetViews.urlFor(type)
 
-    Loader {
-        id: loader
+    ViewLoader {
         anchors.fill: parent
+        properties: ({
+            kind: slot.type, media: slot.media, system: slot.system, weather: slot.weather, cal: slot.cal,
+            todo: slot.todo, notes: slot.notes, pomodoro: slot.pomodoro, bluetooth: slot.bluetooth, drop: slot.drop
+        })
         source: slot.viewUrl
-        onLoaded: {
-            const props = {
-                kind: slot.type, media: slot.media, system: slot.system, weather: slot.weather, cal: slot.cal,
-                todo: slot.todo, notes: slot.notes, pomodoro: slot.pomodoro, bluetooth: slot.bluetooth, drop: slot.drop
-            }
-            for (const name in props) {
-                if (name in item)
-                    item[name] = props[name]
-            }
-        }
     }
 }

@@ -5,7 +5,7 @@
 // The row of drop-action tiles across the expanded window. The drop row's
 // layout and the drop hit test both use these numbers, so the highlighted
 // tile is always the one that runs.
-namespace DropRowGeometry {
+namespace DropTileLayout {
 // Padding left and right of the row.
 inline constexpr double rowInset = 10;
 inline constexpr double tileSpacing = 6;
@@ -20,4 +20,4 @@ double tileX(int index, int count, double width = defaultWidth);
 // a tile belongs to that tile; the quotient is truncated toward zero, so
 // the left padding also gives the first tile.
 std::optional<int> tileIndexAt(double x, int count, double width = defaultWidth);
-} // namespace DropRowGeometry
+} // namespace DropTileLayout

@@ -9,22 +9,22 @@
 class QTimer;
 
 // Cancellable one-shot tasks on the UI thread; injected so tests control time.
-class Scheduler
+class OverlayScheduler
 {
 public:
     using Task = std::function<void()>;
-    virtual ~Scheduler() = default;
+    virtual ~OverlayScheduler() = default;
     // Runs `task` once after `delayMs`; the id (> 0) cancels it.
     virtual int schedule(int delayMs, Task task) = 0;
     virtual void cancel(int id) = 0;
 };
 
-// Scheduler on QTimer; pending tasks die with it.
-class TimerScheduler final : public Scheduler
+// OverlayScheduler on QTimer; pending tasks die with it.
+class OverlayTimerScheduler final : public OverlayScheduler
 {
 public:
-    TimerScheduler();
-    ~TimerScheduler() override;
+    OverlayTimerScheduler();
+    ~OverlayTimerScheduler() override;
     int schedule(int delayMs, Task task) override;
     void cancel(int id) override;
 

@@ -1,16 +1,16 @@
-#include "Scheduler.h"
+#include "OverlayScheduler.h"
 
 #include <QTimer>
 
-TimerScheduler::TimerScheduler() = default;
+OverlayTimerScheduler::OverlayTimerScheduler() = default;
 
-TimerScheduler::~TimerScheduler()
+OverlayTimerScheduler::~OverlayTimerScheduler()
 {
     for (auto &[id, timer] : m_timers)
         delete timer;
 }
 
-int TimerScheduler::schedule(int delayMs, Task task)
+int OverlayTimerScheduler::schedule(int delayMs, Task task)
 {
     const int id = m_nextId++;
     auto *timer = new QTimer;
@@ -29,7 +29,7 @@ int TimerScheduler::schedule(int delayMs, Task task)
     return id;
 }
 
-void TimerScheduler::cancel(int id)
+void OverlayTimerScheduler::cancel(int id)
 {
     auto it = m_timers.find(id);
     if (it == m_timers.end())

@@ -1,8 +1,8 @@
-#include "DropRowGeometry.h"
+#include "DropTileLayout.h"
 
 #include <cmath>
 
-namespace DropRowGeometry {
+namespace DropTileLayout {
 
 double tileWidth(int count, double width)
 {
@@ -26,4 +26,4 @@ std::optional<int> tileIndexAt(double x, int count, double width)
     return int(q);
 }
 
-} // namespace DropRowGeometry
+} // namespace DropTileLayout
