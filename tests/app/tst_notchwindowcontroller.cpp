@@ -240,6 +240,7 @@ private Q_SLOTS:
     void dropWithoutOwnFilesUsesDraggedFiles();
     void dropWithNoFilesAborts();
     void releaseBeforeDropKeepsWhatTheDropNeeds();
+    void releaseBeforeDropOnAnotherScreen();
     void noEnabledActionsRunsNothing();
     void dragExitResetsAndSubscriptionClearsProactive();
     void dropDuringExpansionHitsFinalTiles();
@@ -580,6 +581,27 @@ void TestNotchWindowController::releaseBeforeDropKeepsWhatTheDropNeeds()
     QVERIFY(rig.ctl(0).dragPerformed(files, QPointF(797, 40)));
     QCOMPARE(logCount(QStringLiteral("executing action: zip on 1 file(s)")), 1);
     QVERIFY(!rig.drop.isDragging());
+    QCoreApplication::processEvents();
+}
+
+void TestNotchWindowController::releaseBeforeDropOnAnotherScreen()
+{
+    // The first screen opened for the drag, the files go to the second.
+    Rig rig;
+    rig.add(kScreenA);
+    rig.add(kScreenB);
+    const QList<QUrl> files{QUrl::fromLocalFile(QStringLiteral("/nonexistent/a"))};
+    rig.watcher.newDrag(files);
+    rig.hub.deliver(GlobalInputHub::LeftDragged, QPointF(100, 500));
+    rig.ctl(1).dragEntered(files);
+    QVERIFY(rig.expanded(1));
+    rig.ctl(1).dragUpdated(QPointF(273, 40));
+    rig.hub.deliver(GlobalInputHub::LeftUp, QPointF(2072 + 273, 40));
+    // The first screen resets the shared state; the drop still runs what
+    // the second one hovered.
+    QVERIFY(!rig.drop.isDragging());
+    QVERIFY(rig.ctl(1).dragPerformed(files, QPointF(797, 40)));
+    QCOMPARE(logCount(QStringLiteral("executing action: zip on 1 file(s)")), 1);
     QCoreApplication::processEvents();
 }
 
