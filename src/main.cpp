@@ -2,17 +2,34 @@
 #include "Log.h"
 #include "NotchServices.h"
 #include "NotificationServerCheck.h"
-#include "PlaceholderWindowFactory.h"
 #include "PreferencesWindow.h"
 #include "QtScreenList.h"
+#include "QuitOnSignal.h"
+#include "QuickNotchWindowControllerFactory.h"
 #include "SettingsStore.h"
 #include "SingleInstance.h"
+#include "WidgetViewRegistry.h"
 #include "XdgAutostart.h"
 
 #include <QApplication>
 #include <QDBusConnection>
+#include <QUrl>
+#include <QtQml/qqmlextensionplugin.h>
 
 #include <memory>
+
+Q_IMPORT_QML_PLUGIN(Brimlet_AppPlugin)
+Q_IMPORT_QML_PLUGIN(Brimlet_NowPlayingPlugin)
+Q_IMPORT_QML_PLUGIN(Brimlet_DropActionsPlugin)
+Q_IMPORT_QML_PLUGIN(Brimlet_WidgetsPlugin)
+
+// Which view each zone kind, the drop row and the collapsed strip show.
+static void registerViews()
+{
+    const auto view = [](const char *path) { return QUrl(QString::fromLatin1(path)); };
+    WidgetViewRegistry::registerView(NotchWidgetType::Media, view("qrc:/Brimlet/NowPlaying/NowPlayingMediaView.qml"));
+    WidgetViewRegistry::registerDropRow(view("qrc:/Brimlet/DropActions/DropActionsOverlay.qml"));
+}
 
 int main(int argc, char *argv[])
 {
@@ -21,6 +38,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Brimlet"));
     // Closing Preferences while the overlay is off must not quit.
     QApplication::setQuitOnLastWindowClosed(false);
+    quitOnTerminationSignals(&app);
 
     std::unique_ptr<SettingsStore> store;
     std::unique_ptr<AppDelegate> delegate;
@@ -33,7 +51,8 @@ int main(int argc, char *argv[])
         AppDelegate::Dependencies deps;
         deps.store = store.get();
         deps.createServices = &createLinuxServices;
-        deps.windows = std::make_unique<PlaceholderWindowFactory>([&delegate](const QPoint &pos) {
+        registerViews();
+        deps.windows = std::make_unique<QuickNotchWindowControllerFactory>([&delegate](const QPoint &pos) {
             if (delegate)
                 delegate->popUpMenu(pos);
         });
