@@ -20,6 +20,14 @@ LiveStripModel::LiveStripModel(QObject *parent)
     connect(&m_noticeTimer, &QTimer::timeout, this, &LiveStripModel::clearNotice);
 }
 
+QVariantMap LiveStripModel::emptySlide()
+{
+    QVariantMap p = LiveSlides::presentation(LiveSlide::calendar(QString(), QString()), true);
+    p.insert(QStringLiteral("kind"), QString());
+    p.insert(QStringLiteral("icon"), QString());
+    return p;
+}
+
 void LiveStripModel::observe(QPointer<QObject> &slot, QList<QMetaObject::Connection> &connections, QObject *service)
 {
     for (const QMetaObject::Connection &c : std::as_const(connections))

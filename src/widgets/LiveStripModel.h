@@ -32,6 +32,8 @@ class LiveStripModel : public QObject
 
     // Each slide's presentation (see LiveSlides::presentation).
     Q_PROPERTY(QVariantList slides READ slides NOTIFY slidesChanged)
+    // A presentation with every key and nothing to show.
+    Q_PROPERTY(QVariantMap emptySlide READ emptySlide CONSTANT)
     Q_PROPERTY(int slideCount READ slideCount NOTIFY slidesChanged)
     Q_PROPERTY(int rotationIndex READ rotationIndex NOTIFY rotationIndexChanged)
     Q_PROPERTY(int currentIndex READ currentIndex NOTIFY currentIndexChanged)
@@ -66,6 +68,7 @@ public:
     void setScreenCount(int count);
 
     QVariantList slides() const { return m_presented; }
+    static QVariantMap emptySlide();
     const QList<LiveSlide> &slideList() const { return m_slides; }
     int slideCount() const { return int(m_slides.size()); }
     int rotationIndex() const { return m_rotationIndex; }

@@ -72,6 +72,11 @@ float WidgetFormats::volumeDelta(double target, float current) const
     return WidgetRules::volumeDelta(target, current);
 }
 
+QColor WidgetFormats::weatherTint(const QString &symbolName) const
+{
+    return WidgetRules::weatherTint(symbolName);
+}
+
 QString WidgetFormats::formatRate(double kbPerSecond) const
 {
     return WidgetRules::formatRate(kbPerSecond);

@@ -33,6 +33,7 @@ public:
     Q_INVOKABLE QString speakerSymbol(float volume) const;
     Q_INVOKABLE QString volumePercentText(float volume) const;
     Q_INVOKABLE float volumeDelta(double target, float current) const;
+    Q_INVOKABLE QColor weatherTint(const QString &symbolName) const;
     Q_INVOKABLE QString formatRate(double kbPerSecond) const;
 
     Q_INVOKABLE QString quoteText() const;

@@ -90,6 +90,21 @@ float volumeDelta(double target, float current)
     return float(target) - current;
 }
 
+QColor weatherTint(const QString &symbolName)
+{
+    if (symbolName == QLatin1String("sun.max.fill") || symbolName == QLatin1String("cloud.bolt.rain.fill"))
+        return QColor::fromRgbF(1.0f, 0.8f, 0.0f);
+    if (symbolName == QLatin1String("cloud.sun.fill"))
+        return QColor::fromRgbF(1.0f, 0.87f, 0.5f);
+    if (symbolName == QLatin1String("cloud.rain.fill"))
+        return QColor::fromRgbF(0.35f, 0.65f, 1.0f);
+    if (symbolName == QLatin1String("cloud.drizzle.fill") || symbolName == QLatin1String("cloud.snow.fill"))
+        return QColor::fromRgbF(0.65f, 0.85f, 1.0f);
+    if (symbolName == QLatin1String("cloud.fog.fill"))
+        return QColor::fromRgbF(0.7f, 0.7f, 0.72f);
+    return QColor::fromRgbF(1.0f, 1.0f, 1.0f, 0.9f);
+}
+
 QString formatRate(double kbPerSecond)
 {
     if (kbPerSecond < 1)

@@ -40,6 +40,10 @@ QString volumePercentText(float volume);
 // The step from `current` to a slider's `target`, in float.
 float volumeDelta(double target, float current);
 
+// The colour a weather symbol is drawn in: the icon font has one colour
+// per glyph, so each condition gets the tint of its main element.
+QColor weatherTint(const QString &symbolName);
+
 // "0 B/s", "12 KB/s", "1.5 MB/s" from KiB per second.
 QString formatRate(double kbPerSecond);
 
