@@ -104,7 +104,8 @@ QString visibleText(QQuickItem *root, const char *name)
         qreal opacity = 1;
         for (QQuickItem *i = item; i; i = i->parentItem())
             opacity *= i->opacity();
-        if (item->isVisible() && opacity > 0.99)
+        // Laid out, too: an unpolished text has no size and draws nothing.
+        if (item->isVisible() && opacity > 0.99 && item->width() > 0 && item->height() > 0)
             shown << item->property("text").toString();
     }
     return shown.size() == 1 ? shown.first() : shown.join(QLatin1Char('|'));

@@ -117,13 +117,14 @@ Item {
                         function leave() { moveOut.start() }
 
                         // Media and calendar: two lines.
-                        Column {
+                        Item {
                             anchors.left: parent.left
-                            anchors.right: outline.right
+                            anchors.right: parent.right
                             anchors.verticalCenter: parent.verticalCenter
+                            height: lineOne.implicitHeight + (lineTwo.visible ? lineTwo.implicitHeight : 0)
                             visible: !block.slide.row
-                            spacing: 0
                             Text {
+                                id: lineOne
                                 objectName: "slideFirstText"
                                 width: parent.width
                                 textFormat: Text.PlainText
@@ -136,7 +137,9 @@ Item {
                                 wrapMode: Text.NoWrap
                             }
                             Text {
+                                id: lineTwo
                                 objectName: "slideSecondText"
+                                y: lineOne.implicitHeight
                                 width: parent.width
                                 visible: text.length > 0
                                 textFormat: Text.PlainText
