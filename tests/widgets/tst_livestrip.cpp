@@ -48,6 +48,7 @@ private Q_SLOTS:
     void lowestBatteryDevice();
     void calendarCountdownFollowsTheClock();
     void volumeModeKeepsRotating();
+    void rotationClockTurnsTheSlides();
     void noticeReplacedAndTimed();
     void screenChanges();
     void dropStatusNotices();
@@ -354,6 +355,19 @@ void TestLiveStrip::volumeModeKeepsRotating()
     QCOMPARE(m.currentIndex(), 1);
     m.toggleVolume();
     QVERIFY(!m.showVolume());
+}
+
+void TestLiveStrip::rotationClockTurnsTheSlides()
+{
+    Services s;
+    s.play(QStringLiteral("Song"));
+    s.pomodoro.start();
+    LiveStripModel m;
+    m.setMediaService(s.media.get());
+    m.setPomodoroService(&s.pomodoro);
+    m.setRotationIntervalMs(40);
+    QTRY_COMPARE_WITH_TIMEOUT(m.currentIndex(), 1, 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(m.currentIndex(), 0, 2000);
 }
 
 void TestLiveStrip::noticeReplacedAndTimed()

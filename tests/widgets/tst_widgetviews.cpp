@@ -248,6 +248,11 @@ void TestWidgetViews::clock()
     manual.setNow(QDateTime(QDate(2025, 3, 4), QTime(21, 5)));
     clock->fire();
     QCOMPARE(v.text("timeText"), QStringLiteral("21:05"));
+    // Its own timer brings the next reading.
+    clock->setInterval(20);
+    manual.setNow(QDateTime(QDate(2025, 3, 5), QTime(0, 0)));
+    QTRY_COMPARE(v.text("timeText"), QStringLiteral("00:00"));
+    QCOMPARE(v.text("dateText"), QStringLiteral("Wed, Mar 5"));
 }
 
 void TestWidgetViews::dayProgress()
