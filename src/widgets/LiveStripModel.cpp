@@ -128,12 +128,16 @@ void LiveStripModel::setScreenCount(int count)
 
 void LiveStripModel::setRotationIntervalMs(int ms)
 {
+    if (ms <= 0)
+        return;
     m_rotationTimer.start(ms);
     Q_EMIT timingChanged();
 }
 
 void LiveStripModel::setNoticeDurationMs(int ms)
 {
+    if (ms <= 0)
+        return;
     m_noticeTimer.setInterval(ms);
     Q_EMIT timingChanged();
 }
