@@ -27,7 +27,17 @@ Q_IMPORT_QML_PLUGIN(Brimlet_WidgetsPlugin)
 static void registerViews()
 {
     const auto view = [](const char *path) { return QUrl(QString::fromLatin1(path)); };
-    WidgetViewRegistry::registerView(NotchWidgetType::Media, view("qrc:/Brimlet/NowPlaying/NowPlayingMediaView.qml"));
+    using K = NotchWidgetType;
+    WidgetViewRegistry::registerView(K::Media, view("qrc:/Brimlet/NowPlaying/NowPlayingMediaView.qml"));
+    WidgetViewRegistry::registerView(K::Clock, view("qrc:/Brimlet/Widgets/ClockWidgetView.qml"));
+    WidgetViewRegistry::registerView(K::DayProgress, view("qrc:/Brimlet/Widgets/DayProgressWidgetView.qml"));
+    WidgetViewRegistry::registerView(K::Volume, view("qrc:/Brimlet/Widgets/VolumeWidgetView.qml"));
+    WidgetViewRegistry::registerView(K::Network, view("qrc:/Brimlet/Widgets/NetworkWidgetView.qml"));
+    WidgetViewRegistry::registerView(K::Weather, view("qrc:/Brimlet/Widgets/WeatherWidgetView.qml"));
+    WidgetViewRegistry::registerView(K::Quote, view("qrc:/Brimlet/Widgets/QuoteWidgetView.qml"));
+    WidgetViewRegistry::registerView(K::Pomodoro, view("qrc:/Brimlet/Widgets/PomodoroWidgetView.qml"));
+    WidgetViewRegistry::registerView(K::SystemMonitor, view("qrc:/Brimlet/Widgets/SystemMonitorWidgetView.qml"));
+    WidgetViewRegistry::registerCollapsedStrip(view("qrc:/Brimlet/Widgets/CollapsedLiveStripView.qml"));
     WidgetViewRegistry::registerDropRow(view("qrc:/Brimlet/DropActions/DropActionsOverlay.qml"));
 }
 
