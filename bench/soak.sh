@@ -8,10 +8,16 @@ QT_LOGGING_RULES='*.info=false' "$ROOT/build/release/bench/brimlet_bench" rebuil
 
 start_pulse; start_brimlet
 sleep 5
+start_rss=$(rss_kib "$BRIMLET_PID")
+# A first thousand changes warms up what is built once (the strip's text
+# transitions, the network stack); growth is measured after it.
+start_player --changes 1000 --interval-ms 2
+until grep -q "changes done" "$WORK/player.log"; do sleep 0.5; done
+kill "$PLAYER_PID"; sleep 3
 before=$(rss_kib "$BRIMLET_PID")
 start_player --changes "${BENCH_TRACKS:-10000}" --interval-ms 2
 until grep -q "changes done" "$WORK/player.log"; do sleep 0.5; done
 sleep 3
 after=$(rss_kib "$BRIMLET_PID")
-awk -v b="$before" -v a="$after" -v n="${BENCH_TRACKS:-10000}" \
-  'BEGIN {printf "tracks changes=%d rss_before_mib=%.1f rss_after_mib=%.1f growth_mib=%.2f\n", n, b/1024, a/1024, (a-b)/1024}'
+awk -v s="$start_rss" -v b="$before" -v a="$after" -v n="${BENCH_TRACKS:-10000}" \
+  'BEGIN {printf "tracks changes=%d rss_start_mib=%.1f rss_after_warmup_mib=%.1f rss_after_mib=%.1f growth_mib=%.2f\n", n, s/1024, b/1024, a/1024, (a-b)/1024}'

@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QDBusConnection>
+#include <QQuickWindow>
 #include <QUrl>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -44,6 +45,12 @@ static void registerViews()
 int main(int argc, char *argv[])
 {
     Log::installMessagePattern();
+    // The overlay's surfaces are small (at most 800 x 110 points): Qt Quick's
+    // software renderer draws them cheaply and spares the resident process a
+    // GL driver (on a software rasteriser that alone is some 80 MiB).
+    // QT_QUICK_BACKEND still picks another one.
+    if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND"))
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Brimlet"));
     // Closing Preferences while the overlay is off must not quit.
