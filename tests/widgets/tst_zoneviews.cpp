@@ -262,6 +262,22 @@ void TestZoneViews::todoAddFieldTakesTyping()
     QVERIFY(v.item("addRow"));
     v.snapshot(QStringLiteral("todo-add-row"));
 
+    // Focus moving to another window gives the flag back; the next click
+    // into the field asks again.
+    QWindow other;
+    other.resize(10, 10);
+    other.show();
+    other.requestActivate();
+    QTRY_VERIFY(!field->hasActiveFocus());
+    QVERIFY(!grant->property("granted").toBool());
+    QVERIFY(v.view.flags().testFlag(Qt::WindowDoesNotAcceptFocus));
+    other.hide();
+    v.click(field);
+    QVERIFY(grant->property("granted").toBool());
+    QTRY_VERIFY(field->hasActiveFocus());
+    QCOMPARE(v.model<TodoWidgetModel>()->newTitle(), QStringLiteral("   "));
+    QTest::keyClick(&v.view, Qt::Key_End);
+
     typeText(&v.view, "buy milk ");
     QSignalSpy items(t.service.get(), &TodoService::itemsChanged);
     QTest::keyClick(&v.view, Qt::Key_Return);
