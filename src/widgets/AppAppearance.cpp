@@ -1,6 +1,20 @@
 #include "AppAppearance.h"
 
+#include "Log.h"
+
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QDBusVariant>
 #include <QGuiApplication>
+
+namespace {
+const QString kPortalService = QStringLiteral("org.freedesktop.portal.Desktop");
+const QString kPortalPath = QStringLiteral("/org/freedesktop/portal/desktop");
+const QString kSettings = QStringLiteral("org.freedesktop.portal.Settings");
+const QString kGroup = QStringLiteral("org.freedesktop.appearance");
+const QString kKey = QStringLiteral("color-scheme");
+} // namespace
 
 AppAppearance::AppAppearance(SystemReader systemIsDark, QObject *parent)
     : QObject(parent), m_systemIsDark(std::move(systemIsDark))
@@ -9,14 +23,73 @@ AppAppearance::AppAppearance(SystemReader systemIsDark, QObject *parent)
 
 AppAppearance &AppAppearance::instance()
 {
-    static AppAppearance appearance;
-    return appearance;
+    static AppAppearance *appearance = [] {
+        auto *a = new AppAppearance;
+        const QDBusConnection bus = QDBusConnection::sessionBus();
+        if (bus.isConnected())
+            a->watchPortal(bus);
+        return a;
+    }();
+    return *appearance;
+}
+
+void AppAppearance::watchPortal(const QDBusConnection &bus)
+{
+    QDBusConnection connection = bus;
+    connection.connect(kPortalService, kPortalPath, kSettings, QStringLiteral("SettingChanged"), this,
+                       SLOT(onSettingChanged(QString, QString, QDBusVariant)));
+    QDBusMessage read = QDBusMessage::createMethodCall(kPortalService, kPortalPath, kSettings, QStringLiteral("Read"));
+    read << kGroup << kKey;
+    m_portalPending = true;
+    auto *watcher = new QDBusPendingCallWatcher(connection.asyncCall(read, 3000), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher *w) {
+        w->deleteLater();
+        const QDBusPendingReply<QDBusVariant> reply = *w;
+        m_portalPending = false;
+        if (reply.isError()) {
+            qCDebug(lcPlatform) << "no desktop colour scheme from the settings portal:" << reply.error().name();
+            Q_EMIT systemChanged();
+            return;
+        }
+        setPortalDark(darkFromColorScheme(reply.value().variant()));
+    });
+}
+
+std::optional<bool> AppAppearance::darkFromColorScheme(const QVariant &value)
+{
+    // Read wraps the value in one more variant than the setting has.
+    QVariant v = value;
+    while (v.canConvert<QDBusVariant>() && v.metaType() == QMetaType::fromType<QDBusVariant>())
+        v = v.value<QDBusVariant>().variant();
+    bool ok = false;
+    const uint scheme = v.toUInt(&ok);
+    if (!ok || (v.metaType() != QMetaType::fromType<uint>() && v.metaType() != QMetaType::fromType<int>()))
+        return std::nullopt;
+    if (scheme == 1)
+        return true;
+    if (scheme == 2)
+        return false;
+    return std::nullopt;
+}
+
+void AppAppearance::onSettingChanged(const QString &group, const QString &key, const QDBusVariant &value)
+{
+    if (group == kGroup && key == kKey)
+        setPortalDark(darkFromColorScheme(value.variant()));
+}
+
+void AppAppearance::setPortalDark(std::optional<bool> dark)
+{
+    m_portalDark = dark;
+    Q_EMIT systemChanged();
 }
 
 bool AppAppearance::isDark() const
 {
     if (m_override)
         return *m_override;
+    if (m_portalDark)
+        return *m_portalDark;
     if (m_systemIsDark)
         return m_systemIsDark();
     return paletteIsDark(QGuiApplication::palette());

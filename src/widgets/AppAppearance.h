@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QDBusConnection>
+#include <QDBusVariant>
 #include <QObject>
 #include <QPalette>
 
@@ -19,8 +21,18 @@ public:
 
     explicit AppAppearance(SystemReader systemIsDark = {}, QObject *parent = nullptr);
 
-    // The one process-wide appearance.
+    // The one process-wide appearance, following the session's settings
+    // portal when there is one.
     static AppAppearance &instance();
+
+    // Reads the desktop's colour scheme from the settings portal on `bus`
+    // (asynchronously) and follows its changes; the palette stands in
+    // until it answers, and where it has no preference.
+    void watchPortal(const QDBusConnection &bus);
+    // A portal answer is still awaited.
+    bool systemPending() const { return m_portalPending; }
+    // The portal's colour-scheme value: 1 dark, 2 light, else nothing.
+    static std::optional<bool> darkFromColorScheme(const QVariant &value);
 
     // The chosen appearance, else the desktop's.
     bool isDark() const;
@@ -33,9 +45,18 @@ public:
 
 Q_SIGNALS:
     void changed();
+    // The desktop's preference became known or changed.
+    void systemChanged();
+
+private Q_SLOTS:
+    void onSettingChanged(const QString &group, const QString &key, const QDBusVariant &value);
 
 private:
+    void setPortalDark(std::optional<bool> dark);
+
     SystemReader m_systemIsDark;
+    std::optional<bool> m_portalDark;
+    bool m_portalPending = false;
     std::optional<bool> m_override;
     // The palette before the first choice, to read the desktop's preference.
     std::optional<QPalette> m_systemPalette;

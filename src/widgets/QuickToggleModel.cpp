@@ -7,6 +7,7 @@
 QuickToggleModel::QuickToggleModel(QObject *parent)
     : QObject(parent), m_appearance(&AppAppearance::instance())
 {
+    connect(m_appearance, &AppAppearance::systemChanged, this, &QuickToggleModel::onSystemAppearance);
 }
 
 QObject *QuickToggleModel::system() const
@@ -34,7 +35,19 @@ void QuickToggleModel::setVolumeControl(VolumeControl *control)
 
 void QuickToggleModel::setAppearance(AppAppearance *appearance)
 {
+    disconnect(m_appearance, nullptr, this, nullptr);
     m_appearance = appearance ? appearance : &AppAppearance::instance();
+    connect(m_appearance, &AppAppearance::systemChanged, this, &QuickToggleModel::onSystemAppearance);
+}
+
+void QuickToggleModel::onSystemAppearance()
+{
+    // Only the answer that was awaited when the widget was shown counts,
+    // and not once the pill has been used.
+    if (!m_awaitingAppearance)
+        return;
+    m_awaitingAppearance = false;
+    setDark(m_appearance->isDark());
 }
 
 QString QuickToggleModel::muteSymbol() const
@@ -66,6 +79,7 @@ void QuickToggleModel::syncState()
             setMuted(*muted);
     }
     setDark(m_appearance->isDark());
+    m_awaitingAppearance = m_appearance->systemPending() && !m_appearance->override();
 }
 
 void QuickToggleModel::toggleMute()
@@ -78,6 +92,7 @@ void QuickToggleModel::toggleMute()
 
 void QuickToggleModel::toggleDarkMode()
 {
+    m_awaitingAppearance = false;
     setDark(!m_isDark);
     m_appearance->setOverride(m_isDark);
 }

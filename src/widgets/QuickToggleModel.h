@@ -51,6 +51,7 @@ Q_SIGNALS:
     void isDarkChanged();
 
 private:
+    void onSystemAppearance();
     void setMuted(bool muted);
     void setDark(bool dark);
 
@@ -60,4 +61,6 @@ private:
     bool m_isMuted = false;
     bool m_isDark = false;
     bool m_synced = false;
+    // The desktop's appearance was still unknown at the last sync.
+    bool m_awaitingAppearance = false;
 };

@@ -2,6 +2,7 @@
 // sink, and the application's own appearance.
 #include "AppAppearance.h"
 #include "Clock.h"
+#include "PrivateBus.h"
 #include "PulseServer.h"
 #include "PulseVolumeControl.h"
 #include "QuickToggleModel.h"
@@ -9,11 +10,36 @@
 #include "SystemMonitorService.h"
 #include "ZoneView.h"
 
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVariant>
 #include <QGuiApplication>
 #include <QRegularExpression>
 #include <QtQml/QQmlExtensionPlugin>
 
 Q_IMPORT_QML_PLUGIN(Brimlet_WidgetsPlugin)
+
+namespace {
+// The desktop settings portal, answering one colour scheme.
+class FakeSettingsPortal : public QObject
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.Settings")
+public:
+    uint scheme = 1;
+    int reads = 0;
+public Q_SLOTS:
+    QDBusVariant Read(const QString &group, const QString &key)
+    {
+        ++reads;
+        if (group != QStringLiteral("org.freedesktop.appearance") || key != QStringLiteral("color-scheme"))
+            return QDBusVariant(QVariant::fromValue(QDBusVariant(QString())));
+        return QDBusVariant(QVariant::fromValue(QDBusVariant(scheme)));
+    }
+Q_SIGNALS:
+    void SettingChanged(const QString &group, const QString &key, const QDBusVariant &value);
+};
+} // namespace
 
 class TestQuickToggles : public QObject
 {
@@ -26,6 +52,9 @@ private Q_SLOTS:
     void muteFollowsTheSink();
     void withoutSoundServerThePillStillFlips();
     void appearanceOverridesTheDesktop();
+    void colorScheme_data();
+    void colorScheme();
+    void desktopSchemeFromThePortal();
 };
 
 void TestQuickToggles::freshWidgetShowsSoundAndLight()
@@ -139,6 +168,63 @@ void TestQuickToggles::appearanceOverridesTheDesktop()
     QVERIFY(model->isDark());
     QVERIFY(AppAppearance::paletteIsDark(QGuiApplication::palette()));
     QGuiApplication::setPalette(original);
+}
+
+void TestQuickToggles::colorScheme_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<int>("dark"); // 1 dark, 0 light, -1 no preference
+    QTest::newRow("no preference") << QVariant(0u) << -1;
+    QTest::newRow("dark") << QVariant(1u) << 1;
+    QTest::newRow("light") << QVariant(2u) << 0;
+    QTest::newRow("unknown") << QVariant(7u) << -1;
+    QTest::newRow("nested") << QVariant::fromValue(QDBusVariant(QVariant::fromValue(QDBusVariant(1u)))) << 1;
+    QTest::newRow("text") << QVariant(QStringLiteral("1")) << -1;
+}
+
+void TestQuickToggles::colorScheme()
+{
+    QFETCH(QVariant, value);
+    QFETCH(int, dark);
+    const std::optional<bool> got = AppAppearance::darkFromColorScheme(value);
+    QCOMPARE(got ? int(*got) : -1, dark);
+}
+
+void TestQuickToggles::desktopSchemeFromThePortal()
+{
+    PrivateBus bus;
+    QVERIFY(bus.isRunning());
+    QDBusConnection portalSide = QDBusConnection::connectToBus(bus.address(), QStringLiteral("portal"));
+    FakeSettingsPortal portal;
+    QVERIFY(portalSide.registerObject(QStringLiteral("/org/freedesktop/portal/desktop"), &portal,
+                                      QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals));
+    QVERIFY(portalSide.registerService(QStringLiteral("org.freedesktop.portal.Desktop")));
+
+    // The palette says light; the portal, answering later, says dark.
+    AppAppearance appearance([] { return false; });
+    appearance.watchPortal(bus.connection());
+    QVERIFY(appearance.systemPending());
+    QuickToggleModel model;
+    model.setAppearance(&appearance);
+    model.syncState();
+    QVERIFY(!model.isDark());
+    QTRY_VERIFY(!appearance.systemPending());
+    QVERIFY(appearance.isDark());
+    // The answer awaited at show time still reaches the pill.
+    QVERIFY(model.isDark());
+
+    // Later changes of the desktop wait for the next show.
+    QDBusMessage changed = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/portal/desktop"),
+                                                      QStringLiteral("org.freedesktop.portal.Settings"),
+                                                      QStringLiteral("SettingChanged"));
+    changed << QStringLiteral("org.freedesktop.appearance") << QStringLiteral("color-scheme")
+            << QVariant::fromValue(QDBusVariant(2u));
+    QVERIFY(portalSide.send(changed));
+    QTRY_VERIFY(!appearance.isDark());
+    QVERIFY(model.isDark());
+    model.syncState();
+    QVERIFY(!model.isDark());
+    QDBusConnection::disconnectFromBus(QStringLiteral("portal"));
 }
 
 QTEST_MAIN(TestQuickToggles)
