@@ -31,13 +31,17 @@ Item {
             Layout.leftMargin: 10
             Layout.rightMargin: 10
             Layout.topMargin: 5
+            // Takes the free width (the spacer's part) and is cut, not
+            // widened, in a narrow zone.
             Text {
                 text: "Drop Actions"
                 font.pixelSize: 9
                 font.weight: Font.DemiBold
                 color: Qt.rgba(1, 1, 1, 0.4)
+                elide: Text.ElideRight
+                Layout.fillWidth: true
+                Layout.minimumWidth: 0
             }
-            Item { Layout.fillWidth: true }
             Text {
                 objectName: "countText"
                 text: vm.countText
