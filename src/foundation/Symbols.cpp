@@ -77,8 +77,8 @@ const QHash<QString, QString> &table()
             {"gamecontroller.fill", "sports_esports"},
             {"cup.and.saucer.fill", "local_cafe"},
             {"rectangle.topthird.inset.filled", "web_asset"},
-            {"trash", "delete_outline"},
             {"airpodspro", "earbuds"},
+            {"trash", "delete_outline"},
         };
         QHash<QString, QString> m;
         for (const auto &p : pairs)

@@ -1,0 +1,208 @@
+#include "AppDelegate.h"
+
+#include "CalendarService.h"
+#include "LoginItem.h"
+#include "Log.h"
+#include "SettingsStore.h"
+#include "Symbols.h"
+#include "TodoService.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QPainter>
+#include <QPixmap>
+#include <QScreen>
+#include <QSystemTrayIcon>
+#include <QWidget>
+
+namespace {
+// "rectangle.topthird.inset.filled" from the icon font: white with a dark
+// rim, so it reads on light and dark panels alike.
+QIcon statusIcon()
+{
+    if (!QFontDatabase::families().contains(Symbols::fontFamily()))
+        QFontDatabase::addApplicationFont(Symbols::fontPath());
+    QFont font(Symbols::fontFamily());
+    const QString glyph = Symbols::glyph(QStringLiteral("rectangle.topthird.inset.filled"));
+    QIcon icon;
+    for (int size : {16, 22, 24, 32, 48, 64}) {
+        QPixmap pixmap(size, size);
+        pixmap.fill(Qt::transparent);
+        QPainter p(&pixmap);
+        font.setPixelSize(size - 2);
+        p.setFont(font);
+        const QRect r = pixmap.rect();
+        p.setPen(QColor(0, 0, 0, 160));
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int dy = -1; dy <= 1; ++dy)
+                if (dx || dy)
+                    p.drawText(r.translated(dx, dy), Qt::AlignCenter, glyph);
+        p.setPen(Qt::white);
+        p.drawText(r, Qt::AlignCenter, glyph);
+        p.end();
+        icon.addPixmap(pixmap);
+    }
+    icon.setIsMask(true);
+    return icon;
+}
+} // namespace
+
+AppDelegate::AppDelegate(Dependencies deps, QObject *parent)
+    : QObject(parent)
+    , m_deps(std::move(deps))
+{
+}
+
+AppDelegate::~AppDelegate()
+{
+    // The Preferences window and the controllers refer to the manager.
+    m_preferencesWindow.reset();
+    delete m_menu;
+    m_statusItem.reset();
+    m_firstRun.reset();
+    m_notchManager.reset();
+}
+
+void AppDelegate::applicationDidFinishLaunching()
+{
+    qCInfo(lcAppDelegate, "applicationDidFinishLaunching");
+    // No accessory policy to set: the overlay windows stay out of taskbars
+    // themselves, and closing Preferences must not quit (set in main).
+
+    m_notchManager = std::make_unique<NotchManager>(*m_deps.store, m_deps.createServices, *m_deps.windows,
+                                                    *m_deps.screens);
+    setUpStatusItem();
+    m_notchManager->applyNotch();
+    connect(m_deps.screens.get(), &ScreenList::screensChanged, this, &AppDelegate::screensDidChange);
+
+    m_firstRun = std::make_unique<FirstRunFlow>(*m_deps.store, *m_deps.scheduler, *m_deps.prompter,
+                                                *m_deps.loginItem, [this] { requestPermissions(); });
+    m_firstRun->start();
+}
+
+void AppDelegate::setUpStatusItem()
+{
+    if (m_deps.useStatusItem) {
+        m_statusItem = std::make_unique<QSystemTrayIcon>(statusIcon());
+        m_statusItem->setToolTip(QStringLiteral("Brimlet"));
+        // A click opens the menu too, as the status item's only face.
+        connect(m_statusItem.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
+            if (r == QSystemTrayIcon::Trigger)
+                popUpMenu(QCursor::pos());
+        });
+        if (!QSystemTrayIcon::isSystemTrayAvailable())
+            qCInfo(lcPlatform, "no system tray: the menu opens with a right-click on the notch");
+    }
+    rebuildMenu();
+    if (m_statusItem)
+        m_statusItem->show();
+}
+
+void AppDelegate::rebuildMenu()
+{
+    if (!m_notchManager)
+        return;
+    const auto items = StatusMenu::model(m_notchManager->isEnabled(), m_notchManager->profiles(),
+                                         m_notchManager->activeProfileIndex());
+    QMenu *menu = StatusMenu::build(items, [this](StatusMenu::Command c, int tag) { onMenuCommand(c, tag); });
+    if (m_statusItem)
+        m_statusItem->setContextMenu(menu);
+    // The old menu may be the one whose item is being handled right now.
+    if (m_menu)
+        m_menu->deleteLater();
+    m_menu = menu;
+}
+
+void AppDelegate::onMenuCommand(StatusMenu::Command command, int tag)
+{
+    switch (command) {
+    case StatusMenu::Command::ToggleNotch:
+        toggleNotch();
+        break;
+    case StatusMenu::Command::SwitchProfile:
+        switchProfile(tag);
+        break;
+    case StatusMenu::Command::OpenPreferences:
+        openPreferences();
+        break;
+    case StatusMenu::Command::QuitApp:
+        quitApp();
+        break;
+    case StatusMenu::Command::None:
+        break;
+    }
+}
+
+void AppDelegate::popUpMenu(const QPoint &globalPos)
+{
+    if (m_menu)
+        m_menu->popup(globalPos);
+}
+
+void AppDelegate::toggleNotch()
+{
+    if (!m_notchManager)
+        return;
+    const bool enabled = m_notchManager->isEnabled();
+    qCInfo(lcAppDelegate, "toggleNotch → %s", enabled ? "disabled" : "enabled");
+    m_notchManager->setIsEnabled(!enabled);
+    rebuildMenu();
+}
+
+void AppDelegate::switchProfile(int tag)
+{
+    if (!m_notchManager)
+        return;
+    qCInfo(lcAppDelegate, "switchProfile → index %ld", long(tag));
+    m_notchManager->applyProfile(tag);
+    rebuildMenu();
+}
+
+void AppDelegate::openPreferences()
+{
+    qCInfo(lcAppDelegate, "openPreferences");
+    if (!m_preferencesWindow && m_notchManager && m_deps.createPreferencesWindow) {
+        m_preferencesWindow.reset(m_deps.createPreferencesWindow(*m_notchManager));
+        if (m_preferencesWindow) {
+            const QScreen *screen = QGuiApplication::primaryScreen();
+            if (screen) {
+                QRect frame(QPoint(), m_preferencesWindow->size());
+                frame.moveCenter(screen->availableGeometry().center());
+                m_preferencesWindow->move(frame.topLeft());
+            }
+        }
+    }
+    if (m_preferencesWindow) {
+        m_preferencesWindow->show();
+        m_preferencesWindow->raise();
+        m_preferencesWindow->activateWindow();
+    }
+}
+
+void AppDelegate::quitApp()
+{
+    qCInfo(lcAppDelegate, "quitApp");
+    QCoreApplication::quit();
+}
+
+void AppDelegate::screensDidChange()
+{
+    qCInfo(lcAppDelegate, "screensDidChange — reapplying notch");
+    if (m_notchManager)
+        m_notchManager->scheduleApplyNotch();
+}
+
+void AppDelegate::requestPermissions()
+{
+    if (!m_notchManager)
+        return;
+    if (auto *calendar = m_notchManager->calendarService())
+        calendar->requestAccess();
+    if (auto *todo = m_notchManager->todoService())
+        todo->requestAccess();
+    if (m_deps.requestNotificationAuthorization)
+        m_deps.requestNotificationAuthorization();
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "FirstRunFlow.h"
+#include "NotchManager.h"
+#include "StatusMenu.h"
+
+#include <QMenu>
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+
+class LoginItem;
+class QPoint;
+class QSystemTrayIcon;
+class QWidget;
+class SettingsStore;
+
+// Runs the launch sequence and answers the status menu.
+class AppDelegate : public QObject
+{
+    Q_OBJECT
+public:
+    // Everything the delegate reaches the system through.
+    struct Dependencies {
+        SettingsStore *store = nullptr;
+        NotchManager::ServicesFactory createServices;
+        std::unique_ptr<NotchWindowControllerFactory> windows;
+        std::unique_ptr<ScreenList> screens;
+        std::unique_ptr<Scheduler> scheduler;
+        std::unique_ptr<LoginItemPrompter> prompter;
+        std::unique_ptr<LoginItem> loginItem;
+        // The notification-server check of the first start.
+        std::function<void()> requestNotificationAuthorization;
+        // Creates the Preferences window, once.
+        std::function<QWidget *(NotchManager &)> createPreferencesWindow;
+        // Tests run without a tray icon.
+        bool useStatusItem = true;
+    };
+
+    explicit AppDelegate(Dependencies deps, QObject *parent = nullptr);
+    ~AppDelegate() override;
+
+    NotchManager *notchManager() const { return m_notchManager.get(); }
+    QSystemTrayIcon *statusItem() const { return m_statusItem.get(); }
+    // The current status menu (replaced by each rebuild).
+    QMenu *menu() const { return m_menu; }
+    QWidget *preferencesWindow() const { return m_preferencesWindow.get(); }
+
+    // Pops the status menu up at a point on screen; the overlay calls it on
+    // a right-click, for sessions without a tray.
+    void popUpMenu(const QPoint &globalPos);
+
+public Q_SLOTS:
+    void applicationDidFinishLaunching();
+    void toggleNotch();
+    void switchProfile(int tag);
+    void openPreferences();
+    void quitApp();
+    void screensDidChange();
+
+private:
+    void setUpStatusItem();
+    void rebuildMenu();
+    void onMenuCommand(StatusMenu::Command command, int tag);
+    void requestPermissions();
+
+    // Declared in the order they must be torn down in reverse.
+    Dependencies m_deps;
+    std::unique_ptr<NotchManager> m_notchManager;
+    std::unique_ptr<FirstRunFlow> m_firstRun;
+    std::unique_ptr<QSystemTrayIcon> m_statusItem;
+    QPointer<QMenu> m_menu;
+    std::unique_ptr<QWidget> m_preferencesWindow;
+};

@@ -1,0 +1,3 @@
+#include "LoginItem.h"
+
+LoginItem::~LoginItem() = default;

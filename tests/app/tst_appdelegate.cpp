@@ -1,0 +1,569 @@
+#include "AppDelegate.h"
+#include "AppFakes.h"
+#include "FirstRunFlow.h"
+#include "LoginItem.h"
+#include "QtScreenList.h"
+#include "SettingsStore.h"
+#include "StatusMenu.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QScreen>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWidget>
+
+namespace {
+using W = NotchWidgetType;
+
+class FakeScheduler final : public Scheduler
+{
+public:
+    struct Entry {
+        int delayMs;
+        QPointer<QObject> context;
+        std::function<void()> work;
+    };
+    void schedule(int delayMs, QObject *context, std::function<void()> work) override
+    {
+        entries.push_back({delayMs, context, std::move(work)});
+    }
+    QList<int> delays() const
+    {
+        QList<int> d;
+        for (const auto &e : entries)
+            d << e.delayMs;
+        return d;
+    }
+    // Runs what is due by `ms` after scheduling, in order of delay.
+    void runUntil(int ms)
+    {
+        std::stable_sort(entries.begin(), entries.end(),
+                         [](const Entry &a, const Entry &b) { return a.delayMs < b.delayMs; });
+        std::vector<Entry> later;
+        for (auto &e : entries) {
+            if (e.delayMs > ms)
+                later.push_back(std::move(e));
+            else if (e.context)
+                e.work();
+        }
+        entries = std::move(later);
+    }
+    std::vector<Entry> entries;
+};
+
+class FakePrompter final : public LoginItemPrompter
+{
+public:
+    void askLaunchAtLogin(QObject *context, std::function<void(bool)> reply) override
+    {
+        ++asked;
+        if (context)
+            reply(answer);
+    }
+    bool answer = false;
+    int asked = 0;
+};
+
+class FakeLoginItem final : public LoginItem
+{
+public:
+    bool registerApp(QString *error) override
+    {
+        ++registered;
+        if (!error_.isEmpty() && error)
+            *error = error_;
+        return error_.isEmpty();
+    }
+    bool unregisterApp(QString *) override { return true; }
+    bool isRegistered() const override { return registered > 0 && error_.isEmpty(); }
+    QString error_;
+    int registered = 0;
+};
+
+QStringList titles(const QMenu *menu)
+{
+    QStringList t;
+    const auto actions = menu->actions();
+    for (const QAction *a : actions)
+        t << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    return t;
+}
+
+QAction *actionTitled(const QMenu *menu, const QString &text)
+{
+    const auto actions = menu->actions();
+    for (QAction *a : actions)
+        if (a->text() == text)
+            return a;
+    return nullptr;
+}
+
+QMenu *profileMenu(const QMenu *menu)
+{
+    QAction *a = actionTitled(menu, QStringLiteral("Profile"));
+    return a ? a->menu() : nullptr;
+}
+
+// An AppDelegate over fakes, without a tray icon.
+struct Fixture {
+    Fixture()
+    {
+        AppDelegate::Dependencies deps;
+        deps.store = &store;
+        auto w = std::make_unique<FakeWindows>();
+        auto s = std::make_unique<FakeScreens>(2);
+        auto sch = std::make_unique<FakeScheduler>();
+        auto p = std::make_unique<FakePrompter>();
+        auto l = std::make_unique<FakeLoginItem>();
+        windows = w.get();
+        screens = s.get();
+        scheduler = sch.get();
+        prompter = p.get();
+        loginItem = l.get();
+        deps.windows = std::move(w);
+        deps.screens = std::move(s);
+        deps.scheduler = std::move(sch);
+        deps.prompter = std::move(p);
+        deps.loginItem = std::move(l);
+        deps.requestNotificationAuthorization = [this] { ++notificationChecks; };
+        deps.createPreferencesWindow = [this](NotchManager &) -> QWidget * {
+            ++preferencesCreated;
+            return new QWidget;
+        };
+        deps.useStatusItem = false;
+        delegate = std::make_unique<AppDelegate>(std::move(deps));
+    }
+    void launch()
+    {
+        QTest::ignoreMessage(QtInfoMsg, "applicationDidFinishLaunching");
+        delegate->applicationDidFinishLaunching();
+    }
+    static void settle()
+    {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    SettingsStore store;
+    FakeWindows *windows;
+    FakeScreens *screens;
+    FakeScheduler *scheduler;
+    FakePrompter *prompter;
+    FakeLoginItem *loginItem;
+    int notificationChecks = 0;
+    int preferencesCreated = 0;
+    std::unique_ptr<AppDelegate> delegate;
+};
+} // namespace
+
+class TestAppDelegate : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void menuModel();
+    void menuModelOfNoProfiles();
+    void builtMenu();
+    void menuShowsAmpersands();
+    void firstRunSchedulesBothOnce();
+    void firstRunAnswers_data();
+    void firstRunAnswers();
+    void secondStartAsksNothing();
+    void loginQuestionTexts_data();
+    void loginQuestionTexts();
+    void loginQuestionGoesWithItsAsker();
+    void launchOpensWindowsAndMenu();
+    void toggleFromTheMenu();
+    void switchProfileFromTheMenu();
+    void preferencesWindowIsCreatedOnce();
+    void screenChangesRebuildOnce();
+    void permissionRequestsAfterTwoSeconds();
+    void qtScreenSignalsCoalesce();
+};
+
+void TestAppDelegate::menuModel()
+{
+    using K = StatusMenu::Item::Kind;
+    using C = StatusMenu::Command;
+    const auto items = StatusMenu::model(true, NotchProfile::builtIns(), 1);
+    QCOMPARE(items.size(), 7);
+    QCOMPARE(items[0].title, QStringLiteral("Enable Notch"));
+    QCOMPARE(items[0].command, C::ToggleNotch);
+    QVERIFY(items[0].checked);
+    QVERIFY(items[0].shortcut.isEmpty());
+    QCOMPARE(items[1].kind, K::Separator);
+    QCOMPARE(items[2].kind, K::Submenu);
+    QCOMPARE(items[2].title, QStringLiteral("Profile"));
+    QCOMPARE(items[3].kind, K::Separator);
+    QCOMPARE(items[4].title, QStringLiteral("Preferences…"));
+    QCOMPARE(items[4].command, C::OpenPreferences);
+    QCOMPARE(items[4].shortcut, QKeySequence(QStringLiteral("Ctrl+,")));
+    QCOMPARE(items[5].kind, K::Separator);
+    QCOMPARE(items[6].title, QStringLiteral("Quit Brimlet"));
+    QCOMPARE(items[6].command, C::QuitApp);
+    QCOMPARE(items[6].shortcut, QKeySequence(QStringLiteral("Ctrl+Q")));
+
+    const auto &profiles = items[2].children;
+    QCOMPARE(profiles.size(), 4);
+    const QStringList names{QStringLiteral("Default"), QStringLiteral("Focus"), QStringLiteral("System"),
+                            QStringLiteral("Minimal")};
+    for (int i = 0; i < 4; ++i) {
+        QCOMPARE(profiles[i].title, names[i]);
+        QCOMPARE(profiles[i].tag, i);
+        QCOMPARE(profiles[i].command, C::SwitchProfile);
+        QCOMPARE(profiles[i].checked, i == 1);
+        QVERIFY(profiles[i].shortcut.isEmpty());
+    }
+
+    QVERIFY(!StatusMenu::model(false, NotchProfile::builtIns(), 1)[0].checked);
+}
+
+void TestAppDelegate::menuModelOfNoProfiles()
+{
+    // An index that points at nothing marks nothing.
+    const auto items = StatusMenu::model(true, {}, 0);
+    QCOMPARE(items[2].kind, StatusMenu::Item::Kind::Submenu);
+    QVERIFY(items[2].children.isEmpty());
+}
+
+void TestAppDelegate::builtMenu()
+{
+    QList<std::pair<StatusMenu::Command, int>> chosen;
+    std::unique_ptr<QMenu> menu(StatusMenu::build(StatusMenu::model(false, NotchProfile::builtIns(), 2),
+                                                  [&](StatusMenu::Command c, int tag) { chosen.append({c, tag}); }));
+    QCOMPARE(titles(menu.get()), (QStringList{QStringLiteral("Enable Notch"), QStringLiteral("-"),
+                                              QStringLiteral("Profile"), QStringLiteral("-"),
+                                              QStringLiteral("Preferences…"), QStringLiteral("-"),
+                                              QStringLiteral("Quit Brimlet")}));
+    QAction *enable = actionTitled(menu.get(), QStringLiteral("Enable Notch"));
+    QVERIFY(enable->isCheckable());
+    QVERIFY(!enable->isChecked());
+    QAction *prefs = actionTitled(menu.get(), QStringLiteral("Preferences…"));
+    QCOMPARE(prefs->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    QVERIFY(prefs->isShortcutVisibleInContextMenu());
+    QCOMPARE(actionTitled(menu.get(), QStringLiteral("Quit Brimlet"))->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
+
+    QMenu *sub = profileMenu(menu.get());
+    QVERIFY(sub);
+    const auto actions = sub->actions();
+    QCOMPARE(actions.size(), 4);
+    for (int i = 0; i < 4; ++i) {
+        QCOMPARE(actions[i]->data().toInt(), i);
+        QCOMPARE(actions[i]->isChecked(), i == 2);
+    }
+
+    actions[3]->trigger();
+    enable->trigger();
+    prefs->trigger();
+    QCOMPARE(chosen, (QList<std::pair<StatusMenu::Command, int>>{{StatusMenu::Command::SwitchProfile, 3},
+                                                                 {StatusMenu::Command::ToggleNotch, 0},
+                                                                 {StatusMenu::Command::OpenPreferences, 0}}));
+}
+
+void TestAppDelegate::menuShowsAmpersands()
+{
+    QList<NotchProfile> profiles{NotchProfile{QUuid::createUuid(), QStringLiteral("R&D"), W::None, W::None, W::None,
+                                              W::None, W::None},
+                                 NotchProfile{QUuid::createUuid(), QStringLiteral("&&"), W::None, W::None, W::None,
+                                              W::None, W::None}};
+    std::unique_ptr<QMenu> menu(StatusMenu::build(StatusMenu::model(true, profiles, 0), {}));
+    const auto actions = profileMenu(menu.get())->actions();
+    // Doubled, Qt draws one '&' and underlines nothing.
+    QCOMPARE(actions[0]->text(), QStringLiteral("R&&D"));
+    QCOMPARE(actions[1]->text(), QStringLiteral("&&&&"));
+}
+
+void TestAppDelegate::firstRunSchedulesBothOnce()
+{
+    SettingsStore store;
+    FakeScheduler scheduler;
+    FakePrompter prompter;
+    FakeLoginItem loginItem;
+    int permissions = 0;
+    FirstRunFlow flow(store, scheduler, prompter, loginItem, [&] { ++permissions; });
+    flow.start();
+
+    // Both keys hold before either delay has run.
+    QCOMPARE(store.boolValue(QStringLiteral("hasPromptedLoginItem")), true);
+    QCOMPARE(store.boolValue(QStringLiteral("hasRequestedPermissions")), true);
+    QCOMPARE(scheduler.delays(), (QList<int>{500, 2000}));
+    QCOMPARE(prompter.asked, 0);
+
+    scheduler.runUntil(500);
+    QCOMPARE(prompter.asked, 1);
+    QCOMPARE(permissions, 0);
+    scheduler.runUntil(2000);
+    QCOMPARE(permissions, 1);
+    QCOMPARE(prompter.asked, 1);
+}
+
+void TestAppDelegate::firstRunAnswers_data()
+{
+    QTest::addColumn<bool>("yes");
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<int>("registrations");
+    QTest::addColumn<QString>("log");
+
+    QTest::newRow("yes") << true << QString() << 1 << QStringLiteral("Registered as login item");
+    QTest::newRow("yes, failing") << true << QStringLiteral("cannot write /x: denied") << 1
+                                  << QStringLiteral("Failed to register login item: cannot write /x: denied");
+    QTest::newRow("not now") << false << QString() << 0 << QString();
+}
+
+void TestAppDelegate::firstRunAnswers()
+{
+    QFETCH(bool, yes);
+    QFETCH(QString, error);
+    QFETCH(int, registrations);
+    QFETCH(QString, log);
+
+    SettingsStore store;
+    FakeScheduler scheduler;
+    FakePrompter prompter;
+    prompter.answer = yes;
+    FakeLoginItem loginItem;
+    loginItem.error_ = error;
+    FirstRunFlow flow(store, scheduler, prompter, loginItem, {});
+    flow.start();
+
+    if (!log.isEmpty())
+        QTest::ignoreMessage(error.isEmpty() ? QtInfoMsg : QtWarningMsg, log.toUtf8().constData());
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("login item")));
+    scheduler.runUntil(500);
+    QCOMPARE(loginItem.registered, registrations);
+    // Never asked again, also after a failure.
+    QCOMPARE(store.boolValue(QStringLiteral("hasPromptedLoginItem")), true);
+}
+
+void TestAppDelegate::secondStartAsksNothing()
+{
+    SettingsStore store;
+    store.setBool(QStringLiteral("hasPromptedLoginItem"), true);
+    store.setBool(QStringLiteral("hasRequestedPermissions"), true);
+    FakeScheduler scheduler;
+    FakePrompter prompter;
+    FakeLoginItem loginItem;
+    FirstRunFlow flow(store, scheduler, prompter, loginItem, {});
+    flow.start();
+    QVERIFY(scheduler.entries.empty());
+
+    // Quitting within the delay skips it for good: a new flow over the same
+    // store schedules nothing either.
+    SettingsStore fresh;
+    {
+        FirstRunFlow first(fresh, scheduler, prompter, loginItem, {});
+        first.start();
+    }
+    scheduler.runUntil(5000);
+    QCOMPARE(prompter.asked, 0);
+    FirstRunFlow again(fresh, scheduler, prompter, loginItem, {});
+    again.start();
+    QVERIFY(scheduler.entries.empty());
+}
+
+void TestAppDelegate::loginQuestionTexts_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("yes") << QStringLiteral("Yes, Launch at Login") << true;
+    QTest::newRow("not now") << QStringLiteral("Not Now") << false;
+}
+
+void TestAppDelegate::loginQuestionTexts()
+{
+    QFETCH(QString, button);
+    QFETCH(bool, yes);
+
+    MessageBoxPrompter prompter;
+    QObject context;
+    QList<bool> answers;
+    prompter.askLaunchAtLogin(&context, [&](bool a) { answers << a; });
+    QMessageBox *box = nullptr;
+    const auto windows = QApplication::topLevelWidgets();
+    for (QWidget *w : windows)
+        if (auto *b = qobject_cast<QMessageBox *>(w); b && b->isVisible())
+            box = b;
+    QVERIFY(box);
+    // The rest of Brimlet keeps working while it waits.
+    QCOMPARE(box->windowModality(), Qt::NonModal);
+    QVERIFY(answers.isEmpty());
+    QCOMPARE(box->icon(), QMessageBox::Information);
+    QCOMPARE(box->text(), QStringLiteral("Launch Brimlet at Login?"));
+    QCOMPARE(box->informativeText(),
+             QStringLiteral("Brimlet lives in your menu bar. Would you like it to start automatically every time you "
+                            "log in?"));
+    const auto buttons = box->buttons();
+    QStringList labels;
+    for (QAbstractButton *b : buttons)
+        labels << b->text();
+    QVERIFY(labels.contains(QStringLiteral("Yes, Launch at Login")));
+    QVERIFY(labels.contains(QStringLiteral("Not Now")));
+    QCOMPARE(box->defaultButton()->text(), QStringLiteral("Yes, Launch at Login"));
+
+    QPointer<QMessageBox> guard(box);
+    for (QAbstractButton *b : buttons)
+        if (b->text() == button)
+            b->click();
+    QCOMPARE(answers, QList<bool>{yes});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!guard || !guard->isVisible());
+}
+
+void TestAppDelegate::loginQuestionGoesWithItsAsker()
+{
+    MessageBoxPrompter prompter;
+    auto context = std::make_unique<QObject>();
+    int answers = 0;
+    prompter.askLaunchAtLogin(context.get(), [&](bool) { ++answers; });
+    QPointer<QMessageBox> box;
+    const auto windows = QApplication::topLevelWidgets();
+    for (QWidget *w : windows)
+        if (auto *b = qobject_cast<QMessageBox *>(w); b && b->isVisible())
+            box = b;
+    QVERIFY(box);
+    context.reset();
+    QVERIFY(!box);
+    QCOMPARE(answers, 0);
+}
+
+void TestAppDelegate::launchOpensWindowsAndMenu()
+{
+    Fixture f;
+    QVERIFY(!f.delegate->notchManager());
+    f.delegate->popUpMenu(QPoint(10, 10)); // no menu yet: nothing happens
+    f.launch();
+    QVERIFY(f.delegate->notchManager());
+    // The windows are there at once, one per screen.
+    QCOMPARE(f.windows->live, 2);
+    QVERIFY(f.delegate->menu());
+    QCOMPARE(titles(f.delegate->menu()).size(), 7);
+    QVERIFY(actionTitled(f.delegate->menu(), QStringLiteral("Enable Notch"))->isChecked());
+    QCOMPARE(f.scheduler->delays(), (QList<int>{500, 2000}));
+    QCOMPARE(f.store.boolValue(QStringLiteral("hasPromptedLoginItem")), true);
+}
+
+void TestAppDelegate::toggleFromTheMenu()
+{
+    Fixture f;
+    f.launch();
+    QPointer<QMenu> first = f.delegate->menu();
+
+    QTest::ignoreMessage(QtInfoMsg, "toggleNotch → disabled");
+    actionTitled(first, QStringLiteral("Enable Notch"))->trigger();
+    Fixture::settle();
+    QCOMPARE(f.windows->live, 0);
+    QCOMPARE(f.store.boolValue(QStringLiteral("isEnabled")), false);
+    QVERIFY(!first); // replaced by a brand-new menu
+    QMenu *second = f.delegate->menu();
+    QVERIFY(second);
+    QVERIFY(!actionTitled(second, QStringLiteral("Enable Notch"))->isChecked());
+
+    QTest::ignoreMessage(QtInfoMsg, "toggleNotch → enabled");
+    actionTitled(second, QStringLiteral("Enable Notch"))->trigger();
+    Fixture::settle();
+    QCOMPARE(f.windows->live, 2);
+    QVERIFY(actionTitled(f.delegate->menu(), QStringLiteral("Enable Notch"))->isChecked());
+}
+
+void TestAppDelegate::switchProfileFromTheMenu()
+{
+    Fixture f;
+    f.launch();
+    NotchManager *m = f.delegate->notchManager();
+    QSignalSpy rebuilds(m, &NotchManager::notchApplied);
+    // A change made elsewhere shows at the next rebuild.
+    m->applyProfile(1);
+    Fixture::settle();
+    QCOMPARE(profileMenu(f.delegate->menu())->actions().at(0)->isChecked(), true);
+    rebuilds.clear();
+
+    QTest::ignoreMessage(QtInfoMsg, "switchProfile → index 2");
+    QAction *system = actionTitled(profileMenu(f.delegate->menu()), QStringLiteral("System"));
+    system->trigger();
+    Fixture::settle();
+    QCOMPARE(rebuilds.count(), 1);
+    QCOMPARE(m->activeProfileIndex(), 2);
+    QCOMPARE(m->farLeftWidget(), W::Clock);
+    QCOMPARE(m->centerWidget(), W::Volume);
+    const auto actions = profileMenu(f.delegate->menu())->actions();
+    QCOMPARE(actions.size(), 4);
+    for (int i = 0; i < 4; ++i)
+        QCOMPARE(actions[i]->isChecked(), i == 2);
+}
+
+void TestAppDelegate::preferencesWindowIsCreatedOnce()
+{
+    Fixture f;
+    // Before launch there is no manager, so no window.
+    QTest::ignoreMessage(QtInfoMsg, "openPreferences");
+    f.delegate->openPreferences();
+    QCOMPARE(f.preferencesCreated, 0);
+
+    f.launch();
+    QTest::ignoreMessage(QtInfoMsg, "openPreferences");
+    QTest::ignoreMessage(QtInfoMsg, "openPreferences");
+    f.delegate->openPreferences();
+    QWidget *window = f.delegate->preferencesWindow();
+    QVERIFY(window);
+    QVERIFY(window->isVisible());
+    window->close();
+    QVERIFY(!window->isVisible());
+    actionTitled(f.delegate->menu(), QStringLiteral("Preferences…"))->trigger();
+    QCOMPARE(f.delegate->preferencesWindow(), window);
+    QVERIFY(window->isVisible());
+    QCOMPARE(f.preferencesCreated, 1);
+}
+
+void TestAppDelegate::screenChangesRebuildOnce()
+{
+    Fixture f;
+    f.launch();
+    QSignalSpy rebuilds(f.delegate->notchManager(), &NotchManager::notchApplied);
+    QTest::ignoreMessage(QtInfoMsg, "screensDidChange — reapplying notch");
+    f.screens->change(3);
+    Fixture::settle();
+    QCOMPARE(rebuilds.count(), 1);
+    QCOMPARE(f.windows->live, 3);
+
+    QTest::ignoreMessage(QtInfoMsg, "screensDidChange — reapplying notch");
+    f.screens->change(1);
+    Fixture::settle();
+    QCOMPARE(f.windows->live, 1);
+}
+
+void TestAppDelegate::permissionRequestsAfterTwoSeconds()
+{
+    Fixture f;
+    f.launch();
+    f.scheduler->runUntil(1999);
+    QCOMPARE(f.prompter->asked, 1);
+    QCOMPARE(f.notificationChecks, 0);
+    f.scheduler->runUntil(2000);
+    QCOMPARE(f.notificationChecks, 1);
+    QCOMPARE(f.loginItem->registered, 0); // "Not Now"
+}
+
+void TestAppDelegate::qtScreenSignalsCoalesce()
+{
+    QtScreenList list;
+    QCOMPARE(list.screens(), QGuiApplication::screens());
+    QSignalSpy changed(&list, &ScreenList::screensChanged);
+    QScreen *screen = QGuiApplication::primaryScreen();
+    QVERIFY(screen);
+    // What one RandR change can look like: several signals in one turn.
+    const QRect g = screen->geometry();
+    Q_EMIT screen->geometryChanged(g);
+    Q_EMIT screen->geometryChanged(g);
+    Q_EMIT qGuiApp->primaryScreenChanged(screen);
+    QCOMPARE(changed.count(), 0);
+    QCoreApplication::processEvents();
+    QCOMPARE(changed.count(), 1);
+    QCoreApplication::processEvents();
+    QCOMPARE(changed.count(), 1);
+}
+
+QTEST_MAIN(TestAppDelegate)
+#include "tst_appdelegate.moc"
