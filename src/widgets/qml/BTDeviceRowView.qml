@@ -14,7 +14,7 @@ RowLayout {
 
     spacing: 6
 
-    ZoneGlyph {
+    SymbolGlyph {
         symbol: row.symbol
         size: 11
         color: Qt.rgba(1, 1, 1, 0.7)
@@ -42,7 +42,7 @@ RowLayout {
             font.weight: Font.Medium
             color: row.batteryColor
         }
-        ZoneGlyph {
+        SymbolGlyph {
             objectName: "batterySymbol"
             symbol: row.batterySymbol
             size: 10

@@ -60,7 +60,7 @@ Item {
             Layout.topMargin: 8
             Layout.bottomMargin: 8
             Item { Layout.fillHeight: true }
-            ZoneGlyph {
+            SymbolGlyph {
                 symbol: "wave.3.right"
                 size: 14
                 color: Qt.rgba(1, 1, 1, 0.25)

@@ -36,7 +36,7 @@ Item {
                 anchors.centerIn: parent
                 width: parent.width - 12
                 spacing: 3
-                ZoneGlyph {
+                SymbolGlyph {
                     symbol: "calendar.badge.exclamationmark"
                     size: 16
                     color: Qt.rgba(1, 1, 1, 0.5)
@@ -62,7 +62,7 @@ Item {
             ColumnLayout {
                 anchors.centerIn: parent
                 spacing: 2
-                ZoneGlyph {
+                SymbolGlyph {
                     symbol: "calendar"
                     size: 15
                     color: Qt.rgba(1, 1, 1, 0.35)

@@ -84,7 +84,7 @@ Item {
                             height: 22
                             radius: 6
                             color: Qt.rgba(modelData.tint.r, modelData.tint.g, modelData.tint.b, 0.12)
-                            ZoneGlyph {
+                            SymbolGlyph {
                                 anchors.centerIn: parent
                                 symbol: modelData.symbol
                                 size: 11
@@ -124,7 +124,7 @@ Item {
             Layout.alignment: Qt.AlignHCenter
             Layout.maximumWidth: root.width
             Layout.bottomMargin: 5
-            ZoneGlyph {
+            SymbolGlyph {
                 symbol: "arrow.down.to.line"
                 size: 7
                 color: Qt.rgba(1, 1, 1, 0.2)

@@ -19,7 +19,7 @@ Rectangle {
     ColumnLayout {
         anchors.centerIn: parent
         spacing: 2
-        ZoneGlyph {
+        SymbolGlyph {
             objectName: "pillSymbol"
             symbol: pill.symbol
             size: 13

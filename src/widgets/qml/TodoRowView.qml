@@ -23,7 +23,7 @@ Item {
         anchors.fill: parent
         spacing: 6
 
-        ZoneGlyph {
+        SymbolGlyph {
             id: check
             objectName: "checkButton"
             symbol: row.isCompleted ? "checkmark.circle.fill" : "circle"
@@ -43,7 +43,7 @@ Item {
             wrapMode: Text.NoWrap
             Layout.fillWidth: true
         }
-        ZoneGlyph {
+        SymbolGlyph {
             objectName: "deleteButton"
             symbol: "trash"
             size: 9

@@ -41,7 +41,7 @@ Item {
                 color: Qt.rgba(1, 1, 1, 0.4)
             }
             Item { Layout.fillWidth: true }
-            ZoneGlyph {
+            SymbolGlyph {
                 objectName: "trashButton"
                 visible: vm.hasTrash
                 symbol: "trash"
@@ -54,7 +54,7 @@ Item {
                 objectName: "addButton"
                 implicitWidth: 16
                 implicitHeight: 16
-                ZoneGlyph {
+                SymbolGlyph {
                     anchors.centerIn: parent
                     symbol: vm.showingAdd ? "xmark" : "plus"
                     size: 9
@@ -114,7 +114,7 @@ Item {
                         item: field
                     }
                 }
-                ZoneGlyph {
+                SymbolGlyph {
                     objectName: "submitButton"
                     symbol: "arrow.up.circle.fill"
                     size: 14
@@ -157,7 +157,7 @@ Item {
                             wrapMode: Text.NoWrap
                             Layout.fillWidth: true
                         }
-                        ZoneGlyph {
+                        SymbolGlyph {
                             objectName: "restoreButton"
                             symbol: "arrow.uturn.left"
                             size: 9
@@ -186,7 +186,7 @@ Item {
                 anchors.centerIn: parent
                 width: parent.width - 20
                 spacing: 3
-                ZoneGlyph {
+                SymbolGlyph {
                     symbol: "checklist"
                     size: 14
                     color: Qt.rgba(1, 1, 1, 0.35)
@@ -211,7 +211,7 @@ Item {
             ColumnLayout {
                 anchors.centerIn: parent
                 spacing: 3
-                ZoneGlyph {
+                SymbolGlyph {
                     symbol: "checkmark.circle"
                     size: 14
                     color: Qt.rgba(0.3, 0.9, 0.5, 0.6)
