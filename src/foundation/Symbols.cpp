@@ -78,6 +78,7 @@ const QHash<QString, QString> &table()
             {"cup.and.saucer.fill", "local_cafe"},
             {"rectangle.topthird.inset.filled", "web_asset"},
             {"airpodspro", "earbuds"},
+            {"trash", "delete_outline"},
         };
         QHash<QString, QString> m;
         for (const auto &p : pairs)
