@@ -38,6 +38,12 @@ static void registerViews()
     WidgetViewRegistry::registerView(K::Quote, view("qrc:/Brimlet/Widgets/QuoteWidgetView.qml"));
     WidgetViewRegistry::registerView(K::Pomodoro, view("qrc:/Brimlet/Widgets/PomodoroWidgetView.qml"));
     WidgetViewRegistry::registerView(K::SystemMonitor, view("qrc:/Brimlet/Widgets/SystemMonitorWidgetView.qml"));
+    WidgetViewRegistry::registerView(K::Calendar, view("qrc:/Brimlet/Widgets/CalendarWidgetView.qml"));
+    WidgetViewRegistry::registerView(K::Todo, view("qrc:/Brimlet/Widgets/TodoWidgetView.qml"));
+    WidgetViewRegistry::registerView(K::Bluetooth, view("qrc:/Brimlet/Widgets/BluetoothWidgetView.qml"));
+    WidgetViewRegistry::registerView(K::DropActions, view("qrc:/Brimlet/Widgets/DropActionsWidgetView.qml"));
+    WidgetViewRegistry::registerView(K::QuickToggle, view("qrc:/Brimlet/Widgets/QuickToggleWidgetView.qml"));
+    WidgetViewRegistry::registerView(K::AppLauncher, view("qrc:/Brimlet/Widgets/AppLauncherWidgetView.qml"));
     WidgetViewRegistry::registerCollapsedStrip(view("qrc:/Brimlet/Widgets/CollapsedLiveStripView.qml"));
     WidgetViewRegistry::registerDropRow(view("qrc:/Brimlet/DropActions/DropActionsOverlay.qml"));
 }
