@@ -128,19 +128,11 @@ QList<DesktopApplication> AppLauncherModel::resolveAll()
 
 std::optional<DesktopApplication> AppLauncherModel::findTerminal()
 {
-    // Earlier data dirs win for one id; among ids the order is by name.
+    // Among ids the order is by name.
+    const QHash<QString, QString> installed = DesktopEntries::installed();
     QMap<QString, QString> byId;
-    const QStringList dirs = QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation);
-    for (const QString &dir : dirs) {
-        QDirIterator it(dir, {QStringLiteral("*.desktop")}, QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString path = it.next();
-            QString id = QDir(dir).relativeFilePath(path);
-            id.replace(QLatin1Char('/'), QLatin1Char('-'));
-            if (!byId.contains(id))
-                byId.insert(id, path);
-        }
-    }
+    for (auto it = installed.cbegin(); it != installed.cend(); ++it)
+        byId.insert(it.key(), it.value());
     for (auto it = byId.cbegin(); it != byId.cend(); ++it) {
         if (!categoriesOf(it.value()).contains(QStringLiteral("TerminalEmulator")))
             continue;

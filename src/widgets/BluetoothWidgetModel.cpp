@@ -1,5 +1,7 @@
 #include "BluetoothWidgetModel.h"
 
+#include "LiveSlide.h"
+
 BluetoothWidgetModel::BluetoothWidgetModel(QObject *parent)
     : QObject(parent)
 {
@@ -40,23 +42,8 @@ QVariantList BluetoothWidgetModel::rows() const
 
 QString BluetoothWidgetModel::kindSymbol(BTDeviceType type)
 {
-    switch (type) {
-    case BTDeviceType::airpods:
-        return QStringLiteral("airpodspro");
-    case BTDeviceType::headphones:
-        return QStringLiteral("headphones");
-    case BTDeviceType::mouse:
-        return QStringLiteral("computermouse.fill");
-    case BTDeviceType::keyboard:
-        return QStringLiteral("keyboard.fill");
-    case BTDeviceType::trackpad:
-        return QStringLiteral("trackpad.fill");
-    case BTDeviceType::controller:
-        return QStringLiteral("gamecontroller.fill");
-    case BTDeviceType::generic:
-        break;
-    }
-    return QStringLiteral("wave.3.right");
+    // The same symbol as the device's slide in the strip.
+    return LiveSlides::symbol(type);
 }
 
 QString BluetoothWidgetModel::batterySymbol(int level)

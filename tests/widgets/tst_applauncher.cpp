@@ -166,7 +166,7 @@ void TestAppLauncher::rowShowsIconsAndLaunches()
     const QList<QQuickItem *> buttons = v.visibleItems("appButton");
     QTRY_COMPARE(buttons.first()->width(), 32.0);
     for (int i = 1; i < 4; ++i)
-        QCOMPARE(buttons.at(i)->x() - buttons.at(i - 1)->x(), 42.0);
+        QTRY_COMPARE(buttons.at(i)->x() - buttons.at(i - 1)->x(), 42.0); // the row lays out on its next polish
     // Every button has a picture: the entry's file, or a stand-in.
     const QList<QQuickItem *> icons = v.visibleItems("appIcon");
     QVERIFY(icons.first()->property("hasIcon").toBool());

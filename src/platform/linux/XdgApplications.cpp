@@ -113,23 +113,6 @@ bool isTrue(const Group &g, const QString &key)
     return g.value(key) == QLatin1String("true");
 }
 
-// Every installed desktop entry by id; earlier data dirs win.
-QHash<QString, QString> installedEntries()
-{
-    QHash<QString, QString> byId;
-    const QStringList dirs = QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation);
-    for (const QString &dir : dirs) {
-        QDirIterator it(dir, {QStringLiteral("*.desktop")}, QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString path = it.next();
-            QString id = QDir(dir).relativeFilePath(path);
-            id.replace(QLatin1Char('/'), QLatin1Char('-'));
-            if (!byId.contains(id))
-                byId.insert(id, path);
-        }
-    }
-    return byId;
-}
 
 // mimeapps.list files, highest precedence first.
 QStringList mimeappsFiles()
@@ -152,6 +135,23 @@ QStringList mimeappsFiles()
 } // namespace
 
 namespace DesktopEntries {
+
+QHash<QString, QString> installed()
+{
+    QHash<QString, QString> byId;
+    const QStringList dirs = QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation);
+    for (const QString &dir : dirs) {
+        QDirIterator it(dir, {QStringLiteral("*.desktop")}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            QString id = QDir(dir).relativeFilePath(path);
+            id.replace(QLatin1Char('/'), QLatin1Char('-'));
+            if (!byId.contains(id))
+                byId.insert(id, path);
+        }
+    }
+    return byId;
+}
 
 std::optional<DesktopApplication> parse(const QString &path, const QString &id)
 {
@@ -343,7 +343,7 @@ QList<DesktopApplication> XdgApplications::applicationsForMimeType(const QString
 
 QList<DesktopApplication> XdgApplications::lookUp(const QStringList &mimeTypes) const
 {
-    const QHash<QString, QString> installed = installedEntries();
+    const QHash<QString, QString> installed = DesktopEntries::installed();
     QHash<QString, std::optional<DesktopApplication>> parsed;
     auto entry = [&](const QString &id) -> const std::optional<DesktopApplication> & {
         auto it = parsed.find(id);

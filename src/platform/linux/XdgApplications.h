@@ -12,6 +12,9 @@
 // associations from every mimeapps.list in precedence order.
 namespace DesktopEntries {
 
+// Every installed entry's file by desktop-file id; earlier data dirs win.
+QHash<QString, QString> installed();
+
 // Reads the [Desktop Entry] group of one file; gives nothing for files
 // that are no launchable application here (hidden, shown only in other
 // desktops, a missing TryExec, no Exec).
