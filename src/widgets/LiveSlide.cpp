@@ -1,5 +1,7 @@
 #include "LiveSlide.h"
 
+#include "WidgetRules.h"
+
 #include <algorithm>
 
 LiveSlide LiveSlide::media(const QString &title, const QString &artist, bool isPlaying)
@@ -93,14 +95,7 @@ QString symbol(BTDeviceType type)
 
 QString phaseLabel(int phase)
 {
-    switch (phase) {
-    case 1:
-        return QStringLiteral("BREAK");
-    case 2:
-        return QStringLiteral("LONG");
-    default:
-        return QStringLiteral("WORK");
-    }
+    return WidgetRules::phaseWord(phase);
 }
 
 int currentIndex(int rotationIndex, int count)

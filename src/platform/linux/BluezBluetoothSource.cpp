@@ -1,5 +1,7 @@
 #include "BluezBluetoothSource.h"
 
+#include "DBusReply.h"
+
 #include "FutureWatch.h"
 #include "Log.h"
 
@@ -24,36 +26,6 @@ const QString kDevice = QStringLiteral("org.bluez.Device1");
 const QString kBattery = QStringLiteral("org.bluez.Battery1");
 
 using Interfaces = QMap<QString, QVariantMap>;
-
-// a{oa{sa{sv}}}, read by hand so that a peer's odd reply cannot assert.
-std::optional<QMap<QString, Interfaces>> parseManagedObjects(const QDBusMessage &reply)
-{
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.signature() != QLatin1String("a{oa{sa{sv}}}"))
-        return std::nullopt;
-    const QDBusArgument arg = reply.arguments().at(0).value<QDBusArgument>();
-    QMap<QString, Interfaces> objects;
-    arg.beginMap();
-    while (!arg.atEnd()) {
-        QDBusObjectPath path;
-        Interfaces interfaces;
-        arg.beginMapEntry();
-        arg >> path;
-        arg.beginMap();
-        while (!arg.atEnd()) {
-            QString name;
-            QVariantMap props;
-            arg.beginMapEntry();
-            arg >> name >> props;
-            arg.endMapEntry();
-            interfaces.insert(name, props);
-        }
-        arg.endMap();
-        arg.endMapEntry();
-        objects.insert(path.path(), interfaces);
-    }
-    arg.endMap();
-    return objects;
-}
 
 std::optional<QString> stringProperty(const QVariantMap &props, const QString &key)
 {
@@ -158,7 +130,7 @@ void BluezBluetoothSource::fetch(std::function<void(const BluetoothSnapshot &)> 
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, done] {
         watcher->deleteLater();
         const QDBusMessage reply = watcher->reply();
-        const auto objects = parseManagedObjects(reply);
+        const auto objects = DBusReply::managedObjects(reply);
         if (!objects) {
             if (reply.type() == QDBusMessage::ErrorMessage)
                 qCDebug(lcServices) << "BlueZ not available:" << reply.errorName();

@@ -46,32 +46,6 @@ QStringList mountPoints(const QVariantMap &filesystem)
     return points;
 }
 
-UDisks2Ejector::Objects parseObjects(const QDBusArgument &arg)
-{
-    UDisks2Ejector::Objects objects;
-    arg.beginMap();
-    while (!arg.atEnd()) {
-        QDBusObjectPath path;
-        QMap<QString, QVariantMap> interfaces;
-        arg.beginMapEntry();
-        arg >> path;
-        arg.beginMap();
-        while (!arg.atEnd()) {
-            QString name;
-            QVariantMap props;
-            arg.beginMapEntry();
-            arg >> name >> props;
-            arg.endMapEntry();
-            interfaces.insert(name, props);
-        }
-        arg.endMap();
-        arg.endMapEntry();
-        objects.insert(path.path(), interfaces);
-    }
-    arg.endMap();
-    return objects;
-}
-
 bool isUnder(const QString &file, const QString &mount)
 {
     return file == mount || mount == QLatin1String("/") || file.startsWith(mount + QLatin1Char('/'));
@@ -208,13 +182,12 @@ void UDisks2Ejector::eject(const QStringList &filePaths, std::function<void(int,
                                                        QStringLiteral("GetManagedObjects"));
     DBusReply::whenDone(m_bus.asyncCall(call, 10000),
                         [filePaths, done, bus = m_bus, service = m_service](const QDBusMessage &reply) {
-        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()
-            || !reply.arguments().first().canConvert<QDBusArgument>()) {
+        const std::optional<Objects> objects = DBusReply::managedObjects(reply);
+        if (!objects) {
             done(0, reply.errorMessage().isEmpty() ? QStringLiteral("udisks2 gave no answer") : reply.errorMessage());
             return;
         }
-        const Objects objects = parseObjects(reply.arguments().first().value<QDBusArgument>());
-        auto run = std::make_shared<EjectRun>(bus, service, plan(objects, filePaths), done);
+        auto run = std::make_shared<EjectRun>(bus, service, plan(*objects, filePaths), done);
         run->next();
     });
 }
