@@ -77,6 +77,16 @@ const QHash<QString, QString> &table()
             {"gamecontroller.fill", "sports_esports"},
             {"cup.and.saucer.fill", "local_cafe"},
             {"rectangle.topthird.inset.filled", "web_asset"},
+            {"gearshape", "settings"},
+            {"rectangle.3.group", "view_module"},
+            {"person.2.fill", "people"},
+            {"tray.and.arrow.down.fill", "move_to_inbox"},
+            {"lock.shield", "security"},
+            {"info.circle", "info_outline"},
+            {"bell", "notifications_none"},
+            {"pencil", "edit"},
+            {"trash", "delete_outline"},
+            {"plus.circle", "add_circle_outline"},
         };
         QHash<QString, QString> m;
         for (const auto &p : pairs)
