@@ -94,7 +94,7 @@ void AppDelegate::setUpStatusItem()
                 popUpMenu(QCursor::pos());
         });
         if (!QSystemTrayIcon::isSystemTrayAvailable())
-            qCInfo(lcAppDelegate, "no system tray: the menu opens with a right-click on the notch");
+            qCInfo(lcPlatform, "no system tray: the menu opens with a right-click on the notch");
     }
     rebuildMenu();
     if (m_statusItem)

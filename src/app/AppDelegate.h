@@ -4,8 +4,8 @@
 #include "NotchManager.h"
 #include "StatusMenu.h"
 
-#include <QObject>
 #include <QMenu>
+#include <QObject>
 #include <QPointer>
 
 #include <functional>

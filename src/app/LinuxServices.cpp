@@ -11,15 +11,21 @@
 #include "VdirEventStore.h"
 #include "CalendarService.h"
 #include "DropActionsService.h"
+#include "KdeConnectShare.h"
 #include "MediaRemoteService.h"
 #include "MprisNowPlayingProvider.h"
 #include "NotesService.h"
 #include "PomodoroService.h"
+#include "PopupChoiceMenu.h"
 #include "SettingsStore.h"
 #include "SystemMonitorService.h"
 #include "TodoService.h"
+#include "UDisks2Ejector.h"
 #include "UpdaterService.h"
 #include "WeatherService.h"
+#include "XdgApplications.h"
+
+#include <QDBusConnection>
 
 #include <QDBusConnection>
 #include <QDir>
@@ -72,7 +78,17 @@ NotchServices createLinuxServices(SettingsStore &store, QObject *owner)
     s.bluetoothService = new BluetoothService(bluetoothSource, notifier, owner);
 
     // 9. Drop actions
-    s.dropService = new DropActionsService(owner);
+    {
+        DropActionBackends backends;
+        backends.applications = std::make_unique<XdgApplications>();
+        // Without a bus these answer every call with an error, which the
+        // actions report as their failure text.
+        backends.share = std::make_unique<KdeConnectShare>(QDBusConnection::sessionBus());
+        backends.ejector = std::make_unique<UDisks2Ejector>(QDBusConnection::systemBus());
+        backends.menu = std::make_unique<PopupChoiceMenu>();
+        s.dropService = new DropActionsService(&store, DropActionsService::defaultDesktopFolder(), std::move(backends),
+                                               owner);
+    }
 
     // 10. Updates: inform-only checks of the feed named at build time.
     s.updaterService = new UpdaterService(store, UpdaterService::buildOptions(), owner);

@@ -31,7 +31,8 @@ public:
     virtual void close() = 0;
 };
 
-// Creates the controller (and so the window) for one screen.
+// Creates the controller (and so the window) for one screen; null when no
+// window can be built there.
 class NotchWindowControllerFactory
 {
 public:

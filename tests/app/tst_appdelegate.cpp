@@ -2,11 +2,13 @@
 #include "AppFakes.h"
 #include "FirstRunFlow.h"
 #include "LoginItem.h"
+#include "QtScreenList.h"
 #include "SettingsStore.h"
 #include "StatusMenu.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QScreen>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -179,6 +181,7 @@ private Q_SLOTS:
     void preferencesWindowIsCreatedOnce();
     void screenChangesRebuildOnce();
     void permissionRequestsAfterTwoSeconds();
+    void qtScreenSignalsCoalesce();
 };
 
 void TestAppDelegate::menuModel()
@@ -541,6 +544,25 @@ void TestAppDelegate::permissionRequestsAfterTwoSeconds()
     f.scheduler->runUntil(2000);
     QCOMPARE(f.notificationChecks, 1);
     QCOMPARE(f.loginItem->registered, 0); // "Not Now"
+}
+
+void TestAppDelegate::qtScreenSignalsCoalesce()
+{
+    QtScreenList list;
+    QCOMPARE(list.screens(), QGuiApplication::screens());
+    QSignalSpy changed(&list, &ScreenList::screensChanged);
+    QScreen *screen = QGuiApplication::primaryScreen();
+    QVERIFY(screen);
+    // What one RandR change can look like: several signals in one turn.
+    const QRect g = screen->geometry();
+    Q_EMIT screen->geometryChanged(g);
+    Q_EMIT screen->geometryChanged(g);
+    Q_EMIT qGuiApp->primaryScreenChanged(screen);
+    QCOMPARE(changed.count(), 0);
+    QCoreApplication::processEvents();
+    QCOMPARE(changed.count(), 1);
+    QCoreApplication::processEvents();
+    QCOMPARE(changed.count(), 1);
 }
 
 QTEST_MAIN(TestAppDelegate)

@@ -1,8 +1,11 @@
+#include "NotificationServerCheck.h"
 #include "PrivateBus.h"
 #include "SingleInstance.h"
 #include "XdgAutostart.h"
 
 #include <QDBusConnection>
+#include <QDBusArgument>
+#include <QDBusMessage>
 #include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
@@ -73,6 +76,7 @@ private Q_SLOTS:
     void defaultFolderFollowsXdgConfigHome();
     void oneInstancePerBus();
     void withoutBusEveryLaunchRuns();
+    void notificationServerCheck();
 };
 
 void TestAppPlatform::execValue_data()
@@ -235,6 +239,41 @@ void TestAppPlatform::withoutBusEveryLaunchRuns()
     instance.start();
     QCOMPARE(primary.count(), 0); // answered from the event loop, never inside start()
     QVERIFY(primary.wait(1000));
+}
+
+void TestAppPlatform::notificationServerCheck()
+{
+    PrivateBus bus;
+    QVERIFY(bus.startDbusMock(QStringLiteral("notification_daemon"), QStringLiteral("org.freedesktop.Notifications"),
+                              false));
+    QDBusConnection c = bus.connection();
+    checkNotificationServer(c);
+    // The mock records the calls it got.
+    const QDBusMessage getCalls = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("/org/freedesktop/Notifications"),
+        QStringLiteral("org.freedesktop.DBus.Mock"), QStringLiteral("GetCalls"));
+    // a(tsav): time, method name, arguments.
+    auto calledMethods = [&] {
+        const QDBusMessage reply = c.call(getCalls);
+        QStringList names;
+        const QDBusArgument calls = reply.arguments().value(0).value<QDBusArgument>();
+        calls.beginArray();
+        while (!calls.atEnd()) {
+            quint64 time = 0;
+            QString name;
+            QVariantList args;
+            calls.beginStructure();
+            calls >> time >> name >> args;
+            calls.endStructure();
+            names << name;
+        }
+        calls.endArray();
+        return names;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(calledMethods(), QStringList{QStringLiteral("GetServerInformation")}, 5000);
+
+    // Without a bus it does nothing, and says nothing.
+    checkNotificationServer(QDBusConnection::sessionBus());
 }
 
 QTEST_GUILESS_MAIN(TestAppPlatform)

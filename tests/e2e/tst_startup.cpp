@@ -1,6 +1,7 @@
 // The real binary: launch, one instance per session, screen changes.
 #include "BrimletProcess.h"
 #include "PrivateBus.h"
+#include "SettingsStore.h"
 #include "VirtualDisplay.h"
 
 #include <QFile>
@@ -49,6 +50,7 @@ private Q_SLOTS:
     void launchesAndStaysUp();
     void runsWithoutSessionBus();
     void followsScreenChanges();
+    void menuFromARightClick();
 };
 
 void TestStartup::launchesAndStaysUp()
@@ -120,6 +122,44 @@ void TestStartup::followsScreenChanges()
     QCOMPARE(brimlet.log().count("screensDidChange"), afterPlug + 1);
     QTRY_COMPARE_WITH_TIMEOUT(notchWindows(display), QStringList{QStringLiteral("656,0 200x36")}, 5000);
     QVERIFY2(brimlet.isRunning(), brimlet.log().constData());
+}
+
+void TestStartup::menuFromARightClick()
+{
+    VirtualDisplay display;
+    QVERIFY(display.isRunning());
+    BrimletProcess brimlet(display.environment());
+    {
+        // Not the first start: nothing is asked.
+        SettingsStore store(brimlet.homePath() + QStringLiteral("/config/brimlet/settings.json"));
+        store.setBool(QStringLiteral("hasPromptedLoginItem"), true);
+        store.setBool(QStringLiteral("hasRequestedPermissions"), true);
+    }
+    QVERIFY(brimlet.start());
+    QVERIFY2(brimlet.waitForLog("applicationDidFinishLaunching", 20000), brimlet.log().constData());
+    QTRY_COMPARE_WITH_TIMEOUT(notchWindows(display), QStringList{QStringLiteral("860,0 200x36")}, 5000);
+
+    // Without a tray the notch itself carries the menu; its first item is
+    // "Enable Notch".
+    bool ok = false;
+    display.run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("960"), QStringLiteral("18"),
+                                            QStringLiteral("click"), QStringLiteral("3")},
+                &ok);
+    QVERIFY(ok);
+    QTest::qWait(700);
+    display.run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("1000"), QStringLiteral("30"),
+                                            QStringLiteral("click"), QStringLiteral("1")},
+                &ok);
+    QVERIFY(ok);
+    QVERIFY2(brimlet.waitForLog("toggleNotch → disabled", 10000), brimlet.log().constData());
+    QTRY_COMPARE_WITH_TIMEOUT(notchWindows(display), QStringList(), 5000);
+
+    QTest::qWait(300);
+    QVERIFY(brimlet.isRunning());
+    QVERIFY(!brimlet.log().contains("Registered as login item"));
+    QFile settings(brimlet.homePath() + QStringLiteral("/config/brimlet/settings.json"));
+    QVERIFY(settings.open(QIODevice::ReadOnly));
+    QVERIFY(SettingsStore(settings.fileName()).boolValue(QStringLiteral("isEnabled")) == false);
 }
 
 QTEST_GUILESS_MAIN(TestStartup)

@@ -1,0 +1,329 @@
+// Shelf, copy, move and trash on real folders on two file systems.
+#include "DropTestUtil.h"
+#include "FileOps.h"
+#include "SettingsStore.h"
+
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace DropTest;
+
+class TestFileActions : public QObject
+{
+    Q_OBJECT
+
+    // /tmp and /dev/shm are different file systems here.
+    std::unique_ptr<QTemporaryDir> m_tmp;
+    std::unique_ptr<QTemporaryDir> m_shm;
+    std::unique_ptr<SettingsStore> m_store;
+    std::unique_ptr<DropActionsService> m_service;
+
+    QString tmp(const QString &rel) const { return m_tmp->filePath(rel); }
+    QString shm(const QString &rel) const { return m_shm->filePath(rel); }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(QDir(QStringLiteral("/dev/shm")).exists());
+    }
+
+    void init()
+    {
+        m_tmp = std::make_unique<QTemporaryDir>();
+        m_shm = std::make_unique<QTemporaryDir>(QStringLiteral("/dev/shm/brimlet-XXXXXX"));
+        QVERIFY(m_tmp->isValid() && m_shm->isValid());
+        qputenv("XDG_DATA_HOME", QFile::encodeName(tmp(QStringLiteral("data"))));
+        QDir().mkpath(tmp(QStringLiteral("data")));
+        m_store = std::make_unique<SettingsStore>();
+        m_service = std::make_unique<DropActionsService>(m_store.get(), tmp(QStringLiteral("Desktop")),
+                                                         DropActionBackends{});
+        QDir().mkpath(tmp(QStringLiteral("Desktop")));
+    }
+
+    void cleanup()
+    {
+        m_service.reset();
+        m_store.reset();
+    }
+
+    void names_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::newRow("extension") << "Report.pdf" << "Report 1.pdf" << "Report 2.pdf";
+        QTest::newRow("folder") << "Photos" << "Photos 1" << "Photos 2";
+        QTest::newRow("two dots") << "archive.tar.gz" << "archive.tar 1.gz" << "archive.tar 2.gz";
+        QTest::newRow("leading dot") << ".bashrc" << ".bashrc 1" << ".bashrc 2";
+        QTest::newRow("dot only extension") << ".zip" << ".zip 1" << ".zip 2";
+        QTest::newRow("trailing dot") << "odd." << "odd. 1" << "odd. 2";
+    }
+
+    void names()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QCOMPARE(FileOps::numberedName(name, 1), first);
+        QCOMPARE(FileOps::numberedName(name, 2), second);
+    }
+
+    void uniqueDestinationSkipsTakenNames()
+    {
+        const QString report = tmp(QStringLiteral("Report.pdf"));
+        QCOMPARE(*FileOps::uniqueDestination(report), report);
+        QVERIFY(writeFile(report, "x"));
+        QCOMPARE(*FileOps::uniqueDestination(report), tmp(QStringLiteral("Report 1.pdf")));
+        // A dangling link is taken too.
+        QVERIFY(::symlink("/nonexistent/target", QFile::encodeName(tmp(QStringLiteral("Report 1.pdf")))) == 0);
+        QCOMPARE(*FileOps::uniqueDestination(report), tmp(QStringLiteral("Report 2.pdf")));
+    }
+
+    void copyKeepsBoth()
+    {
+        const QString target = tmp(QStringLiteral("Copies"));
+        QVERIFY(writeFile(target + QStringLiteral("/a.txt"), "old"));
+        QVERIFY(writeFile(shm(QStringLiteral("a.txt")), "new"));
+        m_service->setCopyFolder(target);
+        QCOMPARE(perform(*m_service, DropActionID::Copy, {shm(QStringLiteral("a.txt"))}), QStringLiteral("Copied 1 file(s)"));
+        QCOMPARE(readFile(target + QStringLiteral("/a.txt")), QByteArray("old"));
+        QCOMPARE(readFile(target + QStringLiteral("/a 1.txt")), QByteArray("new"));
+        QCOMPARE(readFile(shm(QStringLiteral("a.txt"))), QByteArray("new"));
+        QCOMPARE(entries(target), (QStringList{QStringLiteral("a 1.txt"), QStringLiteral("a.txt")}));
+    }
+
+    void copyFolderTreeWithLinks()
+    {
+        const QString src = shm(QStringLiteral("Photos"));
+        QVERIFY(writeFile(src + QStringLiteral("/inner/p.jpg"), "jpg"));
+        QVERIFY(::symlink("inner/p.jpg", QFile::encodeName(src + QStringLiteral("/rel-link"))) == 0);
+        QVERIFY(::symlink("/nonexistent", QFile::encodeName(src + QStringLiteral("/dangling"))) == 0);
+        // A link to a folder above: followed, it would never end.
+        QVERIFY(::symlink("..", QFile::encodeName(src + QStringLiteral("/inner/up"))) == 0);
+        ::chmod(QFile::encodeName(src + QStringLiteral("/inner")).constData(), 0555);
+
+        const QString target = tmp(QStringLiteral("Copies"));
+        QDir().mkpath(target + QStringLiteral("/Photos"));
+        m_service->setCopyFolder(target);
+        QCOMPARE(perform(*m_service, DropActionID::Copy, {src}), QStringLiteral("Copied 1 file(s)"));
+        const QString copy = target + QStringLiteral("/Photos 1");
+        QCOMPARE(readFile(copy + QStringLiteral("/inner/p.jpg")), QByteArray("jpg"));
+        QCOMPARE(QFileInfo(copy + QStringLiteral("/rel-link")).symLinkTarget(), copy + QStringLiteral("/inner/p.jpg"));
+        QVERIFY(QFileInfo(copy + QStringLiteral("/dangling")).isSymLink());
+        QVERIFY(QFileInfo(copy + QStringLiteral("/inner/up")).isSymLink());
+        QCOMPARE(QFileInfo(copy + QStringLiteral("/inner")).permissions() & QFile::WriteOwner, QFile::Permissions{});
+        // Only the final names are left.
+        QCOMPARE(entries(target), (QStringList{QStringLiteral("Photos"), QStringLiteral("Photos 1")}));
+        ::chmod(QFile::encodeName(src + QStringLiteral("/inner")).constData(), 0755);
+        ::chmod(QFile::encodeName(copy + QStringLiteral("/inner")).constData(), 0755);
+    }
+
+    void failedFolderCopyLeavesNothing()
+    {
+        const QString src = shm(QStringLiteral("Project"));
+        QVERIFY(writeFile(src + QStringLiteral("/a.txt"), "a"));
+        QVERIFY(::mkfifo(QFile::encodeName(src + QStringLiteral("/pipe")).constData(), 0600) == 0);
+        const QString target = tmp(QStringLiteral("Copies"));
+        QDir().mkpath(target);
+        m_service->setCopyFolder(target);
+        const QString status = perform(*m_service, DropActionID::Copy, {src});
+        QVERIFY2(status.startsWith(QStringLiteral("Copy failed: pipe: ")), qPrintable(status));
+        QCOMPARE(entries(target), QStringList{});
+    }
+
+    void specialFilesRefused_data()
+    {
+        QTest::addColumn<DropActionID>("action");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("copy") << DropActionID::Copy << QStringLiteral("Copy");
+        QTest::newRow("move") << DropActionID::Move << QStringLiteral("Move");
+        QTest::newRow("shelf") << DropActionID::Shelf << QStringLiteral("Shelf");
+    }
+
+    void specialFilesRefused()
+    {
+        QFETCH(DropActionID, action);
+        QFETCH(QString, title);
+        const QString fifo = shm(QStringLiteral("pipe"));
+        QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
+        m_service->setCopyFolder(tmp({}));
+        m_service->setMoveFolder(tmp({}));
+        QCOMPARE(perform(*m_service, action, {fifo}),
+                 title + QStringLiteral(" failed: pipe: not a regular file, folder or link"));
+        QVERIFY(QFileInfo(fifo).exists());
+    }
+
+    void partialFailure_data()
+    {
+        QTest::addColumn<DropActionID>("action");
+        QTest::addColumn<QString>("prefix");
+        QTest::newRow("copy") << DropActionID::Copy << QStringLiteral("Copy failed: ");
+        QTest::newRow("move") << DropActionID::Move << QStringLiteral("Move failed: ");
+        QTest::newRow("trash") << DropActionID::Trash << QStringLiteral("Trash failed: ");
+    }
+
+    void partialFailure()
+    {
+        QFETCH(DropActionID, action);
+        QFETCH(QString, prefix);
+        const QString a = tmp(QStringLiteral("src/a.txt"));
+        const QString c = tmp(QStringLiteral("src/c.txt"));
+        QVERIFY(writeFile(a, "a") && writeFile(c, "c"));
+        const QString target = shm(QStringLiteral("out"));
+        QDir().mkpath(target);
+        m_service->setCopyFolder(target);
+        m_service->setMoveFolder(target);
+        const QString status = perform(*m_service, action, {a, tmp(QStringLiteral("src/b.txt")), c});
+        QCOMPARE(status, prefix + QStringLiteral("b.txt: No such file or directory"));
+        // The first stays done, the third is untouched.
+        QVERIFY(QFileInfo::exists(c));
+        if (action == DropActionID::Trash) {
+            QVERIFY(!QFileInfo::exists(a));
+            QCOMPARE(readFile(tmp(QStringLiteral("data/Trash/files/a.txt"))), QByteArray("a"));
+        } else {
+            QCOMPARE(entries(target), QStringList{QStringLiteral("a.txt")});
+            QCOMPARE(QFileInfo::exists(a), action == DropActionID::Copy);
+        }
+    }
+
+    void folderNeverIntoItself_data()
+    {
+        QTest::addColumn<DropActionID>("action");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("copy") << DropActionID::Copy << QStringLiteral("Copy failed: src: cannot copy a folder into itself");
+        QTest::newRow("move") << DropActionID::Move << QStringLiteral("Move failed: src: cannot move a folder into itself");
+    }
+
+    void folderNeverIntoItself()
+    {
+        QFETCH(DropActionID, action);
+        QFETCH(QString, status);
+        const QString src = tmp(QStringLiteral("src"));
+        QVERIFY(writeFile(src + QStringLiteral("/sub/f.txt"), "f"));
+        m_service->setCopyFolder(src + QStringLiteral("/sub"));
+        m_service->setMoveFolder(src + QStringLiteral("/sub"));
+        QCOMPARE(perform(*m_service, action, {src}), status);
+        QCOMPARE(entries(src + QStringLiteral("/sub")), QStringList{QStringLiteral("f.txt")});
+    }
+
+    void moveAcrossFileSystems()
+    {
+        const QString src = shm(QStringLiteral("Album"));
+        QVERIFY(writeFile(src + QStringLiteral("/one.txt"), "1"));
+        QVERIFY(writeFile(src + QStringLiteral("/deep/two.txt"), "2"));
+        QVERIFY(writeFile(shm(QStringLiteral("loose.txt")), "loose"));
+        const QString target = tmp(QStringLiteral("Moved"));
+        QVERIFY(writeFile(target + QStringLiteral("/loose.txt"), "mine"));
+        m_service->setMoveFolder(target);
+        QCOMPARE(perform(*m_service, DropActionID::Move, {src, shm(QStringLiteral("loose.txt"))}),
+                 QStringLiteral("Moved 2 file(s)"));
+        QVERIFY(!QFileInfo::exists(src));
+        QVERIFY(!QFileInfo::exists(shm(QStringLiteral("loose.txt"))));
+        QCOMPARE(readFile(target + QStringLiteral("/Album/deep/two.txt")), QByteArray("2"));
+        QCOMPARE(readFile(target + QStringLiteral("/loose.txt")), QByteArray("mine"));
+        QCOMPARE(readFile(target + QStringLiteral("/loose 1.txt")), QByteArray("loose"));
+        QCOMPARE(entries(target),
+                 (QStringList{QStringLiteral("Album"), QStringLiteral("loose 1.txt"), QStringLiteral("loose.txt")}));
+    }
+
+    void failedCrossMoveKeepsSource()
+    {
+        const QString src = shm(QStringLiteral("Album"));
+        QVERIFY(writeFile(src + QStringLiteral("/one.txt"), "1"));
+        QVERIFY(::mkfifo(QFile::encodeName(src + QStringLiteral("/pipe")).constData(), 0600) == 0);
+        const QString target = tmp(QStringLiteral("Moved"));
+        QDir().mkpath(target);
+        m_service->setMoveFolder(target);
+        const QString status = perform(*m_service, DropActionID::Move, {src});
+        QVERIFY2(status.startsWith(QStringLiteral("Move failed: ")), qPrintable(status));
+        QCOMPARE(readFile(src + QStringLiteral("/one.txt")), QByteArray("1"));
+        QCOMPARE(entries(target), QStringList{});
+    }
+
+    void moveWithinFileSystemAndAlreadyThere()
+    {
+        const QString target = tmp(QStringLiteral("Moved"));
+        QVERIFY(writeFile(target + QStringLiteral("/here.txt"), "here"));
+        QVERIFY(writeFile(tmp(QStringLiteral("Moved/../elsewhere/link-me.txt")), "x"));
+        QVERIFY(::symlink("link-me.txt", QFile::encodeName(tmp(QStringLiteral("elsewhere/link")))) == 0);
+        m_service->setMoveFolder(target);
+        QCOMPARE(perform(*m_service, DropActionID::Move,
+                         {target + QStringLiteral("/here.txt"), tmp(QStringLiteral("elsewhere/link"))}),
+                 QStringLiteral("Moved 1 file(s)"));
+        // The link moved as a link; the file already there stayed put.
+        QVERIFY(QFileInfo(target + QStringLiteral("/link")).isSymLink());
+        QCOMPARE(entries(target), (QStringList{QStringLiteral("here.txt"), QStringLiteral("link")}));
+    }
+
+    void missingTargetFolder()
+    {
+        QVERIFY(writeFile(tmp(QStringLiteral("a.txt")), "a"));
+        m_service->setMoveFolder(tmp(QStringLiteral("gone")));
+        QCOMPARE(perform(*m_service, DropActionID::Move, {tmp(QStringLiteral("a.txt"))}),
+                 QStringLiteral("Move failed: gone: No such file or directory"));
+        QVERIFY(QFileInfo::exists(tmp(QStringLiteral("a.txt"))));
+    }
+
+    void shelf()
+    {
+        const QString shelf = tmp(QStringLiteral("deep/er/Shelf"));
+        m_service->setShelfFolder(shelf);
+        QVERIFY(!QFileInfo::exists(shelf));
+        QVERIFY(writeFile(shm(QStringLiteral("a.txt")), "a"));
+        QVERIFY(writeFile(shm(QStringLiteral("b/b.txt")), "b"));
+        QCOMPARE(perform(*m_service, DropActionID::Shelf, {shm(QStringLiteral("a.txt")), shm(QStringLiteral("b"))}),
+                 QStringLiteral("Saved 2 file(s) to Shelf"));
+        QCOMPARE(perform(*m_service, DropActionID::Shelf, {shm(QStringLiteral("a.txt"))}),
+                 QStringLiteral("Saved 1 file(s) to Shelf"));
+        QCOMPARE(entries(shelf), (QStringList{QStringLiteral("a 1.txt"), QStringLiteral("a.txt"), QStringLiteral("b")}));
+        QVERIFY(QFileInfo::exists(shm(QStringLiteral("a.txt"))));
+    }
+
+    void shelfThatIsAFile()
+    {
+        QVERIFY(writeFile(tmp(QStringLiteral("Shelf")), "a file where the shelf belongs"));
+        QVERIFY(writeFile(tmp(QStringLiteral("a.txt")), "a"));
+        m_service->setShelfFolder(tmp(QStringLiteral("Shelf")));
+        QCOMPARE(perform(*m_service, DropActionID::Shelf, {tmp(QStringLiteral("a.txt"))}),
+                 QStringLiteral("Shelf failed: Shelf: Not a directory"));
+    }
+
+    void trash()
+    {
+        QVERIFY(writeFile(tmp(QStringLiteral("x/one.txt")), "1"));
+        QVERIFY(writeFile(tmp(QStringLiteral("x/dir/two.txt")), "2"));
+        QCOMPARE(perform(*m_service, DropActionID::Trash, {tmp(QStringLiteral("x/one.txt")), tmp(QStringLiteral("x/dir"))}),
+                 QStringLiteral("Moved 2 file(s) to Trash"));
+        QCOMPARE(entries(tmp(QStringLiteral("x"))), QStringList{});
+        QCOMPARE(readFile(tmp(QStringLiteral("data/Trash/files/one.txt"))), QByteArray("1"));
+        QVERIFY(QFileInfo::exists(tmp(QStringLiteral("data/Trash/info/dir.trashinfo"))));
+    }
+
+    void settingsOfTheDropAreUsed()
+    {
+        QVERIFY(writeFile(tmp(QStringLiteral("a.txt")), "a"));
+        QDir().mkpath(shm(QStringLiteral("first")));
+        QDir().mkpath(shm(QStringLiteral("second")));
+        m_service->setCopyFolder(shm(QStringLiteral("first")));
+        QSignalSpy spy(m_service.get(), &DropActionsService::actionFinished);
+        m_service->perform(DropActionID::Copy, urls({tmp(QStringLiteral("a.txt"))}));
+        m_service->setCopyFolder(shm(QStringLiteral("second")));
+        QVERIFY(spy.wait());
+        QCOMPARE(entries(shm(QStringLiteral("first"))), QStringList{QStringLiteral("a.txt")});
+        QCOMPARE(entries(shm(QStringLiteral("second"))), QStringList{});
+    }
+
+    void nonLocalFiles()
+    {
+        QSignalSpy spy(m_service.get(), &DropActionsService::actionFinished);
+        m_service->perform(DropActionID::Copy, {QUrl(QStringLiteral("https://example.invalid/a.txt"))});
+        QCOMPARE(spy.size(), 1);
+        QCOMPARE(m_service->lastStatus(), QStringLiteral("Copy failed: no local files"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFileActions)
+#include "tst_fileactions.moc"

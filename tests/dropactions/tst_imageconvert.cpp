@@ -1,0 +1,164 @@
+// Convert: real images read and written through Qt's image plugins.
+#include "DropTestUtil.h"
+#include "ImageConvert.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QTemporaryDir>
+
+using namespace DropTest;
+
+namespace {
+QImage sample(int w, int h, bool transparent = false)
+{
+    QImage image(w, h, QImage::Format_ARGB32);
+    image.fill(transparent ? QColor(0, 0, 0, 0) : QColor(200, 40, 40));
+    if (!transparent) {
+        for (int x = 0; x < w / 2; ++x)
+            image.setPixelColor(x, 0, Qt::blue);
+    }
+    return image;
+}
+
+bool save(const QImage &image, const QString &path, const char *format, int quality = -1)
+{
+    QImageWriter w(path, format);
+    w.setQuality(quality);
+    return w.write(image);
+}
+
+// JPEG bytes with an EXIF block saying "rotate 90° clockwise to view".
+QByteArray jpegWithOrientation6(const QImage &image)
+{
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter(&buffer, "jpeg").write(image);
+    const QByteArray tiff = QByteArray::fromHex("4d4d002a00000008" // big-endian TIFF header, IFD at 8
+                                                "0001"             // one entry
+                                                "011200030000000100060000" // Orientation, SHORT, 1, value 6
+                                                "00000000");       // no next IFD
+    const QByteArray payload = QByteArray("Exif", 4) + QByteArray(2, '\0') + tiff;
+    QByteArray segment = QByteArray::fromHex("ffe1");
+    const int length = int(payload.size()) + 2;
+    segment.append(char(length >> 8)).append(char(length & 0xff)).append(payload);
+    return jpeg.left(2) + segment + jpeg.mid(2);
+}
+} // namespace
+
+class TestImageConvert : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<DropActionsService> m_service;
+
+    QString path(const QString &rel) const { return m_dir->filePath(rel); }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        m_service = std::make_unique<DropActionsService>(nullptr, m_dir->path(), DropActionBackends{});
+    }
+
+    void cleanup()
+    {
+        m_service.reset();
+    }
+
+    void formats_data()
+    {
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("readAs");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("JPEG") << "JPEG" << "photo.jpg" << QByteArray("jpeg") << "Converted 1 image(s) to .jpg";
+        QTest::newRow("jpg") << "jpg" << "photo.jpg" << QByteArray("jpeg") << "Converted 1 image(s) to .jpg";
+        QTest::newRow("tiff") << "tiff" << "photo.tiff" << QByteArray("tiff") << "Converted 1 image(s) to .tiff";
+        QTest::newRow("bmp") << "bmp" << "photo.bmp" << QByteArray("bmp") << "Converted 1 image(s) to .bmp";
+        QTest::newRow("gif gives PNG") << "gif" << "photo.png" << QByteArray("png") << "Converted 1 image(s) to .png";
+    }
+
+    void formats()
+    {
+        QFETCH(QString, setting);
+        QFETCH(QString, file);
+        QFETCH(QByteArray, readAs);
+        QFETCH(QString, status);
+        QVERIFY(save(sample(40, 30), path(QStringLiteral("photo.gif")), "png")); // content decides, not the name
+        m_service->setImageConvertFormat(setting);
+        QCOMPARE(perform(*m_service, DropActionID::ImageConvert, {path(QStringLiteral("photo.gif"))}), status);
+        QImageReader reader(path(file));
+        reader.setDecideFormatFromContent(true);
+        QCOMPARE(reader.format(), readAs);
+        QCOMPARE(reader.size(), QSize(40, 30));
+    }
+
+    void jpegQualityIs90()
+    {
+        const QImage image = sample(64, 64);
+        QVERIFY(save(image, path(QStringLiteral("a.png")), "png"));
+        QVERIFY(save(image, path(QStringLiteral("ref-90.jpg")), "jpeg", 90));
+        m_service->setImageConvertFormat(QStringLiteral("jpg"));
+        QCOMPARE(perform(*m_service, DropActionID::ImageConvert, {path(QStringLiteral("a.png"))}),
+                 QStringLiteral("Converted 1 image(s) to .jpg"));
+        QCOMPARE(readFile(path(QStringLiteral("a.jpg"))), readFile(path(QStringLiteral("ref-90.jpg"))));
+    }
+
+    void sourceNeverOverwritten()
+    {
+        QVERIFY(save(sample(8, 8), path(QStringLiteral("a.png")), "png"));
+        QVERIFY(writeFile(path(QStringLiteral("notes.txt")), "text"));
+        const QByteArray before = readFile(path(QStringLiteral("a.png")));
+        QCOMPARE(perform(*m_service, DropActionID::ImageConvert, {path(QStringLiteral("a.png")), path(QStringLiteral("notes.txt"))}),
+                 QStringLiteral("Converted 1 image(s) to .png"));
+        QCOMPARE(readFile(path(QStringLiteral("a.png"))), before);
+        QCOMPARE(entries(m_dir->path()),
+                 (QStringList{QStringLiteral("a 1.png"), QStringLiteral("a.png"), QStringLiteral("notes.txt")}));
+    }
+
+    void transparencyOnWhite_data()
+    {
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("jpg") << "jpg" << "clear.jpg";
+        QTest::newRow("bmp") << "bmp" << "clear.bmp";
+    }
+
+    void transparencyOnWhite()
+    {
+        QFETCH(QString, setting);
+        QFETCH(QString, file);
+        QVERIFY(save(sample(16, 16, true), path(QStringLiteral("clear.png")), "png"));
+        m_service->setImageConvertFormat(setting);
+        QCOMPARE(perform(*m_service, DropActionID::ImageConvert, {path(QStringLiteral("clear.png"))}),
+                 QStringLiteral("Converted 1 image(s) to .") + setting);
+        const QColor c = QImage(path(file)).pixelColor(8, 8);
+        QVERIFY2(c.red() > 240 && c.green() > 240 && c.blue() > 240, qPrintable(c.name()));
+    }
+
+    void exifOrientationApplied()
+    {
+        QVERIFY(writeFile(path(QStringLiteral("turned.jpg")), jpegWithOrientation6(sample(40, 20))));
+        QCOMPARE(perform(*m_service, DropActionID::ImageConvert, {path(QStringLiteral("turned.jpg"))}),
+                 QStringLiteral("Converted 1 image(s) to .png"));
+        QCOMPARE(QImage(path(QStringLiteral("turned.png"))).size(), QSize(20, 40));
+    }
+
+    void nothingConvertedIsAFailure()
+    {
+        QVERIFY(writeFile(path(QStringLiteral("notes.txt")), "text"));
+        QVERIFY(writeFile(path(QStringLiteral("broken.png")), "not a png"));
+        QCOMPARE(perform(*m_service, DropActionID::ImageConvert, {path(QStringLiteral("notes.txt"))}),
+                 QStringLiteral("Convert failed: no image to convert"));
+        const QString status = perform(*m_service, DropActionID::ImageConvert, {path(QStringLiteral("broken.png"))});
+        QVERIFY2(status.startsWith(QStringLiteral("Convert failed: broken.png: ")), qPrintable(status));
+        QCOMPARE(entries(m_dir->path()), (QStringList{QStringLiteral("broken.png"), QStringLiteral("notes.txt")}));
+    }
+};
+
+QTEST_MAIN(TestImageConvert)
+#include "tst_imageconvert.moc"
