@@ -13,18 +13,21 @@ QObject *DropActionsPaneState::service() const
     return m_service;
 }
 
-void DropActionsPaneState::setService(QObject *service)
+void DropActionsPaneState::setContext(PreferencesContext *context)
 {
-    auto *s = qobject_cast<DropActionsService *>(service);
-    if (m_service == s)
+    if (m_context == context)
         return;
     if (m_service)
         disconnect(m_service, nullptr, this, nullptr);
-    m_service = s;
-    if (m_service)
+    m_context = context;
+    m_service = context ? context->dropActions() : nullptr;
+    if (m_service) {
         connect(m_service, &DropActionsService::enabledActionsChanged, this, &DropActionsPaneState::enabledFlagsChanged);
+        connect(m_service, &DropActionsService::imageConvertFormatChanged, this, &DropActionsPaneState::formatChanged);
+    }
     Q_EMIT serviceChanged();
     Q_EMIT enabledFlagsChanged();
+    Q_EMIT formatChanged();
 }
 
 QStringList DropActionsPaneState::actions() const
@@ -52,6 +55,43 @@ QStringList DropActionsPaneState::formatLabels() const
 QStringList DropActionsPaneState::formatValues() const
 {
     return {QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("tiff"), QStringLiteral("bmp")};
+}
+
+int DropActionsPaneState::formatIndex() const
+{
+    return m_service ? int(formatValues().indexOf(m_service->imageConvertFormat())) : -1;
+}
+
+void DropActionsPaneState::chooseFolder(Folder folder)
+{
+    if (!m_context)
+        return;
+    const QString path = m_context->chooseFolder();
+    if (!path.isEmpty())
+        setFolder(folder, path);
+}
+
+void DropActionsPaneState::setFolder(Folder folder, const QString &path)
+{
+    if (!m_service)
+        return;
+    switch (folder) {
+    case ShelfFolder:
+        m_service->setShelfFolder(path);
+        break;
+    case CopyFolder:
+        m_service->setCopyFolder(path);
+        break;
+    case MoveFolder:
+        m_service->setMoveFolder(path);
+        break;
+    }
+}
+
+void DropActionsPaneState::setFormat(const QString &value)
+{
+    if (m_service && formatValues().contains(value))
+        m_service->setImageConvertFormat(value);
 }
 
 void DropActionsPaneState::setActionEnabled(const QString &raw, bool on)

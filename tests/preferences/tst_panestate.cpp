@@ -18,6 +18,8 @@
 #include "XdgAutostart.h"
 
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -51,6 +53,19 @@ NotchManager::ServicesFactory calendarServices(const QString &root)
         s.bluetoothService = new BluetoothService(owner);
         return s;
     };
+}
+NotchManager::ServicesFactory dropServices(const QString &desktop)
+{
+    return [desktop](SettingsStore &store, QObject *owner) {
+        NotchServices s;
+        s.dropService = new DropActionsService(&store, desktop, DropActionBackends{}, owner);
+        return s;
+    };
+}
+
+QJsonObject storedConfig(const SettingsStore &store)
+{
+    return QJsonDocument::fromJson(store.data(QStringLiteral("drop_actions_config_v1")).value_or(QByteArray())).object();
 }
 } // namespace
 
@@ -411,10 +426,13 @@ private Q_SLOTS:
 
     void actionToggles()
     {
-        PrefsFixture f;
-        DropActionsService service;
+        QTemporaryDir desktop;
+        QVERIFY(desktop.isValid());
+        PrefsFixture f(dropServices(desktop.path()));
+        DropActionsService &service = *f.manager->dropService();
         DropActionsPaneState pane;
-        pane.setService(&service);
+        pane.setContext(f.context.get());
+        QCOMPARE(pane.service(), &service);
         QCOMPARE(pane.actions().size(), 11);
         QCOMPARE(pane.actions().first(), QStringLiteral("shelf"));
         QCOMPARE(pane.enabledFlags().at(2), QVariant(true));
@@ -425,6 +443,8 @@ private Q_SLOTS:
         pane.setActionEnabled(QStringLiteral("zip"), false);
         pane.setActionEnabled(QStringLiteral("zip"), true);
         QCOMPARE(service.enabledActions(), ids({DropActionID::AirDrop, DropActionID::Unzip, DropActionID::Zip}));
+        QCOMPARE(storedConfig(f.store).value(QLatin1String("enabledActions")).toVariant().toStringList(),
+                 (QStringList{QStringLiteral("airDrop"), QStringLiteral("unzip"), QStringLiteral("zip")}));
         QCOMPARE(changed.count(), 2);
         QCOMPARE(flags.count(), 2);
 
@@ -434,13 +454,57 @@ private Q_SLOTS:
         QCOMPARE(service.enabledActions(), ids({DropActionID::Zip}));
         pane.setActionEnabled(QStringLiteral("zip"), false);
         QCOMPARE(service.enabledActions(), ids({}));
+        QCOMPARE(storedConfig(f.store).value(QLatin1String("enabledActions")).toVariant(), QVariant(QVariantList()));
         for (const QVariant &flag : pane.enabledFlags())
             QCOMPARE(flag, QVariant(false));
 
         pane.setActionEnabled(QStringLiteral("Zip"), true);
         QCOMPARE(service.enabledActions(), ids({}));
         QCOMPARE(DropActionsPaneState::title(QStringLiteral("openWith")), QStringLiteral("Open With"));
-        QCOMPARE(pane.formatValues().at(pane.formatLabels().indexOf(QStringLiteral("JPEG"))), QStringLiteral("jpg"));
+    }
+
+    void folderAndFormat()
+    {
+        QTemporaryDir desktop;
+        QVERIFY(desktop.isValid());
+        QString answer;
+        int asked = 0;
+        PreferencesContext::Platform platform;
+        platform.chooseFolder = [&] {
+            ++asked;
+            return answer;
+        };
+        PrefsFixture f(dropServices(desktop.path()), std::move(platform));
+        DropActionsService &service = *f.manager->dropService();
+        DropActionsPaneState pane;
+        pane.setContext(f.context.get());
+
+        const QString before = service.copyFolder();
+        // A cancelled dialog changes nothing.
+        pane.chooseFolder(DropActionsPaneState::CopyFolder);
+        QCOMPARE(asked, 1);
+        QCOMPARE(service.copyFolder(), before);
+        answer = desktop.filePath(QStringLiteral("Out"));
+        pane.chooseFolder(DropActionsPaneState::CopyFolder);
+        QCOMPARE(service.copyFolder(), answer);
+        QCOMPARE(storedConfig(f.store).value(QLatin1String("copyFolderPath")).toString(), answer);
+        pane.chooseFolder(DropActionsPaneState::ShelfFolder);
+        QCOMPARE(service.shelfFolder(), answer);
+        pane.setFolder(DropActionsPaneState::MoveFolder, desktop.path());
+        QCOMPARE(service.moveFolder(), desktop.path());
+
+        QCOMPARE(pane.formatIndex(), 0);
+        QSignalSpy format(&pane, &DropActionsPaneState::formatChanged);
+        pane.setFormat(pane.formatValues().at(pane.formatLabels().indexOf(QStringLiteral("JPEG"))));
+        QCOMPARE(service.imageConvertFormat(), QStringLiteral("jpg"));
+        QCOMPARE(storedConfig(f.store).value(QLatin1String("imageConvertFormat")).toString(), QStringLiteral("jpg"));
+        QCOMPARE(pane.formatIndex(), 1);
+        QCOMPARE(format.count(), 1);
+        // A stored value other than the four selects no segment.
+        service.setImageConvertFormat(QStringLiteral("jpeg"));
+        QCOMPARE(pane.formatIndex(), -1);
+        service.setImageConvertFormat(QStringLiteral("PNG"));
+        QCOMPARE(pane.formatIndex(), -1);
     }
 
     void permissionsWithoutServices()
