@@ -13,7 +13,7 @@
 #include <memory>
 
 class DropActionsService;
-class LoginItem;
+#include "LoginItem.h"
 
 // What every pane reaches its data and the system through: the manager,
 // the login item, the bus the notification check goes to, and the folder
