@@ -87,6 +87,7 @@ const QHash<QString, QString> &table()
             {"pencil", "edit"},
             {"trash", "delete_outline"},
             {"plus.circle", "add_circle_outline"},
+            {"checkmark", "check"},
         };
         QHash<QString, QString> m;
         for (const auto &p : pairs)

@@ -216,7 +216,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("symbol");
         for (const char *name : {"gearshape", "rectangle.3.group", "person.2.fill", "tray.and.arrow.down.fill",
                                  "lock.shield", "info.circle", "bell", "pencil", "trash", "plus.circle", "plus",
-                                 "xmark", "circle", "checkmark.circle.fill", "calendar", "checklist", "wave.3.right",
+                                 "xmark", "circle", "checkmark", "checkmark.circle.fill", "calendar", "checklist", "wave.3.right",
                                  "rectangle.topthird.inset.filled"})
             QTest::newRow(name) << QString::fromLatin1(name);
     }

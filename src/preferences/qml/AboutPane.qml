@@ -70,8 +70,27 @@ Item {
                 Layout.alignment: Qt.AlignHCenter
             }
             CheckBox {
+                id: automaticCheck
                 objectName: "automaticCheck"
                 text: "Automatically check for updates"
+                // Drawn here: the style's check mark image is never released by the software renderer.
+                indicator: Rectangle {
+                    x: automaticCheck.leftPadding
+                    y: (automaticCheck.height - height) / 2
+                    implicitWidth: 14
+                    implicitHeight: 14
+                    radius: 2
+                    color: pal.base
+                    border.color: automaticCheck.visualFocus ? pal.highlight : Qt.rgba(pal.windowText.r, pal.windowText.g, pal.windowText.b, 0.4)
+                    SymbolText {
+                        anchors.centerIn: parent
+                        visible: automaticCheck.checked
+                        context: pane.context
+                        name: "checkmark"
+                        font.pixelSize: 13
+                        color: pal.highlight
+                    }
+                }
                 checked: pane.updater !== null && pane.updater.automaticallyChecksForUpdates
                 onToggled: pane.updater.automaticallyChecksForUpdates = checked
                 Layout.alignment: Qt.AlignHCenter
