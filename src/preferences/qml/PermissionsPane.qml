@@ -16,7 +16,7 @@ FormPage {
 
     FormSection {
         header: "Required Permissions"
-        footer: "Brimlet needs these permissions to power specific widgets. Click \"Open Settings\" to grant access in your desktop's settings."
+        footer: "Brimlet needs these permissions to power specific widgets. Click \"Open Settings\" to grant access in System Settings."
         Repeater {
             model: paneState.rows
             PermRow {
