@@ -103,6 +103,8 @@ void PermissionsPaneState::refresh()
     if (BluetoothService *b = manager->bluetoothService())
         setStatus(BluetoothRow, usable(b->isAvailable()));
 
+    Q_EMIT refreshed();
+
     // Notifications need no consent here: they work when a server answers.
     QDBusConnection bus = m_context->notificationBus();
     if (!bus.isConnected()) {

@@ -48,6 +48,8 @@ public:
 Q_SIGNALS:
     void contextChanged();
     void rowsChanged();
+    // After each read of the services (the notification answer may follow).
+    void refreshed();
 
 private:
     void setStatus(Row row, PermStatus status);

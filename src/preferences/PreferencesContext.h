@@ -65,6 +65,10 @@ public:
     // Runs the modal folder dialog; empty when cancelled.
     Q_INVOKABLE QString chooseFolder() const;
 
+Q_SIGNALS:
+    // The window has been shown again; panes that read the system re-read it.
+    void shown();
+
 private:
     NotchManager *m_manager;
     Platform m_platform;

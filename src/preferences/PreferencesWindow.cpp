@@ -6,6 +6,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWidget>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 PreferencesWindow::PreferencesWindow(NotchManager *manager, QWidget *parent)
@@ -52,4 +53,12 @@ PreferencesWindow::~PreferencesWindow()
 {
     // The view goes first: its panes read the context until the end.
     delete m_quick;
+}
+
+void PreferencesWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // Spontaneous events are the window system's own re-exposures.
+    if (!event->spontaneous())
+        Q_EMIT m_context->shown();
 }

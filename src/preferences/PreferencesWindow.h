@@ -21,6 +21,9 @@ public:
     QQuickWidget *quickWidget() const { return m_quick; }
     PreferencesContext *context() const { return m_context; }
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     NotchManager *m_manager;
     PreferencesContext *m_context;

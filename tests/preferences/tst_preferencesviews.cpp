@@ -1,3 +1,4 @@
+#include "AppearancePortal.h"
 #include "DropActionsPaneState.h"
 #include "DropActionsService.h"
 #include "GeneralPaneState.h"
@@ -306,16 +307,34 @@ private Q_SLOTS:
         QCOMPARE(profiles->newName(), QString());
         QVERIFY(!profiles->showNew());
 
-        // Closing only hides; the selection stays.
+        // Closing only hides; the selection stays, and the permissions are
+        // read again when the window comes back.
+        root->setProperty("selection", QStringLiteral("Permissions"));
+        auto *shownPane = findType<PermissionsPaneState>(root);
+        QTRY_COMPARE(shownPane->status(PermissionsPaneState::NotificationsRow),
+                     PermissionsPaneState::PermStatus::Denied);
+        QSignalSpy reread(shownPane, &PermissionsPaneState::refreshed);
         window.close();
+        QVERIFY(!window.isVisible());
         window.show();
-        QCOMPARE(root->property("selection").toString(), QStringLiteral("Profiles"));
+        QCOMPARE(root->property("selection").toString(), QStringLiteral("Permissions"));
+        QCOMPARE(findType<PermissionsPaneState>(root), shownPane);
+        QCOMPARE(reread.count(), 1);
 
         for (const QString &section : f.context->sectionTitles()) {
             root->setProperty("selection", section);
             QTest::qWait(50);
             saveSnapshot(quick->grabFramebuffer(), QStringLiteral("window_") + QString(section).remove(QLatin1Char(' ')));
         }
+        // The same in the desktop's dark appearance.
+        const QPalette light = QGuiApplication::palette();
+        QGuiApplication::setPalette(AppearancePortal::paletteFor(AppearancePortal::ColorScheme::Dark, light));
+        for (const char *section : {"General", "Widgets"}) {
+            root->setProperty("selection", QString::fromLatin1(section));
+            QTest::qWait(50);
+            saveSnapshot(quick->grabFramebuffer(), QStringLiteral("window_dark_") + QLatin1String(section));
+        }
+        QGuiApplication::setPalette(light);
     }
 
     void generalPane()

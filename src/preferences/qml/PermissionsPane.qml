@@ -13,6 +13,11 @@ FormPage {
         context: pane.context
     }
     Component.onCompleted: paneState.refresh()
+    // Shown again after the window was closed.
+    Connections {
+        target: pane.context
+        function onShown() { paneState.refresh() }
+    }
 
     FormSection {
         header: "Required Permissions"

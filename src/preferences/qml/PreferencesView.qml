@@ -5,7 +5,7 @@ import Brimlet.Preferences
 
 // The Preferences window's content: the six sections in a sidebar and the
 // selected section's pane, made afresh at each selection.
-Item {
+Rectangle {
     id: view
     required property PreferencesContext context
     // The selected section's title; never empty.
@@ -13,6 +13,7 @@ Item {
 
     implicitWidth: 820
     implicitHeight: 740
+    color: pal.window
     SystemPalette { id: pal }
 
     SplitView {
