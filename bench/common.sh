@@ -59,9 +59,12 @@ start_player() {
 
 # Brimlet with its own settings, so the default profile is used.
 start_brimlet() {
-  mkdir -p "$WORK/home/config" "$WORK/home/data"
-  # Skip the first-run question and permission prompts: a modal dialog
-  # would skew every figure.
+  mkdir -p "$WORK/home/config/brimlet" "$WORK/home/data"
+  # Not a first start: the login question would put a window on screen
+  # and skew every figure.
+  [ -f "$WORK/home/config/brimlet/settings.json" ] ||
+    echo '{"version":1,"values":{"hasPromptedLoginItem":{"bool":true},"hasRequestedPermissions":{"bool":true}}}' \
+      >"$WORK/home/config/brimlet/settings.json"
   HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/home/config" XDG_DATA_HOME="$WORK/home/data" \
     "$BRIMLET" >"$WORK/brimlet.log" 2>&1 &
   BRIMLET_PID=$!

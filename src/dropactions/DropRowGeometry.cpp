@@ -27,7 +27,8 @@ std::optional<int> hitTest(double x, int count, double width)
     if (count <= 0)
         return std::nullopt;
     const double index = std::trunc((x - kInset) / (slotWidth(count, width) + kGap));
-    if (index < 0 || index >= count)
+    // A row too narrow for its tiles divides by zero or less.
+    if (!std::isfinite(index) || index < 0 || index >= count)
         return std::nullopt;
     return int(index);
 }

@@ -77,6 +77,8 @@ const QHash<QString, QString> &table()
             {"gamecontroller.fill", "sports_esports"},
             {"cup.and.saucer.fill", "local_cafe"},
             {"rectangle.topthird.inset.filled", "web_asset"},
+            {"airpodspro", "earbuds"},
+            {"trash", "delete_outline"},
             {"gearshape", "settings"},
             {"rectangle.3.group", "view_module"},
             {"person.2.fill", "people"},
@@ -85,7 +87,6 @@ const QHash<QString, QString> &table()
             {"info.circle", "info_outline"},
             {"bell", "notifications_none"},
             {"pencil", "edit"},
-            {"trash", "delete_outline"},
             {"plus.circle", "add_circle_outline"},
             {"checkmark", "check"},
         };

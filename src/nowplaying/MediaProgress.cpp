@@ -33,6 +33,13 @@ double MediaProgress::fillFraction(double duration, double elapsed)
     return std::clamp(elapsed / duration, 0.0, 1.0);
 }
 
+int MediaProgress::redrawIntervalMs(double duration, double barWidth)
+{
+    if (!std::isfinite(duration) || duration <= 0 || !std::isfinite(barWidth) || barWidth < 1)
+        return 1000;
+    return int(std::clamp(duration * 1000.0 / barWidth, 16.0, 1000.0));
+}
+
 bool MediaProgress::marqueeScrolls(double textWidth, double availableWidth)
 {
     return textWidth - availableWidth > 2;

@@ -12,6 +12,11 @@ QString formatTime(double seconds);
 double elapsed(bool isPlaying, double duration, double elapsedAtFetch, double fetchMs, double nowMs);
 // Share of the bar to fill, 0 to 1.
 double fillFraction(double duration, double elapsed);
+// How often a bar `barWidth` pixels wide needs redrawing for a track of
+// `duration` seconds: the time its fill takes to grow one pixel, between one
+// frame (16 ms) and the one-second step of the time labels. Redrawing more
+// often changes no pixel and only costs CPU.
+int redrawIntervalMs(double duration, double barWidth);
 
 // A one-line text scrolls only when it is more than 2 points wider than its space.
 bool marqueeScrolls(double textWidth, double availableWidth);

@@ -289,6 +289,11 @@ void MediaRemoteService::lookUpArtwork(const NowPlayingInfo &info)
     }
     if (m_artworkFetchInFlight.contains(key))
         return;
+    // Skipping through tracks must not pile up searches: each one holds a
+    // connection until it times out. The poll asks again for the current
+    // track once a search has finished.
+    if (m_artworkFetchInFlight.size() >= kMaxArtworkLookups)
+        return;
     const auto failed = m_failedLookups.constFind(key);
     if (failed != m_failedLookups.cend()) {
         if (m_clock->monotonicMs() < *failed)

@@ -122,6 +122,8 @@ private:
     QTimer m_pollTimer;
     NowPlayingInfo m_lastSpotifyInfo;
     QCache<QString, QImage> m_artworkCache;
+    // At most this many catalogue searches at once.
+    static constexpr qsizetype kMaxArtworkLookups = 2;
     QSet<QString> m_artworkFetchInFlight;
     // Keys the catalogue had nothing for, with the monotonic time they may be asked again.
     QHash<QString, qint64> m_failedLookups;

@@ -39,6 +39,11 @@ double NowPlayingFormat::fillFraction(double duration, double elapsed) const
     return MediaProgress::fillFraction(duration, elapsed);
 }
 
+int NowPlayingFormat::redrawIntervalMs(double duration, double barWidth) const
+{
+    return MediaProgress::redrawIntervalMs(duration, barWidth);
+}
+
 bool NowPlayingFormat::marqueeScrolls(double textWidth, double availableWidth) const
 {
     return MediaProgress::marqueeScrolls(textWidth, availableWidth);

@@ -22,6 +22,7 @@ public:
     Q_INVOKABLE double elapsed(bool isPlaying, double duration, double elapsedAtFetch, double fetchMs,
                                double nowMs) const;
     Q_INVOKABLE double fillFraction(double duration, double elapsed) const;
+    Q_INVOKABLE int redrawIntervalMs(double duration, double barWidth) const;
     Q_INVOKABLE bool marqueeScrolls(double textWidth, double availableWidth) const;
     Q_INVOKABLE double marqueeDistance(double textWidth) const;
     Q_INVOKABLE int marqueeDurationMs(double textWidth) const;

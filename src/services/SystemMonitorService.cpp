@@ -140,3 +140,8 @@ void SystemMonitorService::adjustVolume(float step)
     m_volumeControl->setVolumePercent(volumePercentForLevel(v));
     setVolume(v);
 }
+
+VolumeControl *SystemMonitorService::volumeControl() const
+{
+    return m_volumeControl;
+}

@@ -52,6 +52,10 @@ public:
     double diskUsedGB() const { return m_diskUsedGB; }
     double diskTotalGB() const { return m_diskTotalGB; }
 
+    // The output's volume and mute backend, shared with the quick toggles;
+    // null without one.
+    VolumeControl *volumeControl() const;
+
     // Moves the output volume by `step` (clamped to 0...1). Does nothing
     // while no output volume is known.
     Q_INVOKABLE void adjustVolume(float step);

@@ -84,6 +84,7 @@ private Q_SLOTS:
     void foundArtworkIsApplied();
     void emptyTitleStartsNoSearch();
     void oneSearchPerKeyAtATime();
+    void skippingTracksKeepsFewSearchesOpen();
     void failuresAreRememberedForTenMinutes();
     void unusableAnswersFindNothing_data();
     void unusableAnswersFindNothing();
@@ -218,6 +219,22 @@ void TestArtworkLookup::oneSearchPerKeyAtATime()
         f.play(QStringLiteral("Song"));
     QTRY_VERIFY(f.log.count(QStringLiteral("iTunes artwork lookup found nothing for \"Song\"")) == 1);
     QCOMPARE(f.searches(), 1);
+}
+
+void TestArtworkLookup::skippingTracksKeepsFewSearchesOpen()
+{
+    Fixture f;
+    f.http.setResponse(QStringLiteral("/search"), {200, "application/json", R"({"results":[]})", 300});
+    for (int i = 0; i < 50; ++i)
+        f.play(QStringLiteral("Song %1").arg(i));
+    QTest::qWait(100);
+    QCOMPARE(f.searches(), 2);
+    // Once those answer, the track now playing gets its search.
+    QTRY_COMPARE(f.log.count(QStringLiteral("iTunes artwork lookup found nothing for")), 2);
+    QTRY_VERIFY(!f.service->isArtworkFetchInFlight(QStringLiteral("Song 1|Band")));
+    f.play(QStringLiteral("Song 49"));
+    QTRY_COMPARE(f.searches(), 3);
+    QVERIFY(f.http.requestTargets().constLast().contains("Song%2049"));
 }
 
 void TestArtworkLookup::failuresAreRememberedForTenMinutes()

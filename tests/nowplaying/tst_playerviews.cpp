@@ -107,6 +107,7 @@ private Q_SLOTS:
     void formatsTime();
     void progressArithmetic_data();
     void progressArithmetic();
+    void redrawOnlyWhenAPixelMoves();
     void marqueePlan();
     void symbolsRenderAsOneGlyph_data();
     void symbolsRenderAsOneGlyph();
@@ -170,6 +171,19 @@ void TestPlayerViews::progressArithmetic()
     const double e = MediaProgress::elapsed(playing, duration, elapsedAtFetch, fetch, fetch + sinceFetchMs);
     QCOMPARE(e, elapsed);
     QCOMPARE(MediaProgress::fillFraction(duration, e), fraction);
+}
+
+void TestPlayerViews::redrawOnlyWhenAPixelMoves()
+{
+    // A 3:20 track on a 150-pixel bar moves a pixel every 1.33 s: the labels'
+    // one-second step sets the pace.
+    QCOMPARE(MediaProgress::redrawIntervalMs(200, 150), 1000);
+    QCOMPARE(MediaProgress::redrawIntervalMs(30, 150), 200);
+    // A short clip on a wide bar: every frame, never faster.
+    QCOMPARE(MediaProgress::redrawIntervalMs(1, 800), 16);
+    for (double bad : {0.0, -5.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()})
+        QCOMPARE(MediaProgress::redrawIntervalMs(bad, 150), 1000);
+    QCOMPARE(MediaProgress::redrawIntervalMs(100, 0), 1000);
 }
 
 void TestPlayerViews::marqueePlan()

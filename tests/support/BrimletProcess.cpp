@@ -2,7 +2,10 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QStandardPaths>
 #include <QTest>
+
+#include <unistd.h>
 
 BrimletProcess::BrimletProcess(QProcessEnvironment env)
     : m_env(std::move(env))
@@ -33,7 +36,15 @@ QString BrimletProcess::binaryPath()
 
 bool BrimletProcess::start(const QStringList &args)
 {
-    m_process.start(binaryPath(), args);
+    // Brimlet reaches out to public web services (weather, artwork). As
+    // root, run it in a network namespace of its own with no interface up,
+    // so a test never sends anything off this machine; buses, X and the
+    // sound server are reached through socket files.
+    const QString unshare = QStandardPaths::findExecutable(QStringLiteral("unshare"));
+    if (::geteuid() == 0 && !unshare.isEmpty())
+        m_process.start(unshare, QStringList{QStringLiteral("--net"), QStringLiteral("--"), binaryPath()} + args);
+    else
+        m_process.start(binaryPath(), args);
     return m_process.waitForStarted(5000);
 }
 

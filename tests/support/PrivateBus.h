@@ -5,6 +5,7 @@
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <memory>
 #include <vector>
@@ -40,6 +41,9 @@ public:
     bool waitForName(const QString &busName, int timeoutMs = 10000);
 
 private:
+    // Holds the bus socket: a path, not an abstract socket, so processes in
+    // another network namespace still reach it.
+    QTemporaryDir m_socketDir;
     QProcess m_daemon;
     QString m_address;
     QString m_connectionName;

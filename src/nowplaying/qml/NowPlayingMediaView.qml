@@ -34,11 +34,13 @@ Item {
         running: true
         onTriggered: if (root.mediaService) root.mediaService.refresh()
     }
-    // The bar follows the clock frame by frame while a track shows.
+    // The bar follows the clock while a track plays, as often as its fill
+    // can move by a pixel; paused, it stands still.
     Timer {
-        interval: 16
+        interval: NowPlayingFormat.redrawIntervalMs(progress.duration, progress.width)
         repeat: true
-        running: root.visible && root.hasTitle
+        running: root.visible && root.hasTitle && root.isPlaying
+        triggeredOnStart: true
         onTriggered: root.now = Date.now()
     }
 

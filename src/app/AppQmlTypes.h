@@ -1,0 +1,105 @@
+#pragma once
+
+// Thin QML faces of the overlay's C++ arithmetic and registries.
+#include <QColor>
+#include <QList>
+#include <QObject>
+#include <QQuickPaintedItem>
+#include <QVariantMap>
+#include <QUrl>
+#include <QtQml/qqmlregistration.h>
+
+class ZoneLayoutQml : public QObject
+{
+    Q_OBJECT
+    QML_NAMED_ELEMENT(ZoneLayout)
+    QML_SINGLETON
+public:
+    using QObject::QObject;
+    // Five zone widths for a row `width` wide and five weights.
+    Q_INVOKABLE QList<qreal> widths(qreal width, const QList<qreal> &weights) const;
+};
+
+class OverlayFacesQml : public QObject
+{
+    Q_OBJECT
+    QML_NAMED_ELEMENT(OverlayFaces)
+    QML_SINGLETON
+public:
+    using QObject::QObject;
+    // "dropRow", "expanded" or "collapsed".
+    Q_INVOKABLE QString faceFor(bool isDragging, bool isExpanded) const;
+};
+
+class WidgetViewsQml : public QObject
+{
+    Q_OBJECT
+    QML_NAMED_ELEMENT(WidgetViews)
+    QML_SINGLETON
+public:
+    using QObject::QObject;
+    // Empty for a kind without a registered view.
+    Q_INVOKABLE QUrl urlFor(const QString &kindRaw) const;
+    Q_INVOKABLE QUrl dropRowUrl() const;
+    Q_INVOKABLE QUrl collapsedStripUrl() const;
+};
+
+// The overlay's outline filled with one colour.
+class BottomRoundedShapeItem : public QQuickPaintedItem
+{
+    Q_OBJECT
+    QML_NAMED_ELEMENT(BottomRoundedShape)
+    Q_PROPERTY(qreal radius READ radius WRITE setRadius NOTIFY radiusChanged)
+    Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY colorChanged)
+public:
+    explicit BottomRoundedShapeItem(QQuickItem *parent = nullptr);
+    qreal radius() const { return m_radius; }
+    void setRadius(qreal radius);
+    QColor color() const { return m_color; }
+    void setColor(const QColor &color);
+    void paint(QPainter *painter) override;
+
+Q_SIGNALS:
+    void radiusChanged();
+    void colorChanged();
+
+private:
+    qreal m_radius = 0;
+    QColor m_color = Qt::black;
+};
+
+// Shows the component at `source`, handing it those of `properties` it
+// declares (required ones included) when it is created; the view fills
+// this item. Views registered by other subsystems load through it, so each
+// may declare only what it reads.
+class ViewLoader : public QQuickItem
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QUrl source READ source WRITE setSource NOTIFY sourceChanged)
+    Q_PROPERTY(QVariantMap properties READ properties WRITE setProperties NOTIFY propertiesChanged)
+    Q_PROPERTY(QQuickItem *item READ item NOTIFY itemChanged)
+public:
+    explicit ViewLoader(QQuickItem *parent = nullptr);
+    ~ViewLoader() override;
+    QUrl source() const { return m_source; }
+    void setSource(const QUrl &source);
+    QVariantMap properties() const { return m_properties; }
+    void setProperties(const QVariantMap &properties);
+    QQuickItem *item() const { return m_item; }
+
+Q_SIGNALS:
+    void sourceChanged();
+    void propertiesChanged();
+    void itemChanged();
+
+protected:
+    void componentComplete() override;
+    void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
+
+private:
+    void load();
+    QUrl m_source;
+    QVariantMap m_properties;
+    QQuickItem *m_item = nullptr;
+};

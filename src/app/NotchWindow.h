@@ -1,0 +1,52 @@
+#pragma once
+
+#include "OverlaySurface.h"
+
+#include <QPoint>
+#include <QQuickWindow>
+#include <QVariantAnimation>
+
+#include <functional>
+#include <memory>
+
+class TrackingView;
+
+// The overlay's window: frameless, above normal windows, on every
+// workspace, in no taskbar or pager, never focused (override-redirect on
+// X11). Transparent where a compositor draws it, else shaped to its outline.
+class NotchWindow : public QQuickWindow, public OverlaySurface
+{
+    Q_OBJECT
+public:
+    NotchWindow(const QRectF &frame, bool shapeToOutline, double outlineRadius);
+    ~NotchWindow() override;
+
+    TrackingView *trackingView() const { return m_trackingView; }
+    void setRightClickHandler(std::function<void(const QPoint &)> handler) { m_rightClick = std::move(handler); }
+    // Keeps the QML engine of the window's views alive as long as the window.
+    void setEngine(std::shared_ptr<QObject> engine) { m_engine = std::move(engine); }
+    // Radius of the bottom corners the window is shaped to.
+    void setOutlineRadius(double radius);
+
+    QRectF frame() const override;
+    void setFrame(const QRectF &frame) override;
+    void animateFrame(const QRectF &target, int durationMs) override;
+    void showFront() override;
+    void close() override;
+
+protected:
+    bool event(QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void applyFrame(const QRectF &frame);
+    void updateShape();
+
+    std::shared_ptr<QObject> m_engine;
+    TrackingView *m_trackingView;
+    QVariantAnimation m_animation;
+    std::function<void(const QPoint &)> m_rightClick;
+    bool m_shapeToOutline;
+    double m_outlineRadius;
+};

@@ -1,0 +1,388 @@
+#include "NotchWindowController.h"
+
+#include "DragWatcher.h"
+#include "DropActionsService.h"
+#include "DropRowGeometry.h"
+#include "GlobalInputHub.h"
+#include "Log.h"
+#include "NotchState.h"
+#include "OverlayGeometry.h"
+#include "OverlaySurface.h"
+#include "OverlayScheduler.h"
+
+namespace {
+void logInfo(const QString &text)
+{
+    qCInfo(lcWindowController).noquote() << text;
+}
+void logDebug(const QString &text)
+{
+    qCDebug(lcWindowController).noquote() << text;
+}
+} // namespace
+
+NotchWindowController::NotchWindowController(const NotchWindowConfig &config, const NotchServices &services,
+                                             Platform platform, QObject *parent)
+    : QObject(parent)
+    , m_config(config)
+    , m_services(services)
+    , m_platform(std::move(platform))
+    , m_state(new NotchState(this))
+{
+    if (!m_platform.scheduler)
+        m_platform.scheduler = std::make_unique<OverlayTimerScheduler>();
+    if (m_platform.dragWatcher)
+        m_lastDragChangeCount = m_platform.dragWatcher->changeCount();
+
+    const std::optional<QRectF> screen = m_platform.screenGeometry ? m_platform.screenGeometry() : std::nullopt;
+    const QRectF collapsed = screen ? collapsedRect() : QRectF(0, 0, m_config.notchWidth, m_config.notchHeight);
+    if (m_platform.createSurface)
+        m_surface = m_platform.createSurface(this, collapsed);
+
+    if (GlobalInputHub *hub = m_platform.inputHub) {
+        m_globalDragMonitor =
+            hub->add(this, GlobalInputHub::LeftDragged, [this](GlobalInputHub::Event, const QPointF &) {
+                globalLeftDragged();
+            });
+        m_globalMouseUpMonitor =
+            hub->add(this, GlobalInputHub::LeftUp, [this](GlobalInputHub::Event, const QPointF &) { globalLeftUp(); });
+        m_globalMouseMonitor = hub->add(this,
+                                        GlobalInputHub::Moved | GlobalInputHub::LeftDragged
+                                            | GlobalInputHub::RightDragged | GlobalInputHub::OtherDragged,
+                                        [this](GlobalInputHub::Event, const QPointF &pos) { globalMouseEvent(pos); });
+    }
+
+    if (DropActionsService *drop = m_services.dropService) {
+        // Delivered after the change, like a main-run-loop subscription.
+        m_isDraggingConnection = connect(
+            drop, &DropActionsService::isDraggingChanged, this,
+            [this, drop] {
+                if (m_closed || drop->isDragging())
+                    return;
+                m_proactivelyExpanded = false;
+                scheduleCollapse();
+            },
+            Qt::QueuedConnection);
+    }
+
+    logInfo(QString::asprintf("NotchWindowController created for screen \"%s\" width=%f height=%f",
+                              qUtf8Printable(m_platform.screenName), m_config.notchWidth, m_config.notchHeight));
+    if (m_surface)
+        m_surface->showFront();
+}
+
+NotchWindowController::~NotchWindowController()
+{
+    removeHubRegistrations();
+    if (m_collapseWork)
+        m_platform.scheduler->cancel(m_collapseWork);
+}
+
+void NotchWindowController::close()
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    cancelCollapseWork();
+    removeHubRegistrations();
+    disconnect(m_isDraggingConnection);
+    if (m_surface)
+        m_surface->close();
+}
+
+void NotchWindowController::removeHubRegistrations()
+{
+    if (GlobalInputHub *hub = m_platform.inputHub) {
+        for (int *token : {&m_globalDragMonitor, &m_globalMouseUpMonitor, &m_globalMouseMonitor}) {
+            if (*token)
+                hub->remove(*token);
+            *token = 0;
+        }
+    }
+}
+
+bool NotchWindowController::canAct() const
+{
+    return !m_closed && m_surface && m_platform.screenGeometry && m_platform.screenGeometry().has_value();
+}
+
+QRectF NotchWindowController::collapsedRect() const
+{
+    return OverlayGeometry::collapsedRect(*m_platform.screenGeometry(), m_config.notchWidth, m_config.notchHeight);
+}
+
+QRectF NotchWindowController::expandedRect() const
+{
+    return OverlayGeometry::expandedRect(*m_platform.screenGeometry(), m_config.expandedTopPadding);
+}
+
+void NotchWindowController::expand()
+{
+    if (!canAct())
+        return;
+    const QRectF target = expandedRect();
+    logInfo(QString::asprintf("expand → %f×%f", target.width(), target.height()));
+    m_state->setIsExpanded(true);
+    m_surface->showFront();
+    animateWindow(target, expandDurationMs);
+}
+
+void NotchWindowController::collapse()
+{
+    if (!canAct())
+        return;
+    logInfo(QString::asprintf("collapse → %f×%f", m_config.notchWidth, m_config.notchHeight));
+    m_state->setIsExpanded(false);
+    animateWindow(collapsedRect(), collapseDurationMs);
+}
+
+void NotchWindowController::expandForDrag()
+{
+    if (!canAct() || m_state->isExpanded())
+        return;
+    m_state->setIsExpanded(true);
+    m_surface->showFront();
+    animateWindow(expandedRect(), collapseDurationMs);
+}
+
+void NotchWindowController::animateWindow(const QRectF &target, int durationMs)
+{
+    if (!m_surface)
+        return;
+    logDebug(QString::asprintf("animate to %f×%f in %fs", target.width(), target.height(), durationMs / 1000.0));
+    m_surface->animateFrame(target, durationMs);
+}
+
+void NotchWindowController::scheduleCollapse()
+{
+    // One pending collapse at most: the earlier deadline stays.
+    if (m_closed || m_collapseWork)
+        return;
+    m_collapseWork = m_platform.scheduler->schedule(collapseDelayMs, [this] {
+        m_collapseWork = 0;
+        runCollapseWork();
+    });
+}
+
+void NotchWindowController::runCollapseWork()
+{
+    if (!canAct()) {
+        m_guardRechecking = false;
+        return;
+    }
+    const bool inside = m_platform.pointer && m_surface->frame().contains(m_platform.pointer->position());
+    if (inside) {
+        if (!m_guardRechecking)
+            logDebug(QStringLiteral("collapse guard: mouse still inside — aborting"));
+        // No leave may follow (it came during a grab or the animation), so
+        // look again until the pointer is over the window or gone.
+        m_guardRechecking = true;
+        m_collapseWork = m_platform.scheduler->schedule(collapseDelayMs, [this] {
+            m_collapseWork = 0;
+            runCollapseWork();
+        });
+        return;
+    }
+    m_guardRechecking = false;
+    collapse();
+}
+
+void NotchWindowController::cancelCollapseWork()
+{
+    if (m_collapseWork)
+        m_platform.scheduler->cancel(m_collapseWork);
+    m_collapseWork = 0;
+    m_guardRechecking = false;
+}
+
+void NotchWindowController::mouseEntered()
+{
+    if (m_closed)
+        return;
+    logDebug(QStringLiteral("mouse entered — expanding"));
+    cancelCollapseWork();
+    if (canAct() && !m_state->isExpanded())
+        expand();
+}
+
+void NotchWindowController::mouseExited()
+{
+    if (m_closed)
+        return;
+    logDebug(QStringLiteral("mouse exited — scheduling collapse"));
+    if (m_surface)
+        scheduleCollapse();
+}
+
+void NotchWindowController::globalMouseEvent(const QPointF &globalPos)
+{
+    if (!canAct())
+        return;
+    if (!collapsedRect().contains(globalPos))
+        return;
+    cancelCollapseWork();
+    if (!m_state->isExpanded())
+        expand();
+}
+
+void NotchWindowController::globalLeftDragged()
+{
+    DropActionsService *drop = m_services.dropService;
+    DragWatcher *watcher = m_platform.dragWatcher;
+    if (!canAct() || !drop || !watcher)
+        return;
+    // Recorded before the state test, so a window that stood aside while
+    // another one showed this drag never takes it for a new one later.
+    const quint64 count = watcher->changeCount();
+    const bool isNew = count != m_lastDragChangeCount;
+    m_lastDragChangeCount = count;
+    if (m_proactivelyExpanded || drop->isDragging() || !isNew)
+        return;
+    const QList<QUrl> files = watcher->fileUrls();
+    if (files.isEmpty())
+        return;
+    logDebug(QString::asprintf("global file drag detected (%ld file(s)) — proactively expanding", long(files.size())));
+    m_proactivelyExpanded = true;
+    cancelCollapseWork();
+    drop->setDraggedFiles(files);
+    drop->setIsDragging(true);
+    drop->setLastStatus(QString());
+    expandForDrag();
+}
+
+void NotchWindowController::globalLeftUp()
+{
+    DropActionsService *drop = m_services.dropService;
+    if (!canAct() || !drop)
+        return;
+    if (m_platform.dragWatcher)
+        m_lastDragChangeCount = m_platform.dragWatcher->changeCount();
+    if (!m_proactivelyExpanded)
+        return;
+    m_proactivelyExpanded = false;
+    // The release can reach us before the drop reaches the window: a drag
+    // over this window ends with its drop or its exit, not here.
+    if (m_dragInside)
+        return;
+    if (drop->isDragging()) {
+        logDebug(QStringLiteral("global mouse up — drag ended outside notch, resetting drop state"));
+        drop->setIsDragging(false);
+        drop->setDraggedFiles({});
+        drop->setHoveredAction(std::nullopt);
+        scheduleCollapse();
+    }
+}
+
+void NotchWindowController::dragEntered(const QList<QUrl> &files)
+{
+    DropActionsService *drop = m_services.dropService;
+    if (m_closed || !drop)
+        return;
+    logInfo(QString::asprintf("drag entered: %ld file(s)", long(files.size())));
+    cancelCollapseWork();
+    m_dragInside = true;
+    m_dragFiles = files;
+    m_dragHovered.reset();
+    drop->setDraggedFiles(files);
+    drop->setIsDragging(true);
+    drop->setLastStatus(QString());
+    expandForDrag();
+}
+
+void NotchWindowController::dragUpdated(const QPointF &point)
+{
+    DropActionsService *drop = m_services.dropService;
+    if (m_closed || !drop)
+        return;
+    m_dragHovered = dropAction(expandedX(point));
+    drop->setHoveredAction(m_dragHovered);
+}
+
+void NotchWindowController::dragExited()
+{
+    DropActionsService *drop = m_services.dropService;
+    if (m_closed || !drop)
+        return;
+    logDebug(QStringLiteral("drag exited"));
+    m_dragInside = false;
+    m_dragHovered.reset();
+    m_dragFiles.clear();
+    drop->setIsDragging(false);
+    drop->setDraggedFiles({});
+    drop->setHoveredAction(std::nullopt);
+    scheduleCollapse();
+}
+
+bool NotchWindowController::dragPerformed(const QList<QUrl> &files, const QPointF &point)
+{
+    DropActionsService *drop = m_services.dropService;
+    if (m_closed || !drop)
+        return false;
+    QList<QUrl> list = files;
+    if (list.isEmpty())
+        list = drop->draggedFiles();
+    if (list.isEmpty())
+        list = m_dragFiles;
+    const std::optional<DropActionID> hovered = m_dragHovered ? m_dragHovered : drop->hoveredAction();
+    m_dragInside = false;
+    m_dragHovered.reset();
+    m_dragFiles.clear();
+
+    logInfo(QString::asprintf("drag performed: %ld file(s) at (%f, %f)", long(list.size()), point.x(), point.y()));
+    if (list.isEmpty()) {
+        qCWarning(lcWindowController).noquote() << QStringLiteral("drag performed but no files — aborting");
+        m_proactivelyExpanded = false;
+        drop->setIsDragging(false);
+        drop->setHoveredAction(std::nullopt);
+        scheduleCollapse();
+        return false;
+    }
+
+    std::optional<DropActionID> action = dropAction(expandedX(point));
+    if (!action)
+        action = hovered;
+    if (action) {
+        logInfo(QString::asprintf("executing action: %s on %ld file(s)", qUtf8Printable(DropActions::rawValue(*action)),
+                                  long(list.size())));
+        // Runs after this handler has reset the drag state.
+        const DropActionID id = *action;
+        QMetaObject::invokeMethod(drop, [drop, id, list] { drop->perform(id, list); }, Qt::QueuedConnection);
+    }
+    m_proactivelyExpanded = false;
+    drop->setIsDragging(false);
+    drop->setDraggedFiles({});
+    drop->setHoveredAction(std::nullopt);
+    scheduleCollapse();
+    return action.has_value();
+}
+
+QList<QUrl> NotchWindowController::draggedFilesProvider() const
+{
+    return m_services.dropService ? m_services.dropService->draggedFiles() : QList<QUrl>();
+}
+
+std::optional<DropActionID> NotchWindowController::dropAction(double x) const
+{
+    if (!m_services.dropService)
+        return std::nullopt;
+    const QList<DropActionID> enabled = m_services.dropService->enabledActions();
+    const std::optional<int> index = DropRow::hitTest(x, int(enabled.size()), OverlayGeometry::expandedWidth);
+    if (!index)
+        return std::nullopt;
+    return enabled.at(*index);
+}
+
+double NotchWindowController::expandedX(const QPointF &point) const
+{
+    if (!canAct())
+        return point.x();
+    return point.x() + m_surface->frame().x() - expandedRect().x();
+}
+
+void NotchWindowController::screensChanged()
+{
+    logInfo(QStringLiteral("screens changed — repositioning window"));
+    if (!canAct())
+        return;
+    m_surface->setFrame(m_state->isExpanded() ? expandedRect() : collapsedRect());
+}

@@ -1,0 +1,169 @@
+#include "QuickNotchWindowControllerFactory.h"
+
+#include "BluetoothService.h"
+#include "CalendarService.h"
+#include "DropActionsService.h"
+#include "MediaRemoteService.h"
+#include "NotesService.h"
+#include "PomodoroService.h"
+#include "SystemMonitorService.h"
+#include "TodoService.h"
+#include "WeatherService.h"
+#include "Log.h"
+#include "NotchState.h"
+#include "NotchWindow.h"
+#include "NotchWindowController.h"
+#include "OverlaySurface.h"
+#include "OverlayScheduler.h"
+#include "TrackingView.h"
+
+#include <QCursor>
+#include <QPointer>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QScreen>
+
+namespace {
+class CursorPointerLocator final : public PointerLocator
+{
+public:
+    QPointF position() const override { return QPointF(QCursor::pos()); }
+};
+
+QVariantMap rootProperties(NotchState *state, const NotchWindowConfig &config, const NotchServices &s)
+{
+    auto obj = [](QObject *o) { return QVariant::fromValue(o); };
+    return {
+        {QStringLiteral("notchWidth"), config.notchWidth},
+        {QStringLiteral("notchHeight"), config.notchHeight},
+        {QStringLiteral("cornerRadius"), config.cornerRadius},
+        {QStringLiteral("notchState"), obj(state)},
+        {QStringLiteral("mediaService"), obj(s.mediaService)},
+        {QStringLiteral("systemMonitor"), obj(s.systemMonitor)},
+        {QStringLiteral("weatherService"), obj(s.weatherService)},
+        {QStringLiteral("calendarService"), obj(s.calendarService)},
+        {QStringLiteral("todoService"), obj(s.todoService)},
+        {QStringLiteral("notesService"), obj(s.notesService)},
+        {QStringLiteral("pomodoroService"), obj(s.pomodoroService)},
+        {QStringLiteral("bluetoothService"), obj(s.bluetoothService)},
+        {QStringLiteral("dropService"), obj(s.dropService)},
+        {QStringLiteral("farLeftWidget"), NotchWidgetTypes::rawValue(config.widgets[0])},
+        {QStringLiteral("leftWidget"), NotchWidgetTypes::rawValue(config.widgets[1])},
+        {QStringLiteral("centerWidget"), NotchWidgetTypes::rawValue(config.widgets[2])},
+        {QStringLiteral("rightWidget"), NotchWidgetTypes::rawValue(config.widgets[3])},
+        {QStringLiteral("farRightWidget"), NotchWidgetTypes::rawValue(config.widgets[4])},
+        {QStringLiteral("farLeftZoneWidth"), config.zoneWidths[0]},
+        {QStringLiteral("leftZoneWidth"), config.zoneWidths[1]},
+        {QStringLiteral("centerZoneWidth"), config.zoneWidths[2]},
+        {QStringLiteral("rightZoneWidth"), config.zoneWidths[3]},
+        {QStringLiteral("farRightZoneWidth"), config.zoneWidths[4]},
+        {QStringLiteral("expandedTopPadding"), config.expandedTopPadding},
+    };
+}
+} // namespace
+
+QuickNotchWindowControllerFactory::QuickNotchWindowControllerFactory(std::function<void(const QPoint &)> popUpMenu)
+    : m_popUpMenu(std::move(popUpMenu))
+    , m_input(DesktopInput::create())
+    , m_engine(std::make_shared<QQmlEngine>())
+    , m_pointer(std::make_shared<CursorPointerLocator>())
+{
+    // The module's qmldir lives at qrc:/Brimlet/App.
+    m_engine->addImportPath(QStringLiteral("qrc:/"));
+    m_rootComponent = std::make_unique<QQmlComponent>(
+        m_engine.get(), QUrl(QStringLiteral("qrc:/Brimlet/App/NotchContainerView.qml")), QQmlComponent::PreferSynchronous);
+    if (m_rootComponent->isError())
+        qCWarning(lcWindowController).noquote() << "overlay view failed to load:" << m_rootComponent->errorString();
+}
+
+QuickNotchWindowControllerFactory::~QuickNotchWindowControllerFactory() = default;
+
+std::unique_ptr<OverlayController> QuickNotchWindowControllerFactory::create(QScreen *screenPtr,
+                                                                            const NotchWindowConfig &config,
+                                                                            const NotchServices &services)
+{
+    const QPointer<QScreen> screen(screenPtr);
+    const bool shape = !desktopHasCompositor();
+
+    NotchWindowController::Platform p;
+    p.screenGeometry = [screen]() -> std::optional<QRectF> {
+        if (!screen)
+            return std::nullopt;
+        return QRectF(screen->geometry());
+    };
+    p.screenName = screen ? screen->name() : QString();
+    p.scheduler = std::make_unique<OverlayTimerScheduler>();
+    p.pointer = m_pointer;
+    p.inputHub = m_input.inputHub.get();
+    p.dragWatcher = m_input.dragWatcher.get();
+    p.createSurface = [this, screen, config, services, shape](NotchWindowController *controller,
+                                                             const QRectF &frame) -> std::unique_ptr<OverlaySurface> {
+        auto window = std::make_unique<NotchWindow>(frame, shape, config.cornerRadius);
+        if (screen)
+            window->setScreen(screen);
+        window->setRightClickHandler(m_popUpMenu);
+        window->setEngine(m_engine);
+
+        TrackingView *view = window->trackingView();
+        const QPointer<NotchWindowController> weak(controller);
+        view->onMouseEntered = [weak] {
+            if (weak)
+                weak->mouseEntered();
+        };
+        view->onMouseExited = [weak] {
+            if (weak)
+                weak->mouseExited();
+        };
+        view->onDragEntered = [weak](const QList<QUrl> &files) {
+            if (weak)
+                weak->dragEntered(files);
+        };
+        view->onDragUpdated = [weak](const QPointF &point) {
+            if (weak)
+                weak->dragUpdated(point);
+        };
+        view->onDragExited = [weak] {
+            if (weak)
+                weak->dragExited();
+        };
+        view->onDragPerformed = [weak](const QList<QUrl> &files, const QPointF &point) {
+            return weak && weak->dragPerformed(files, point);
+        };
+        view->draggedFilesProvider = [weak] { return weak ? weak->draggedFilesProvider() : QList<QUrl>(); };
+
+        // The outline follows the face: 12 for the panel and the drop row,
+        // the corner radius for the strip.
+        NotchWindow *w = window.get();
+        NotchState *state = controller->notchState();
+        DropActionsService *drop = services.dropService;
+        const double cornerRadius = config.cornerRadius;
+        auto updateOutline = [w, state, drop, cornerRadius] {
+            w->setOutlineRadius(state->isExpanded() || (drop && drop->isDragging()) ? 12 : cornerRadius);
+        };
+        QObject::connect(state, &NotchState::isExpandedChanged, w, updateOutline);
+        if (drop)
+            QObject::connect(drop, &DropActionsService::isDraggingChanged, w, updateOutline);
+
+        if (m_rootComponent->isReady()) {
+            QObject *object = m_rootComponent->beginCreate(m_engine->rootContext());
+            m_rootComponent->setInitialProperties(object, rootProperties(state, config, services));
+            if (auto *item = qobject_cast<QQuickItem *>(object)) {
+                item->setParent(view);
+                item->setParentItem(view);
+                item->setSize(view->size());
+            }
+            m_rootComponent->completeCreate();
+            if (m_rootComponent->isError())
+                qCWarning(lcWindowController).noquote() << "overlay view:" << m_rootComponent->errorString();
+        }
+        return window;
+    };
+
+    auto controller = std::make_unique<NotchWindowController>(config, services, std::move(p));
+    if (screen)
+        QObject::connect(screen, &QScreen::geometryChanged, controller.get(),
+                         &NotchWindowController::screensChanged);
+    return controller;
+}

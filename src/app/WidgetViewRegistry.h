@@ -1,0 +1,27 @@
+#pragma once
+
+#include "NotchWidgetType.h"
+
+#include <QUrl>
+
+// Which QML component shows each widget kind in a zone, and the drop row
+// and collapsed strip faces. Each subsystem registers its views once at
+// start-up, for example
+//   WidgetViewRegistry::registerView(NotchWidgetType::Media,
+//       QUrl(QStringLiteral("qrc:/Brimlet/NowPlaying/NowPlayingMediaView.qml")));
+// A kind without a view shows an empty area of its zone's width.
+//
+// The loaded view gets those of these properties it declares (plain, not
+// required): media, system, weather, cal, todo, notes, pomodoro, bluetooth,
+// drop (the services) and kind (the raw string). The drop row gets
+// `service` (the drop service); the strip gets cornerRadius, mediaService,
+// pomodoroService, calendarService, bluetoothService, systemMonitor,
+// dropService and screenCount.
+namespace WidgetViewRegistry {
+void registerView(NotchWidgetType kind, const QUrl &component);
+QUrl view(NotchWidgetType kind);
+void registerDropRow(const QUrl &component);
+QUrl dropRow();
+void registerCollapsedStrip(const QUrl &component);
+QUrl collapsedStrip();
+} // namespace WidgetViewRegistry

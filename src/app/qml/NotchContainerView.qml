@@ -1,0 +1,165 @@
+import QtQuick
+import Brimlet.App
+
+// The root of every overlay window: picks the face from the two flags and
+// builds it afresh each time it becomes the face.
+Item {
+    id: root
+
+    required property real notchWidth
+    required property real notchHeight
+    required property real cornerRadius
+    // The window's NotchState (named so, as Item already has a `state`).
+    required property QtObject notchState
+    required property QtObject mediaService
+    required property QtObject systemMonitor
+    required property QtObject weatherService
+    required property QtObject calendarService
+    required property QtObject todoService
+    required property QtObject notesService
+    required property QtObject pomodoroService
+    required property QtObject bluetoothService
+    required property QtObject dropService
+    required property string farLeftWidget
+    required property string leftWidget
+    required property string centerWidget
+    required property string rightWidget
+    required property string farRightWidget
+    required property real farLeftZoneWidth
+    required property real leftZoneWidth
+    required property real centerZoneWidth
+    required property real rightZoneWidth
+    required property real farRightZoneWidth
+    required property real expandedTopPadding
+
+    readonly property bool isDragging: dropService ? dropService.isDragging : false
+    readonly property bool isExpanded: notchState ? notchState.isExpanded : false
+    readonly property string face: OverlayFaces.faceFor(isDragging, isExpanded)
+    // The face on screen now (the one fading out is not counted).
+    property string shownFace: ""
+    property Item faceItem: null
+    property bool lastDragging: false
+
+    onFaceChanged: showFace()
+    Component.onCompleted: showFace()
+
+    function showFace() {
+        if (face === shownFace)
+            return
+        // A change of the drag flag fades in 0.2 s; one of the expansion
+        // flag follows the panel's spring.
+        const byDrag = isDragging !== lastDragging
+        lastDragging = isDragging
+        const first = shownFace === ""
+        const duration = first ? 0 : (byDrag ? 200 : 350)
+        const easing = byDrag ? Easing.InOutQuad : Easing.OutCubic
+        const old = faceItem
+        if (old) {
+            old.duration = duration
+            old.easingType = easing
+            old.shown = 0
+            old.objectName = "leaving"
+            old.destroy(duration + 50)
+        }
+        const holder = holderComponent.createObject(root, {
+            kind: face, duration: duration, easingType: easing, objectName: "face:" + face
+        })
+        const content = face === "dropRow" ? dropRowFace : face === "expanded" ? expandedFace : collapsedFace
+        content.createObject(holder)
+        holder.shown = 1
+        faceItem = holder
+        shownFace = face
+    }
+
+    Component {
+        id: holderComponent
+        Item {
+            id: holder
+            property string kind
+            property real shown: 0
+            property int duration: 0
+            property int easingType: Easing.InOutQuad
+            anchors.fill: parent
+            opacity: shown
+            // The zones scale from 0.97 about the centre as they fade.
+            scale: kind === "expanded" ? 0.97 + 0.03 * shown : 1
+            Behavior on shown {
+                NumberAnimation { duration: holder.duration; easing.type: holder.easingType }
+            }
+        }
+    }
+
+    Component {
+        id: dropRowFace
+        Item {
+            anchors.fill: parent
+            BottomRoundedShape {
+                anchors.fill: parent
+                radius: 12
+                color: Qt.rgba(0, 0, 0, 0.85)
+                visible: !dropRowLoader.item
+            }
+            ViewLoader {
+                id: dropRowLoader
+                anchors.fill: parent
+                properties: ({ service: root.dropService })
+                source: WidgetViews.dropRowUrl()
+            }
+        }
+    }
+
+    Component {
+        id: expandedFace
+        FiveZoneExpandedView {
+            anchors.fill: parent
+            farLeftWidget: root.farLeftWidget
+            leftWidget: root.leftWidget
+            centerWidget: root.centerWidget
+            rightWidget: root.rightWidget
+            farRightWidget: root.farRightWidget
+            mediaService: root.mediaService
+            systemMonitor: root.systemMonitor
+            weatherService: root.weatherService
+            calendarService: root.calendarService
+            todoService: root.todoService
+            notesService: root.notesService
+            pomodoroService: root.pomodoroService
+            bluetoothService: root.bluetoothService
+            dropService: root.dropService
+            farLeftZoneWidth: root.farLeftZoneWidth
+            leftZoneWidth: root.leftZoneWidth
+            centerZoneWidth: root.centerZoneWidth
+            rightZoneWidth: root.rightZoneWidth
+            farRightZoneWidth: root.farRightZoneWidth
+            expandedTopPadding: root.expandedTopPadding
+        }
+    }
+
+    Component {
+        id: collapsedFace
+        Item {
+            anchors.fill: parent
+            BottomRoundedShape {
+                anchors.fill: parent
+                radius: root.cornerRadius
+                color: "black"
+                visible: !stripLoader.item
+            }
+            ViewLoader {
+                id: stripLoader
+                anchors.fill: parent
+                properties: ({
+                    cornerRadius: root.cornerRadius,
+                    mediaService: root.mediaService,
+                    pomodoroService: root.pomodoroService,
+                    calendarService: root.calendarService,
+                    bluetoothService: root.bluetoothService,
+                    systemMonitor: root.systemMonitor,
+                    dropService: root.dropService,
+                    screenCount: Qt.application.screens.length
+                })
+                source: WidgetViews.collapsedStripUrl()
+            }
+        }
+    }
+}

@@ -1,0 +1,53 @@
+#include "DropActionsWidgetModel.h"
+
+#include <algorithm>
+#include <cmath>
+
+DropActionsWidgetModel::DropActionsWidgetModel(QObject *parent)
+    : QObject(parent)
+{
+}
+
+void DropActionsWidgetModel::setService(QObject *service)
+{
+    auto *drop = qobject_cast<DropActionsService *>(service);
+    if (drop == m_service)
+        return;
+    if (m_service)
+        disconnect(m_service, nullptr, this, nullptr);
+    m_service = drop;
+    if (m_service)
+        connect(m_service, &DropActionsService::enabledActionsChanged, this, &DropActionsWidgetModel::actionsChanged);
+    Q_EMIT serviceChanged();
+    Q_EMIT actionsChanged();
+}
+
+QString DropActionsWidgetModel::countText() const
+{
+    return QString::number(actions().size()) + QStringLiteral(" enabled");
+}
+
+QVariantList DropActionsWidgetModel::tiles() const
+{
+    QVariantList list;
+    for (DropActionID id : actions())
+        list.append(QVariantMap{{QStringLiteral("title"), DropActions::title(id)},
+                                {QStringLiteral("symbol"), DropActions::icon(id)},
+                                {QStringLiteral("tint"), DropActions::tint(id)}});
+    return list;
+}
+
+int DropActionsWidgetModel::columnsFor(double width, double minimum, double spacing)
+{
+    if (!(width > 0) || !(minimum > 0) || !std::isfinite(width))
+        return 1;
+    // n columns of at least `minimum` need n * minimum + (n - 1) * spacing.
+    const double n = std::floor((width + spacing) / (minimum + spacing));
+    return int(std::clamp(n, 1.0, 1000.0));
+}
+
+double DropActionsWidgetModel::columnWidthFor(double width, double minimum, double spacing)
+{
+    const int n = columnsFor(width, minimum, spacing);
+    return std::max(0.0, (width - spacing * (n - 1)) / n);
+}

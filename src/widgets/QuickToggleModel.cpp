@@ -1,0 +1,114 @@
+#include "QuickToggleModel.h"
+
+#include "AppAppearance.h"
+#include "SystemMonitorService.h"
+#include "VolumeControl.h"
+
+QuickToggleModel::QuickToggleModel(QObject *parent)
+    : QObject(parent), m_appearance(&AppAppearance::instance())
+{
+    connect(m_appearance, &AppAppearance::systemChanged, this, &QuickToggleModel::onSystemAppearance);
+}
+
+QObject *QuickToggleModel::system() const
+{
+    return m_system;
+}
+
+void QuickToggleModel::setSystem(QObject *system)
+{
+    auto *monitor = qobject_cast<SystemMonitorService *>(system);
+    if (monitor == m_system)
+        return;
+    m_system = monitor;
+    m_volume = monitor ? monitor->volumeControl() : nullptr;
+    Q_EMIT systemChanged();
+    // Handed in after the widget was shown: read its state now.
+    if (m_synced)
+        syncState();
+}
+
+void QuickToggleModel::setVolumeControl(VolumeControl *control)
+{
+    m_volume = control;
+}
+
+void QuickToggleModel::setAppearance(AppAppearance *appearance)
+{
+    disconnect(m_appearance, nullptr, this, nullptr);
+    m_appearance = appearance ? appearance : &AppAppearance::instance();
+    connect(m_appearance, &AppAppearance::systemChanged, this, &QuickToggleModel::onSystemAppearance);
+}
+
+void QuickToggleModel::onSystemAppearance()
+{
+    // Only the answer that was awaited when the widget was shown counts,
+    // and not once the pill has been used.
+    if (!m_awaitingAppearance)
+        return;
+    m_awaitingAppearance = false;
+    setDark(m_appearance->isDark());
+}
+
+QString QuickToggleModel::muteSymbol() const
+{
+    return m_isMuted ? QStringLiteral("speaker.slash.fill") : QStringLiteral("speaker.wave.2.fill");
+}
+
+QString QuickToggleModel::muteLabel() const
+{
+    return m_isMuted ? QStringLiteral("Muted") : QStringLiteral("Sound");
+}
+
+QString QuickToggleModel::appearanceSymbol() const
+{
+    return m_isDark ? QStringLiteral("moon.fill") : QStringLiteral("sun.max.fill");
+}
+
+QString QuickToggleModel::appearanceLabel() const
+{
+    return m_isDark ? QStringLiteral("Dark") : QStringLiteral("Light");
+}
+
+void QuickToggleModel::syncState()
+{
+    m_synced = true;
+    // The backend keeps its reading current, so this never waits.
+    if (m_volume) {
+        if (const std::optional<bool> muted = m_volume->muted())
+            setMuted(*muted);
+    }
+    setDark(m_appearance->isDark());
+    m_awaitingAppearance = m_appearance->systemPending() && !m_appearance->override();
+}
+
+void QuickToggleModel::toggleMute()
+{
+    setMuted(!m_isMuted);
+    // Without a sound server this changes nothing; the pill stays flipped.
+    if (m_volume)
+        m_volume->setMuted(m_isMuted);
+}
+
+void QuickToggleModel::toggleDarkMode()
+{
+    m_awaitingAppearance = false;
+    setDark(!m_isDark);
+    m_appearance->setOverride(m_isDark);
+}
+
+void QuickToggleModel::setMuted(bool muted)
+{
+    if (muted == m_isMuted)
+        return;
+    m_isMuted = muted;
+    Q_EMIT isMutedChanged();
+}
+
+void QuickToggleModel::setDark(bool dark)
+{
+    if (dark == m_isDark)
+        return;
+    m_isDark = dark;
+    Q_EMIT isDarkChanged();
+}

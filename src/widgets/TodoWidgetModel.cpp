@@ -1,0 +1,136 @@
+#include "TodoWidgetModel.h"
+
+TodoWidgetModel::TodoWidgetModel(QObject *parent)
+    : QObject(parent)
+{
+}
+
+void TodoWidgetModel::setService(QObject *service)
+{
+    auto *todo = qobject_cast<TodoService *>(service);
+    if (todo == m_service)
+        return;
+    if (m_service)
+        disconnect(m_service, nullptr, this, nullptr);
+    m_service = todo;
+    if (m_service) {
+        connect(m_service, &TodoService::itemsChanged, this, &TodoWidgetModel::rebuild);
+        connect(m_service, &TodoService::trashChanged, this, &TodoWidgetModel::rebuild);
+        connect(m_service, &TodoService::isAuthorizedChanged, this, &TodoWidgetModel::faceChanged);
+    }
+    Q_EMIT serviceChanged();
+    rebuild();
+}
+
+void TodoWidgetModel::rebuild()
+{
+    m_shown.clear();
+    m_shownTrash.clear();
+    m_openCount = 0;
+    m_trashCount = 0;
+    if (m_service) {
+        for (const TodoItem &item : m_service->items()) {
+            if (item.isCompleted)
+                continue;
+            if (++m_openCount <= kShownRows)
+                m_shown.append(item);
+        }
+        const QList<TrashedItem> &trash = m_service->trash();
+        m_trashCount = int(trash.size());
+        m_shownTrash = trash.mid(0, kShownRows);
+    }
+    Q_EMIT listsChanged();
+    Q_EMIT faceChanged();
+}
+
+void TodoWidgetModel::setNewTitle(const QString &title)
+{
+    if (title == m_newTitle)
+        return;
+    m_newTitle = title;
+    Q_EMIT newTitleChanged();
+}
+
+TodoWidgetModel::Face TodoWidgetModel::face() const
+{
+    if (m_showingAdd)
+        return AddRow;
+    if (m_showingTrash)
+        return TrashList;
+    if (!m_service || !m_service->isAuthorized())
+        return AccessHint;
+    if (m_openCount == 0)
+        return AllDone;
+    return TodoList;
+}
+
+QVariantList TodoWidgetModel::rows() const
+{
+    QVariantList list;
+    for (const TodoItem &item : m_shown)
+        list.append(QVariantMap{{QStringLiteral("title"), item.title},
+                                {QStringLiteral("isCompleted"), item.isCompleted}});
+    return list;
+}
+
+QVariantList TodoWidgetModel::trashRows() const
+{
+    QVariantList list;
+    for (const TrashedItem &entry : m_shownTrash)
+        list.append(QVariantMap{{QStringLiteral("title"), entry.item.title}});
+    return list;
+}
+
+QString TodoWidgetModel::moreText(int count)
+{
+    if (count <= kShownRows)
+        return {};
+    return QLatin1Char('+') + QString::number(count - kShownRows) + QStringLiteral(" more");
+}
+
+void TodoWidgetModel::toggleAdd()
+{
+    m_showingAdd = !m_showingAdd;
+    setNewTitle(QString());
+    Q_EMIT showingAddChanged();
+    Q_EMIT faceChanged();
+}
+
+void TodoWidgetModel::toggleTrash()
+{
+    m_showingTrash = !m_showingTrash;
+    Q_EMIT showingTrashChanged();
+    Q_EMIT faceChanged();
+}
+
+void TodoWidgetModel::submit()
+{
+    if (TodoService::isBlank(m_newTitle))
+        return;
+    // The service trims the title itself.
+    const QString title = m_newTitle;
+    if (m_service)
+        m_service->add(title);
+    setNewTitle(QString());
+    m_showingAdd = false;
+    Q_EMIT showingAddChanged();
+    Q_EMIT faceChanged();
+}
+
+void TodoWidgetModel::complete(int row)
+{
+    if (m_service && row >= 0 && row < m_shown.size())
+        m_service->complete(m_shown.at(row));
+}
+
+void TodoWidgetModel::remove(int row)
+{
+    if (m_service && row >= 0 && row < m_shown.size())
+        m_service->deleteItem(m_shown.at(row));
+}
+
+void TodoWidgetModel::restore(int row)
+{
+    if (m_service && row >= 0 && row < m_shownTrash.size())
+        m_service->restore(m_shownTrash.at(row));
+}

@@ -1,0 +1,262 @@
+import QtQuick
+import QtQuick.Layouts
+import QtQuick.Shapes
+import Brimlet.Widgets
+import Brimlet.NowPlaying
+
+// The collapsed notch: a black shape with one slide at a time about what
+// is going on, the volume control in place of the slides, and notices.
+Item {
+    id: root
+
+    property real cornerRadius: 10
+    property QtObject mediaService: null
+    property QtObject pomodoroService: null
+    property QtObject calendarService: null
+    property QtObject bluetoothService: null
+    property QtObject systemMonitor: null
+    property QtObject dropService: null
+    // Connected screens; -1 until known.
+    property int screenCount: -1
+
+    readonly property var easeInOut: [0.42, 0, 0.58, 1, 1, 1]
+
+    implicitWidth: 200
+    implicitHeight: 36
+
+    LiveStripModel {
+        id: strip
+        objectName: "liveStrip"
+        mediaService: root.mediaService
+        pomodoroService: root.pomodoroService
+        calendarService: root.calendarService
+        bluetoothService: root.bluetoothService
+        systemMonitor: root.systemMonitor
+        dropService: root.dropService
+        screenCount: root.screenCount
+    }
+
+    // Square at the top, quadratic corners at the bottom.
+    Shape {
+        objectName: "notchShape"
+        anchors.fill: parent
+        antialiasing: true
+        ShapePath {
+            id: outline
+            readonly property real r: Math.max(0, Math.min(root.cornerRadius, root.width / 2, root.height))
+            fillColor: "black"
+            strokeColor: "transparent"
+            fillRule: ShapePath.WindingFill
+            startX: 0
+            startY: 0
+            PathLine { x: root.width; y: 0 }
+            PathLine { x: root.width; y: root.height - outline.r }
+            PathQuad { x: root.width - outline.r; y: root.height; controlX: root.width; controlY: root.height }
+            PathLine { x: outline.r; y: root.height }
+            PathQuad { x: 0; y: root.height - outline.r; controlX: 0; controlY: root.height }
+            PathLine { x: 0; y: 0 }
+        }
+    }
+
+    VolumeInlineView {
+        objectName: "volumeInline"
+        anchors.fill: parent
+        anchors.leftMargin: 12
+        anchors.rightMargin: 12
+        monitor: root.systemMonitor
+        visible: opacity > 0
+        opacity: strip.showVolume ? 1 : 0
+        Behavior on opacity {
+            NumberAnimation { duration: 200; easing.type: Easing.Bezier; easing.bezierCurve: root.easeInOut }
+        }
+    }
+
+    RowLayout {
+        id: slideRow
+        objectName: "slideRow"
+        anchors.fill: parent
+        anchors.leftMargin: 10
+        anchors.rightMargin: 10
+        spacing: 0
+        visible: !strip.showVolume && strip.slideCount > 0
+
+        readonly property var current: strip.currentIndex < strip.slides.length
+                                       ? strip.slides[strip.currentIndex] : strip.emptySlide
+
+        SymbolGlyph {
+            objectName: "slideIcon"
+            Layout.preferredWidth: 18
+            Layout.fillHeight: true
+            symbol: slideRow.current.icon
+            size: 9
+            font.weight: Font.DemiBold
+            color: slideRow.current.iconColor
+        }
+
+        Item {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            clip: true
+
+            KeyedSwap {
+                id: blocks
+                objectName: "slideText"
+                anchors.fill: parent
+                key: String(strip.currentIndex)
+                snapshot: ({ slideIndex: strip.currentIndex })
+                delegate: Component {
+                    Item {
+                        id: block
+                        property int slideIndex: 0
+                        readonly property var slide: slideIndex < strip.slides.length
+                                                     ? strip.slides[slideIndex] : strip.emptySlide
+                        width: parent ? parent.width : 0
+                        height: parent ? parent.height : 0
+
+                        function enter() { y = 5; opacity = 0; moveIn.start() }
+                        function leave() { moveOut.start() }
+
+                        // Media and calendar: two lines.
+                        Item {
+                            anchors.left: parent.left
+                            anchors.right: parent.right
+                            anchors.verticalCenter: parent.verticalCenter
+                            height: lineOne.implicitHeight + (lineTwo.visible ? lineTwo.implicitHeight : 0)
+                            visible: !block.slide.row
+                            Text {
+                                id: lineOne
+                                objectName: "slideFirstText"
+                                width: parent.width
+                                textFormat: Text.PlainText
+                                text: block.slide.first
+                                font.pixelSize: 9
+                                font.weight: Font.DemiBold
+                                color: block.slide.firstColor
+                                elide: Text.ElideRight
+                                maximumLineCount: 1
+                                wrapMode: Text.NoWrap
+                            }
+                            Text {
+                                id: lineTwo
+                                objectName: "slideSecondText"
+                                y: lineOne.implicitHeight
+                                width: parent.width
+                                visible: text.length > 0
+                                textFormat: Text.PlainText
+                                text: block.slide.second
+                                font.pixelSize: 8
+                                color: block.slide.secondColor
+                                elide: Text.ElideRight
+                                maximumLineCount: 1
+                                wrapMode: Text.NoWrap
+                            }
+                        }
+                        // Pomodoro and Bluetooth: side by side.
+                        Row {
+                            anchors.left: parent.left
+                            anchors.verticalCenter: parent.verticalCenter
+                            visible: block.slide.row
+                            spacing: 5
+                            Text {
+                                objectName: "slideFirstText"
+                                width: Math.min(implicitWidth, block.width - (second.visible ? second.implicitWidth + 5 : 0))
+                                anchors.verticalCenter: parent.verticalCenter
+                                textFormat: Text.PlainText
+                                text: block.slide.first
+                                font.family: block.slide.firstMono ? WidgetFormats.monospaceFamily : Qt.application.font.family
+                                font.pixelSize: block.slide.firstMono ? 10 : 9
+                                font.weight: Font.DemiBold
+                                color: block.slide.firstColor
+                                elide: Text.ElideRight
+                                maximumLineCount: 1
+                                wrapMode: Text.NoWrap
+                            }
+                            Text {
+                                id: second
+                                objectName: "slideSecondText"
+                                anchors.verticalCenter: parent.verticalCenter
+                                visible: text.length > 0
+                                textFormat: Text.PlainText
+                                text: block.slide.second
+                                font.pixelSize: 8
+                                font.weight: block.slide.kind === "pomodoro" ? Font.Medium : Font.Normal
+                                color: block.slide.secondColor
+                            }
+                        }
+
+                        ParallelAnimation {
+                            id: moveIn
+                            NumberAnimation { target: block; property: "y"; to: 0; duration: 250; easing.type: Easing.Bezier; easing.bezierCurve: root.easeInOut }
+                            NumberAnimation { target: block; property: "opacity"; to: 1; duration: 250; easing.type: Easing.Bezier; easing.bezierCurve: root.easeInOut }
+                        }
+                        SequentialAnimation {
+                            id: moveOut
+                            ParallelAnimation {
+                                NumberAnimation { target: block; property: "y"; to: -5; duration: 250; easing.type: Easing.Bezier; easing.bezierCurve: root.easeInOut }
+                                NumberAnimation { target: block; property: "opacity"; to: 0; duration: 250; easing.type: Easing.Bezier; easing.bezierCurve: root.easeInOut }
+                            }
+                            ScriptAction { script: block.destroy() }
+                        }
+                    }
+                }
+            }
+        }
+
+        RowLayout {
+            objectName: "indicatorRow"
+            Layout.fillHeight: true
+            spacing: 4
+
+            Row {
+                objectName: "pageDots"
+                visible: strip.dotCount > 0
+                spacing: 3
+                Repeater {
+                    model: strip.dotCount
+                    Rectangle {
+                        required property int index
+                        width: 3
+                        height: 3
+                        radius: 1.5
+                        color: index === strip.currentIndex ? Qt.rgba(1, 1, 1, 0.75) : Qt.rgba(1, 1, 1, 0.2)
+                    }
+                }
+            }
+            Item {
+                objectName: "volumeButton"
+                Layout.preferredWidth: 16
+                Layout.preferredHeight: 16
+                SymbolGlyph {
+                    anchors.centerIn: parent
+                    symbol: strip.showVolume ? "speaker.wave.2.fill" : "speaker.fill"
+                    size: 8
+                    font.weight: Font.Medium
+                    color: Qt.rgba(1, 1, 1, strip.showVolume ? 0.7 : 0.35)
+                }
+                MouseArea {
+                    anchors.fill: parent
+                    onClicked: strip.toggleVolume()
+                }
+            }
+        }
+    }
+
+    LiveNoticeView {
+        id: notice
+        objectName: "notice"
+        anchors.fill: parent
+        visible: opacity > 0
+        opacity: strip.hasNotice ? 1 : 0
+        // Set only while a notice shows, so the text stays while it fades out.
+        Connections {
+            target: strip
+            function onNoticeChanged() {
+                if (strip.hasNotice)
+                    notice.text = strip.noticeText
+            }
+        }
+        Behavior on opacity {
+            NumberAnimation { duration: 300; easing.type: Easing.Bezier; easing.bezierCurve: root.easeInOut }
+        }
+    }
+}

@@ -1,0 +1,59 @@
+import QtQuick
+import Brimlet.Widgets
+
+// The current weather: a tinted condition symbol beside the temperature
+// and a short description.
+Item {
+    id: root
+
+    // The shared WeatherService.
+    property QtObject weather: null
+    readonly property string symbolName: weather ? weather.sfSymbol : "cloud"
+
+    implicitWidth: 150
+    implicitHeight: 60
+
+    Row {
+        anchors.verticalCenter: parent.verticalCenter
+        anchors.horizontalCenter: parent.horizontalCenter
+        spacing: 10
+
+        SymbolGlyph {
+            objectName: "conditionSymbol"
+            width: 28
+            anchors.verticalCenter: parent.verticalCenter
+            symbol: root.symbolName
+            size: 22
+            color: WidgetFormats.weatherTint(root.symbolName)
+        }
+        Column {
+            id: texts
+            anchors.verticalCenter: parent.verticalCenter
+            width: Math.max(0, Math.min(Math.max(temperature.implicitWidth, condition.implicitWidth), root.width - 38))
+            spacing: 2
+            Text {
+                id: temperature
+                objectName: "temperatureText"
+                width: parent.width
+                textFormat: Text.PlainText
+                text: root.weather ? root.weather.temperature : ""
+                font.pixelSize: 16
+                font.weight: Font.DemiBold
+                color: "white"
+                elide: Text.ElideRight
+            }
+            Text {
+                id: condition
+                objectName: "conditionText"
+                width: parent.width
+                textFormat: Text.PlainText
+                text: root.weather ? root.weather.condition : ""
+                font.pixelSize: 9
+                color: Qt.rgba(1, 1, 1, 0.55)
+                elide: Text.ElideRight
+                maximumLineCount: 1
+                wrapMode: Text.NoWrap
+            }
+        }
+    }
+}

@@ -1,0 +1,345 @@
+// The overlay's windows and root views through the real factory, offscreen:
+// face choice, zone layout, widget registry, drag destination, window
+// flags, and snapshots of the three faces.
+#include "DropActionsService.h"
+#include "NotchState.h"
+#include "NotchWindow.h"
+#include "NotchWindowController.h"
+#include "QuickNotchWindowControllerFactory.h"
+#include "TrackingView.h"
+#include "WidgetViewRegistry.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QPointer>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(Brimlet_AppPlugin)
+
+class TestOverlayViews : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void windowSitsAtNotchAndTakesNoFocus();
+    void faceChoice();
+    void zonesFollowWeights();
+    void registeredWidgetGetsServices();
+    void registeredFacesGetTheirServices();
+    void dragDestinationTakesLocalFilesOnly();
+    void rightClickPopsUpMenu();
+    void snapshots();
+    void factoryMayGoBeforeItsControllers();
+
+private:
+    NotchWindow *window() const;
+    QQuickItem *root() const;
+    QQuickItem *face() const;
+    void make(const NotchWindowConfig &config = {});
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<QuickNotchWindowControllerFactory> m_factory;
+    std::unique_ptr<DropActionsService> m_drop;
+    std::unique_ptr<OverlayController> m_controller;
+    QList<QPoint> m_menuRequests;
+};
+
+void TestOverlayViews::initTestCase()
+{
+    QFile widget(m_dir.filePath(QStringLiteral("TestWidget.qml")));
+    QVERIFY(widget.open(QIODevice::WriteOnly));
+    // Declares some of what a zone hands over, one of them required.
+    widget.write("import QtQuick\nItem { objectName: \"testWidget\"; property string kind; "
+                 "required property QtObject drop; property QtObject system }\n");
+    widget.close();
+    QFile row(m_dir.filePath(QStringLiteral("TestRow.qml")));
+    QVERIFY(row.open(QIODevice::WriteOnly));
+    row.write("import QtQuick\nItem { objectName: \"testRow\"; required property QtObject service }\n");
+    row.close();
+    QFile strip(m_dir.filePath(QStringLiteral("TestStrip.qml")));
+    QVERIFY(strip.open(QIODevice::WriteOnly));
+    strip.write("import QtQuick\nItem { objectName: \"testStrip\"; property real cornerRadius; "
+                "property int screenCount; property QtObject dropService }\n");
+    strip.close();
+}
+
+void TestOverlayViews::init()
+{
+    m_menuRequests.clear();
+    m_factory = std::make_unique<QuickNotchWindowControllerFactory>(
+        [this](const QPoint &pos) { m_menuRequests.append(pos); });
+    m_drop = std::make_unique<DropActionsService>();
+}
+
+void TestOverlayViews::cleanup()
+{
+    if (m_controller)
+        m_controller->close();
+    m_controller.reset();
+    m_factory.reset();
+    m_drop.reset();
+}
+
+void TestOverlayViews::make(const NotchWindowConfig &config)
+{
+    NotchServices services;
+    services.dropService = m_drop.get();
+    m_controller = m_factory->create(QGuiApplication::primaryScreen(), config, services);
+}
+
+NotchWindow *TestOverlayViews::window() const
+{
+    const QWindowList windows = QGuiApplication::topLevelWindows();
+    for (QWindow *w : windows) {
+        if (auto *n = qobject_cast<NotchWindow *>(w); n && n->isVisible())
+            return n;
+    }
+    return nullptr;
+}
+
+QQuickItem *TestOverlayViews::root() const
+{
+    NotchWindow *w = window();
+    if (!w || w->trackingView()->childItems().isEmpty())
+        return nullptr;
+    return w->trackingView()->childItems().first();
+}
+
+QQuickItem *TestOverlayViews::face() const
+{
+    QQuickItem *r = root();
+    if (!r)
+        return nullptr;
+    const QList<QQuickItem *> children = r->childItems();
+    for (QQuickItem *child : children) {
+        if (child->objectName().startsWith(QLatin1String("face:")))
+            return child;
+    }
+    return nullptr;
+}
+
+// Views made by a Repeater are not QObject children, so walk the item tree.
+static QList<QQuickItem *> itemsNamed(QQuickItem *item, const QString &name)
+{
+    QList<QQuickItem *> found;
+    if (!item)
+        return found;
+    if (item->objectName() == name)
+        found.append(item);
+    const QList<QQuickItem *> children = item->childItems();
+    for (QQuickItem *child : children)
+        found += itemsNamed(child, name);
+    return found;
+}
+
+static NotchWindowController *controllerOf(OverlayController *c)
+{
+    return static_cast<NotchWindowController *>(c);
+}
+
+void TestOverlayViews::windowSitsAtNotchAndTakesNoFocus()
+{
+    make();
+    NotchWindow *w = window();
+    QVERIFY(w);
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    QCOMPARE(w->geometry(), QRect(screen.center().x() + 1 - 100, screen.top(), 200, 36));
+    QVERIFY(w->flags().testFlag(Qt::FramelessWindowHint));
+    QVERIFY(w->flags().testFlag(Qt::WindowDoesNotAcceptFocus));
+    QVERIFY(w->flags().testFlag(Qt::WindowStaysOnTopHint));
+    QVERIFY(w->flags().testFlag(Qt::X11BypassWindowManagerHint));
+    QVERIFY(root());
+    QCOMPARE(root()->size(), QSizeF(200, 36));
+    m_controller->close();
+    QVERIFY(!w->isVisible());
+}
+
+void TestOverlayViews::faceChoice()
+{
+    make();
+    NotchWindowController *c = controllerOf(m_controller.get());
+    QVERIFY(face());
+    QCOMPARE(face()->objectName(), QStringLiteral("face:collapsed"));
+
+    c->mouseEntered();
+    QCOMPARE(root()->property("face").toString(), QStringLiteral("expanded"));
+    QPointer<QQuickItem> firstZones = face();
+    QCOMPARE(firstZones->objectName(), QStringLiteral("face:expanded"));
+
+    // Dragging beats expanded.
+    m_drop->setIsDragging(true);
+    QCOMPARE(face()->objectName(), QStringLiteral("face:dropRow"));
+    // The zones come back as new views.
+    m_drop->setIsDragging(false);
+    QCOMPARE(face()->objectName(), QStringLiteral("face:expanded"));
+    QVERIFY(face() != firstZones.data());
+    QTRY_VERIFY(!firstZones); // the old face is gone after its fade
+
+    c->collapse();
+    QCOMPARE(face()->objectName(), QStringLiteral("face:collapsed"));
+    // Dragging beats collapsed too.
+    m_drop->setIsDragging(true);
+    QCOMPARE(face()->objectName(), QStringLiteral("face:dropRow"));
+    QCOMPARE(root()->property("shownFace").toString(), QStringLiteral("dropRow"));
+}
+
+void TestOverlayViews::zonesFollowWeights()
+{
+    NotchWindowConfig config;
+    config.zoneWidths = {2, 1, 1, 1, 0.1};
+    make(config);
+    controllerOf(m_controller.get())->mouseEntered();
+    NotchWindow *w = window();
+    QTRY_COMPARE(w->geometry().size(), QSize(800, 110));
+    QTRY_COMPARE(face()->scale(), 1.0); // the zones' entrance has ended
+    const QList<double> expected{289.81, 144.91, 144.91, 144.91, 43.47};
+    double x = 14;
+    for (int i = 0; i < 5; ++i) {
+        const QList<QQuickItem *> zones = itemsNamed(root(), QStringLiteral("zone%1").arg(i));
+        QCOMPARE(zones.size(), 1);
+        QQuickItem *zone = zones.first();
+        QVERIFY2(qAbs(zone->width() - expected[i]) < 0.01, qPrintable(QString::number(zone->width())));
+        QCOMPARE(zone->height(), 90.0);
+        const QPointF at = zone->mapToItem(root(), QPointF(0, 0));
+        QVERIFY2(qAbs(at.x() - x) < 0.01, qPrintable(QStringLiteral("zone %1 at %2").arg(i).arg(at.x())));
+        QCOMPARE(at.y(), 20.0);
+        x += zone->width() + 1;
+    }
+}
+
+void TestOverlayViews::registeredWidgetGetsServices()
+{
+    WidgetViewRegistry::registerView(NotchWidgetType::Clock,
+                                     QUrl::fromLocalFile(m_dir.filePath(QStringLiteral("TestWidget.qml"))));
+    NotchWindowConfig config;
+    config.widgets = {NotchWidgetType::Clock, NotchWidgetType::None, NotchWidgetType::Media, NotchWidgetType::None,
+                      NotchWidgetType::Clock};
+    make(config);
+    controllerOf(m_controller.get())->mouseEntered();
+    const QList<QQuickItem *> widgets = itemsNamed(root(), QStringLiteral("testWidget"));
+    // Two zones of the same kind get a view each; kinds without a view stay empty.
+    QCOMPARE(widgets.size(), 2);
+    QCOMPARE(widgets[0]->property("kind").toString(), QStringLiteral("clock"));
+    QCOMPARE(widgets[0]->property("drop").value<QObject *>(), m_drop.get());
+    QVERIFY(widgets[0] != widgets[1]);
+    QTRY_COMPARE(widgets[0]->size(), QSizeF(153.6, 90)); // once the window is expanded
+    WidgetViewRegistry::registerView(NotchWidgetType::Clock, QUrl());
+}
+
+void TestOverlayViews::registeredFacesGetTheirServices()
+{
+    WidgetViewRegistry::registerDropRow(QUrl::fromLocalFile(m_dir.filePath(QStringLiteral("TestRow.qml"))));
+    WidgetViewRegistry::registerCollapsedStrip(QUrl::fromLocalFile(m_dir.filePath(QStringLiteral("TestStrip.qml"))));
+    make();
+    const QList<QQuickItem *> strips = itemsNamed(root(), QStringLiteral("testStrip"));
+    QCOMPARE(strips.size(), 1);
+    QCOMPARE(strips[0]->property("cornerRadius").toDouble(), 10.0);
+    QCOMPARE(strips[0]->property("screenCount").toInt(), int(QGuiApplication::screens().size()));
+    QCOMPARE(strips[0]->property("dropService").value<QObject *>(), m_drop.get());
+    QCOMPARE(strips[0]->size(), QSizeF(200, 36));
+    m_drop->setIsDragging(true);
+    const QList<QQuickItem *> rows = itemsNamed(root(), QStringLiteral("testRow"));
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows[0]->property("service").value<QObject *>(), m_drop.get());
+    WidgetViewRegistry::registerDropRow(QUrl());
+    WidgetViewRegistry::registerCollapsedStrip(QUrl());
+}
+
+void TestOverlayViews::dragDestinationTakesLocalFilesOnly()
+{
+    make();
+    NotchWindow *w = window();
+    QVERIFY(w);
+    auto sendEnter = [w](QMimeData *mime) {
+        QDragEnterEvent enter(QPoint(100, 10), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(w, &enter);
+        const bool accepted = enter.isAccepted();
+        if (!accepted) {
+            // Each refused drag ends before the next one starts.
+            QDragLeaveEvent leave;
+            QCoreApplication::sendEvent(w, &leave);
+        }
+        return accepted;
+    };
+    QMimeData text;
+    text.setText(QStringLiteral("just words"));
+    sendEnter(&text);
+    QVERIFY(!m_drop->isDragging());
+
+    QMimeData remote;
+    remote.setUrls({QUrl(QStringLiteral("file://otherhost/etc/passwd"))});
+    sendEnter(&remote);
+    QVERIFY(!m_drop->isDragging());
+
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(m_dir.filePath(QStringLiteral("a.txt")))});
+    sendEnter(&files);
+    QVERIFY(m_drop->isDragging());
+    QCOMPARE(m_drop->draggedFiles().size(), 1);
+    QVERIFY(window()->property("visible").toBool());
+    QCOMPARE(face()->objectName(), QStringLiteral("face:dropRow"));
+
+    QDragMoveEvent move(QPoint(100, 10), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &move);
+    QVERIFY(m_drop->hoveredAction().has_value());
+
+    QDragLeaveEvent leave;
+    QCoreApplication::sendEvent(w, &leave);
+    QVERIFY(!m_drop->isDragging());
+}
+
+void TestOverlayViews::rightClickPopsUpMenu()
+{
+    make();
+    NotchWindow *w = window();
+    QTest::mouseClick(w, Qt::RightButton, Qt::NoModifier, QPoint(20, 10));
+    QCOMPARE(m_menuRequests.size(), 1);
+    QCOMPARE(m_menuRequests.first(), w->mapToGlobal(QPoint(20, 10)));
+    QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, QPoint(20, 10));
+    QCOMPARE(m_menuRequests.size(), 1);
+}
+
+void TestOverlayViews::snapshots()
+{
+    const QString dir = QStringLiteral(BRIMLET_SNAPSHOT_DIR);
+    QVERIFY(QDir().mkpath(dir));
+    make();
+    NotchWindowController *c = controllerOf(m_controller.get());
+    NotchWindow *w = window();
+    QTRY_VERIFY(w->isExposed());
+    auto save = [&](const QString &name) {
+        QTest::qWait(450); // let the face's fade end
+        const QImage image = w->grabWindow();
+        QVERIFY(!image.isNull());
+        QVERIFY(image.save(dir + QLatin1Char('/') + name));
+    };
+    save(QStringLiteral("overlay-collapsed.png"));
+    c->mouseEntered();
+    QTRY_COMPARE(w->geometry().size(), QSize(800, 110));
+    save(QStringLiteral("overlay-expanded.png"));
+    m_drop->setIsDragging(true);
+    save(QStringLiteral("overlay-drop.png"));
+}
+
+void TestOverlayViews::factoryMayGoBeforeItsControllers()
+{
+    make();
+    NotchWindowController *c = controllerOf(m_controller.get());
+    m_factory.reset();
+    // Hub and drag watcher are gone; the window and its views still work.
+    c->mouseEntered();
+    QCOMPARE(face()->objectName(), QStringLiteral("face:expanded"));
+    m_controller->close();
+    m_controller.reset();
+}
+
+QTEST_MAIN(TestOverlayViews)
+#include "tst_overlayviews.moc"

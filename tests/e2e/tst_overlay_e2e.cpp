@@ -1,0 +1,288 @@
+// The overlay windows on an Xorg server with two monitors, driven with
+// xdotool: hover expand and collapse, and a file drag from another program
+// that opens the panel before the pointer arrives and drops on a tile.
+#include "BrimletProcess.h"
+#include "SettingsStore.h"
+#include "VirtualDisplay.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+const QRect kCollapsed0(656, 0, 200, 36);
+const QRect kExpanded0(356, 0, 800, 110);
+const QRect kCollapsed1(1512 + 960 - 100, 0, 200, 36);
+
+class Desktop
+{
+public:
+    Desktop()
+        : display(VirtualDisplay::Kind::XorgDummy)
+    {
+    }
+    bool setUp()
+    {
+        return display.isRunning() && display.setMonitor(0, 1512, 982, 0, 0)
+               && display.setMonitor(1, 1920, 1080, 1512, 0);
+    }
+
+    QByteArray xdotool(const QStringList &args, bool *ok = nullptr) const
+    {
+        return display.run(QStringLiteral("xdotool"), args, ok);
+    }
+
+    // The overlay windows on screen, sorted left to right.
+    QList<QRect> overlays() const
+    {
+        QList<QRect> rects;
+        const QByteArray ids = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                        QStringLiteral("--name"), QStringLiteral("^Brimlet overlay$")});
+        static const QRegularExpression pos(QStringLiteral("Position: (-?\\d+),(-?\\d+)"));
+        static const QRegularExpression size(QStringLiteral("Geometry: (\\d+)x(\\d+)"));
+        for (const QByteArray &id : ids.split('\n')) {
+            if (id.trimmed().isEmpty())
+                continue;
+            const QString out = QString::fromUtf8(
+                xdotool({QStringLiteral("getwindowgeometry"), QString::fromLatin1(id.trimmed())}));
+            const auto p = pos.match(out);
+            const auto s = size.match(out);
+            if (p.hasMatch() && s.hasMatch())
+                rects.append(QRect(p.captured(1).toInt(), p.captured(2).toInt(), s.captured(1).toInt(),
+                                   s.captured(2).toInt()));
+        }
+        std::sort(rects.begin(), rects.end(), [](const QRect &a, const QRect &b) { return a.x() < b.x(); });
+        return rects;
+    }
+
+    // Relative moves, so the server makes raw motion events (a warp makes none).
+    void moveBy(int dx, int dy, int steps) const
+    {
+        QStringList args;
+        int doneX = 0;
+        int doneY = 0;
+        for (int i = 1; i <= steps; ++i) {
+            const int x = dx * i / steps;
+            const int y = dy * i / steps;
+            args << QStringLiteral("mousemove_relative") << QStringLiteral("--") << QString::number(x - doneX)
+                 << QString::number(y - doneY) << QStringLiteral("sleep") << QStringLiteral("0.02");
+            doneX = x;
+            doneY = y;
+        }
+        xdotool(args);
+    }
+    void warpTo(int x, int y) const
+    {
+        xdotool({QStringLiteral("mousemove"), QString::number(x), QString::number(y)});
+    }
+
+    VirtualDisplay display;
+};
+
+int count(const QByteArray &log, const QByteArray &text)
+{
+    return int(log.count(text));
+}
+
+bool waitForCount(BrimletProcess &app, const QByteArray &text, int n, int timeoutMs = 20000)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (count(app.log(), text) < n) {
+        if (deadline.hasExpired() || !app.isRunning())
+            return false;
+        QTest::qWait(20);
+    }
+    return true;
+}
+
+// Starts the drag source helper at (x, y) and waits until it shows.
+bool startSource(QProcess &source, const Desktop &desktop, int x, int y, const QStringList &what)
+{
+    source.setProcessEnvironment(desktop.display.environment());
+    source.start(QStringLiteral(BRIMLET_DRAG_SOURCE), QStringList{QString::number(x), QString::number(y)} + what);
+    if (!source.waitForStarted(5000))
+        return false;
+    QDeadlineTimer ready(20000);
+    QByteArray out;
+    while (!out.contains("ready") && !ready.hasExpired() && source.state() == QProcess::Running) {
+        source.waitForReadyRead(100);
+        out += source.readAllStandardOutput();
+    }
+    return out.contains("ready");
+}
+
+// Stops the program and checks it went without sanitizer reports.
+void stopCleanly(BrimletProcess &app)
+{
+    app.stop();
+    const QByteArray log = app.log();
+    QVERIFY2(!log.contains("Sanitizer") && !log.contains("runtime error"), log.constData());
+}
+
+bool start(BrimletProcess &app)
+{
+    {
+        // Not the first start: no login question over the desktop.
+        SettingsStore store(app.homePath() + QStringLiteral("/config/brimlet/settings.json"));
+        store.setBool(QStringLiteral("hasPromptedLoginItem"), true);
+        store.setBool(QStringLiteral("hasRequestedPermissions"), true);
+    }
+    return app.start();
+}
+} // namespace
+
+class TestOverlayE2E : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void hoverExpandsOnlyThatWindowAndLeaveCollapses();
+    void fileDragOpensPanelEarlyAndDropRunsTile();
+    void dragReleasedElsewhereAndOtherDragsLeaveOverlayAlone();
+};
+
+void TestOverlayE2E::hoverExpandsOnlyThatWindowAndLeaveCollapses()
+{
+    Desktop desktop;
+    QVERIFY(desktop.setUp());
+    desktop.warpTo(756, 500);
+    BrimletProcess app(desktop.display.environment());
+    QVERIFY(start(app));
+    QVERIFY2(waitForCount(app, "NotchWindowController created for screen", 2), app.log().constData());
+    QTRY_COMPARE_WITH_TIMEOUT(desktop.overlays(), (QList<QRect>{kCollapsed0, kCollapsed1}), 20000);
+
+    desktop.moveBy(0, -490, 10); // into the first notch
+    QVERIFY2(waitForCount(app, "expand → 800.000000×110.000000", 1), app.log().constData());
+    QTRY_COMPARE_WITH_TIMEOUT(desktop.overlays(), (QList<QRect>{kExpanded0, kCollapsed1}), 20000);
+
+    desktop.moveBy(0, 400, 4);
+    QElapsedTimer sinceLeave;
+    sinceLeave.start();
+    QVERIFY2(waitForCount(app, "mouse exited — scheduling collapse", 1), app.log().constData());
+    QVERIFY2(waitForCount(app, "collapse → 200.000000×36.000000", 1), app.log().constData());
+    // About 0.3 s after the pointer left, not at once.
+    QVERIFY2(sinceLeave.elapsed() >= 200, qPrintable(QString::number(sinceLeave.elapsed())));
+    QTRY_COMPARE_WITH_TIMEOUT(desktop.overlays(), (QList<QRect>{kCollapsed0, kCollapsed1}), 20000);
+    QCOMPARE(count(app.log(), "expand → "), 1);
+    stopCleanly(app);
+}
+
+void TestOverlayE2E::fileDragOpensPanelEarlyAndDropRunsTile()
+{
+    Desktop desktop;
+    QVERIFY(desktop.setUp());
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("report.txt"));
+    {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("hello\n");
+    }
+    desktop.warpTo(200, 500);
+    BrimletProcess app(desktop.display.environment());
+    QVERIFY(start(app));
+    QVERIFY2(waitForCount(app, "NotchWindowController created for screen", 2), app.log().constData());
+    QTRY_COMPARE_WITH_TIMEOUT(desktop.overlays().size(), 2, 20000);
+
+    QProcess source;
+    QVERIFY(startSource(source, desktop, 100, 400, {file}));
+
+    desktop.warpTo(200, 500);
+    desktop.xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
+    // Drag a little inside the source until the overlay has noticed.
+    QDeadlineTimer noticed(20000);
+    while (count(app.log(), "global file drag detected (1 file(s)) — proactively expanding") == 0
+           && !noticed.hasExpired()) {
+        desktop.moveBy(3, -3, 2);
+        QTest::qWait(50);
+    }
+    QVERIFY2(count(app.log(), "global file drag detected (1 file(s)) — proactively expanding") == 1,
+             app.log().constData());
+    // Open before the pointer got there, on one screen only.
+    QTRY_COMPARE_WITH_TIMEOUT(desktop.overlays(), (QList<QRect>{kExpanded0, kCollapsed1}), 20000);
+
+    // To the middle tile (zip) of the three default ones: window x 400.
+    const QByteArray where = desktop.xdotool({QStringLiteral("getmouselocation")});
+    static const QRegularExpression xy(QStringLiteral("x:(\\d+) y:(\\d+)"));
+    const auto m = xy.match(QString::fromUtf8(where));
+    QVERIFY(m.hasMatch());
+    desktop.moveBy(756 - m.captured(1).toInt(), 60 - m.captured(2).toInt(), 40);
+    QVERIFY2(waitForCount(app, "drag entered: 1 file(s)", 1), app.log().constData());
+    desktop.moveBy(2, 0, 2);
+    QTest::qWait(200);
+    desktop.xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+    QVERIFY2(waitForCount(app, "executing action: zip on 1 file(s)", 1), app.log().constData());
+    QVERIFY(count(app.log(), "drag performed: 1 file(s) at (") == 1);
+    QVERIFY(count(app.log(), "drag performed but no files") == 0);
+    // The archive lands beside the file, and the status says where.
+    QVERIFY2(waitForCount(app, "zip → Zipped to ", 1), app.log().constData());
+    QTRY_COMPARE_WITH_TIMEOUT(QDir(dir.path()).entryList({QStringLiteral("*.zip")}).size(), 1, 10000);
+
+    source.terminate();
+    source.waitForFinished(3000);
+    stopCleanly(app);
+}
+
+void TestOverlayE2E::dragReleasedElsewhereAndOtherDragsLeaveOverlayAlone()
+{
+    Desktop desktop;
+    QVERIFY(desktop.setUp());
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("photo.png"));
+    {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    BrimletProcess app(desktop.display.environment());
+    QVERIFY(start(app));
+    QVERIFY2(waitForCount(app, "NotchWindowController created for screen", 2), app.log().constData());
+    QTRY_COMPARE_WITH_TIMEOUT(desktop.overlays().size(), 2, 20000);
+    QProcess files;
+    QVERIFY(startSource(files, desktop, 100, 400, {file}));
+    QProcess text;
+    QVERIFY(startSource(text, desktop, 400, 400, {QStringLiteral("--text"), QStringLiteral("some words")}));
+
+    // A file drag that ends on its own source, away from the notch.
+    desktop.warpTo(200, 500);
+    desktop.xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
+    QDeadlineTimer noticed(20000);
+    while (count(app.log(), "proactively expanding") == 0 && !noticed.hasExpired()) {
+        desktop.moveBy(3, 3, 2);
+        QTest::qWait(50);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(desktop.overlays(), (QList<QRect>{kExpanded0, kCollapsed1}), 20000);
+    desktop.xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+    QVERIFY2(waitForCount(app, "global mouse up — drag ended outside notch, resetting drop state", 1),
+             app.log().constData());
+    QVERIFY2(waitForCount(app, "collapse → 200.000000×36.000000", 1), app.log().constData());
+    QTRY_COMPARE_WITH_TIMEOUT(desktop.overlays(), (QList<QRect>{kCollapsed0, kCollapsed1}), 20000);
+
+    // An ordinary drag on the desktop, then a text drag: neither opens anything.
+    desktop.warpTo(1000, 700);
+    desktop.xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
+    desktop.moveBy(60, 40, 10);
+    desktop.xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+    desktop.warpTo(500, 500);
+    desktop.xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
+    QDeadlineTimer read(20000);
+    while (count(app.log(), "drag data read: 0 file(s)") == 0 && !read.hasExpired()) {
+        desktop.moveBy(3, 3, 2);
+        QTest::qWait(50);
+    }
+    QVERIFY2(count(app.log(), "drag data read: 0 file(s)") == 1, app.log().constData());
+    desktop.moveBy(20, 20, 5);
+    desktop.xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+    QCOMPARE(count(app.log(), "proactively expanding"), 1);
+    QCOMPARE(desktop.overlays(), (QList<QRect>{kCollapsed0, kCollapsed1}));
+
+    files.terminate();
+    text.terminate();
+    files.waitForFinished(3000);
+    text.waitForFinished(3000);
+    stopCleanly(app);
+}
+
+QTEST_GUILESS_MAIN(TestOverlayE2E)
+#include "tst_overlay_e2e.moc"
