@@ -30,6 +30,7 @@
 #include <memory>
 
 Q_IMPORT_QML_PLUGIN(Brimlet_PreferencesPlugin)
+Q_IMPORT_QML_PLUGIN(Brimlet_AppPlugin)
 
 namespace {
 using W = NotchWidgetType;

@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Shapes
+import Brimlet.App
 
 // The collapsed notch at the preview's scale, hanging from the top of a
 // light backdrop.
@@ -18,26 +18,14 @@ Item {
         radius: 8
         color: Qt.rgba(pal.windowText.r, pal.windowText.g, pal.windowText.b, 0.06)
     }
-    // Square at the top, quadratic bottom corners, the radius as given.
-    Shape {
-        id: notch
+    // The overlay's own outline: square top, quadratic bottom corners.
+    BottomRoundedShape {
         objectName: "notch"
         width: preview.notchWidth
         height: preview.notchHeight
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.top: parent.top
-        antialiasing: true
-        ShapePath {
-            fillColor: "black"
-            strokeColor: "transparent"
-            fillRule: ShapePath.WindingFill
-            startX: 0; startY: 0
-            PathLine { x: notch.width; y: 0 }
-            PathLine { x: notch.width; y: notch.height - preview.cornerRadius }
-            PathQuad { x: notch.width - preview.cornerRadius; y: notch.height; controlX: notch.width; controlY: notch.height }
-            PathLine { x: preview.cornerRadius; y: notch.height }
-            PathQuad { x: 0; y: notch.height - preview.cornerRadius; controlX: 0; controlY: notch.height }
-            PathLine { x: 0; y: 0 }
-        }
+        radius: preview.cornerRadius
+        color: "black"
     }
 }
