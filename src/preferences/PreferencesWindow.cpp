@@ -16,7 +16,6 @@ PreferencesWindow::PreferencesWindow(NotchManager *manager, QWidget *parent)
 
 PreferencesWindow::PreferencesWindow(NotchManager *manager, PreferencesContext::Platform platform, QWidget *parent)
     : QWidget(parent)
-    , m_manager(manager)
     , m_context(new PreferencesContext(manager, std::move(platform), this))
     , m_quick(new QQuickWidget(this))
 {

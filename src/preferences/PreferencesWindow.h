@@ -25,7 +25,6 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    NotchManager *m_manager;
     PreferencesContext *m_context;
     QQuickWidget *m_quick;
 };
