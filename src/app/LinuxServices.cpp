@@ -90,8 +90,8 @@ NotchServices createLinuxServices(SettingsStore &store, QObject *owner)
                                                owner);
     }
 
-    // 10. Updates
-    s.updaterService = new UpdaterService(owner);
+    // 10. Updates: inform-only checks of the feed named at build time.
+    s.updaterService = new UpdaterService(store, UpdaterService::buildOptions(), owner);
 
     return s;
 }

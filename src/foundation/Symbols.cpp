@@ -79,6 +79,16 @@ const QHash<QString, QString> &table()
             {"rectangle.topthird.inset.filled", "web_asset"},
             {"airpodspro", "earbuds"},
             {"trash", "delete_outline"},
+            {"gearshape", "settings"},
+            {"rectangle.3.group", "view_module"},
+            {"person.2.fill", "people"},
+            {"tray.and.arrow.down.fill", "move_to_inbox"},
+            {"lock.shield", "security"},
+            {"info.circle", "info_outline"},
+            {"bell", "notifications_none"},
+            {"pencil", "edit"},
+            {"plus.circle", "add_circle_outline"},
+            {"checkmark", "check"},
         };
         QHash<QString, QString> m;
         for (const auto &p : pairs)

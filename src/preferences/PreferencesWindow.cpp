@@ -1,13 +1,63 @@
 #include "PreferencesWindow.h"
 
+#include "Log.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWidget>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
 PreferencesWindow::PreferencesWindow(NotchManager *manager, QWidget *parent)
+    : PreferencesWindow(manager, PreferencesContext::linuxPlatform(), parent)
+{
+}
+
+PreferencesWindow::PreferencesWindow(NotchManager *manager, PreferencesContext::Platform platform, QWidget *parent)
     : QWidget(parent)
-    , m_manager(manager)
+    , m_context(new PreferencesContext(manager, std::move(platform), this))
+    , m_quick(new QQuickWidget(this))
 {
     // Titled, closable and resizable, without a minimise button. Closing
     // only hides it: the next opening shows the same window.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
                    | Qt::WindowMaximizeButtonHint);
     setWindowTitle(QStringLiteral("Brimlet Preferences"));
-    resize(760, 520);
+    // The content asks for at least 720 × 620 and ideally 820 × 740.
+    setMinimumSize(720, 620);
+    resize(820, 740);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_quick);
+
+    m_quick->setResizeMode(QQuickWidget::SizeRootObjectToView);
+    m_quick->engine()->addImportPath(QStringLiteral("qrc:/"));
+    auto *component = new QQmlComponent(m_quick->engine(),
+                                        QUrl(QStringLiteral("qrc:/Brimlet/Preferences/PreferencesView.qml")), m_quick);
+    // Creating from a component that is not ready crashes in Qt 6.4.
+    QObject *root = component->isReady() ? component->createWithInitialProperties(
+                        {{QStringLiteral("context"), QVariant::fromValue(m_context)},
+                         {QStringLiteral("selection"), QStringLiteral("General")}})
+                                         : nullptr;
+    if (!root) {
+        qCWarning(lcAppDelegate) << "Preferences view failed to load:" << component->errorString();
+        return;
+    }
+    m_quick->setContent(component->url(), component, root);
+}
+
+PreferencesWindow::~PreferencesWindow()
+{
+    // The view goes first: its panes read the context until the end.
+    delete m_quick;
+}
+
+void PreferencesWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // Spontaneous events are the window system's own re-exposures.
+    if (!event->spontaneous())
+        Q_EMIT m_context->shown();
 }

@@ -1,0 +1,44 @@
+import QtQuick
+import QtQuick.Layouts
+import QtQuick.Controls.Fusion
+
+// Caption, slider and the formatted value.
+RowLayout {
+    id: row
+    property string label
+    property real value
+    property real from: 0
+    property real to: 1
+    property real stepSize: 0
+    // Formatted by the pane's state.
+    property string valueText
+    signal moved(real value)
+
+    Layout.fillWidth: true
+    SystemPalette { id: pal }
+
+    Label {
+        text: row.label
+        textFormat: Text.PlainText
+    }
+    Slider {
+        id: slider
+        objectName: "slider"
+        Layout.fillWidth: true
+        from: row.from
+        to: row.to
+        stepSize: row.stepSize
+        snapMode: row.stepSize > 0 ? Slider.SnapAlways : Slider.NoSnap
+        value: row.value
+        onMoved: row.moved(value)
+    }
+    Label {
+        objectName: "valueLabel"
+        text: row.valueText
+        textFormat: Text.PlainText
+        font.family: "monospace"
+        color: Qt.rgba(pal.windowText.r, pal.windowText.g, pal.windowText.b, 0.6)
+        horizontalAlignment: Text.AlignRight
+        Layout.preferredWidth: 52
+    }
+}

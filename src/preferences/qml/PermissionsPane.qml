@@ -1,0 +1,37 @@
+import QtQuick
+import QtQuick.Layouts
+import QtQuick.Controls.Fusion
+import Brimlet.Preferences
+
+// What the widgets can use right now, read afresh each time it is shown.
+FormPage {
+    id: pane
+    required property PreferencesContext context
+
+    PermissionsPaneState {
+        id: paneState
+        context: pane.context
+    }
+    Component.onCompleted: paneState.refresh()
+    // Shown again after the window was closed.
+    Connections {
+        target: pane.context
+        function onShown() { paneState.refresh() }
+    }
+
+    FormSection {
+        header: "Required Permissions"
+        footer: "Brimlet needs these permissions to power specific widgets. Click \"Open Settings\" to grant access in System Settings."
+        Repeater {
+            model: paneState.rows
+            PermRow {
+                required property int index
+                required property var modelData
+                objectName: "permRow" + index
+                context: pane.context
+                permission: modelData
+                onOpenSettings: paneState.openSettings(index)
+            }
+        }
+    }
+}

@@ -1,0 +1,100 @@
+import QtQuick
+import QtQuick.Layouts
+import QtQuick.Controls.Fusion
+import Brimlet.Preferences
+
+// The Preferences window's content: the six sections in a sidebar and the
+// selected section's pane, made afresh at each selection.
+Rectangle {
+    id: view
+    required property PreferencesContext context
+    // The selected section's title; never empty.
+    property string selection: "General"
+
+    implicitWidth: 820
+    implicitHeight: 740
+    color: pal.window
+    SystemPalette { id: pal }
+
+    SplitView {
+        anchors.fill: parent
+        orientation: Qt.Horizontal
+
+        Rectangle {
+            SplitView.minimumWidth: 160
+            SplitView.preferredWidth: 180
+            color: Qt.rgba(pal.windowText.r, pal.windowText.g, pal.windowText.b, 0.04)
+
+            ListView {
+                id: sidebar
+                objectName: "sidebar"
+                anchors.fill: parent
+                anchors.topMargin: 10
+                model: view.context.sectionTitles
+                currentIndex: view.context.sectionTitles.indexOf(view.selection)
+                delegate: ItemDelegate {
+                    id: sectionRow
+                    required property int index
+                    required property string modelData
+                    objectName: "section_" + modelData
+                    width: ListView.view.width
+                    highlighted: ListView.isCurrentItem
+                    onClicked: view.selection = modelData
+                    contentItem: Row {
+                        spacing: 8
+                        Text {
+                            text: view.context.sectionIcon(sectionRow.modelData)
+                            textFormat: Text.PlainText
+                            font.family: view.context.symbolFont
+                            font.pixelSize: 16
+                            color: pal.windowText
+                            anchors.verticalCenter: parent.verticalCenter
+                        }
+                        Label {
+                            text: sectionRow.modelData
+                            textFormat: Text.PlainText
+                            anchors.verticalCenter: parent.verticalCenter
+                        }
+                    }
+                }
+            }
+        }
+
+        ColumnLayout {
+            SplitView.fillWidth: true
+            spacing: 0
+            Label {
+                objectName: "navigationTitle"
+                text: view.selection
+                textFormat: Text.PlainText
+                font.pointSize: Qt.application.font.pointSize * 1.3
+                font.bold: true
+                Layout.margins: 14
+                Layout.bottomMargin: 4
+            }
+            Loader {
+                id: paneLoader
+                objectName: "paneLoader"
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                sourceComponent: {
+                    switch (view.selection) {
+                    case "Widgets": return widgetsPane
+                    case "Profiles": return profilesPane
+                    case "Drop Actions": return dropActionsPane
+                    case "Permissions": return permissionsPane
+                    case "About": return aboutPane
+                    default: return generalPane
+                    }
+                }
+            }
+        }
+    }
+
+    Component { id: generalPane; GeneralPane { objectName: "GeneralPane"; context: view.context } }
+    Component { id: widgetsPane; WidgetsPane { objectName: "WidgetsPane"; context: view.context } }
+    Component { id: profilesPane; ProfilesPane { objectName: "ProfilesPane"; context: view.context } }
+    Component { id: dropActionsPane; DropActionsPane { objectName: "DropActionsPane"; context: view.context } }
+    Component { id: permissionsPane; PermissionsPane { objectName: "PermissionsPane"; context: view.context } }
+    Component { id: aboutPane; AboutPane { objectName: "AboutPane"; context: view.context } }
+}

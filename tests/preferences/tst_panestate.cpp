@@ -1,0 +1,623 @@
+#include "BluetoothService.h"
+#include "CalendarService.h"
+#include "Clock.h"
+#include "DropActionsService.h"
+#include "GeneralPaneState.h"
+#include "PermissionsPaneState.h"
+#include "PrefsFormat.h"
+#include "PrefsSection.h"
+#include "PrefsTestSupport.h"
+#include "PrivateBus.h"
+#include "ProfilesPaneState.h"
+#include "DropActionsPaneState.h"
+#include "SettingsLauncher.h"
+#include "Symbols.h"
+#include "TodoService.h"
+#include "VdirEventStore.h"
+#include "WidgetsPaneState.h"
+#include "XdgAutostart.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cmath>
+#include <limits>
+#include <optional>
+
+using OptList = std::optional<QStringList>;
+using Page = SettingsLauncher::Page;
+using PermStatus = PermissionsPaneState::PermStatus;
+Q_DECLARE_METATYPE(OptList)
+Q_DECLARE_METATYPE(SettingsLauncher::Page)
+
+namespace {
+using W = NotchWidgetType;
+
+QList<DropActionID> ids(std::initializer_list<DropActionID> list)
+{
+    return QList<DropActionID>(list);
+}
+
+// Services over a calendar folder: a usable one, or one that cannot be made.
+NotchManager::ServicesFactory calendarServices(const QString &root)
+{
+    return [root](SettingsStore &store, QObject *owner) {
+        NotchServices s;
+        auto *events = new VdirEventStore(root, owner);
+        s.calendarService = new CalendarService(events, Clock::system(), owner);
+        s.todoService = new TodoService(store, events, Clock::system(), owner);
+        s.bluetoothService = new BluetoothService(owner);
+        return s;
+    };
+}
+NotchManager::ServicesFactory dropServices(const QString &desktop)
+{
+    return [desktop](SettingsStore &store, QObject *owner) {
+        NotchServices s;
+        s.dropService = new DropActionsService(&store, desktop, DropActionBackends{}, owner);
+        return s;
+    };
+}
+
+QJsonObject storedConfig(const SettingsStore &store)
+{
+    return QJsonDocument::fromJson(store.data(QStringLiteral("drop_actions_config_v1")).value_or(QByteArray())).object();
+}
+} // namespace
+
+class TestPaneState : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void sections()
+    {
+        QStringList titles;
+        for (PrefsSection s : PrefsSections::allCases()) {
+            titles << PrefsSections::rawValue(s);
+            QCOMPARE(PrefsSections::fromRawValue(PrefsSections::rawValue(s)), std::optional<PrefsSection>(s));
+            QVERIFY2(Symbols::has(PrefsSections::icon(s)), qPrintable(PrefsSections::icon(s)));
+        }
+        QCOMPARE(titles, (QStringList{QStringLiteral("General"), QStringLiteral("Widgets"), QStringLiteral("Profiles"),
+                                      QStringLiteral("Drop Actions"), QStringLiteral("Permissions"),
+                                      QStringLiteral("About")}));
+        for (const char *other : {"general", "Drop actions", "DropActions", " General", ""})
+            QVERIFY2(!PrefsSections::fromRawValue(QString::fromLatin1(other)), other);
+    }
+
+    void formats_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("points whole") << "points" << 200.0 << "200 pt";
+        QTest::newRow("points fraction up") << "points" << 200.6 << "201 pt";
+        QTest::newRow("points tie to even") << "points" << 120.5 << "120 pt";
+        QTest::newRow("points zero") << "points" << 0.0 << "0 pt";
+        QTest::newRow("weight low end") << "weight" << 0.3 << QStringLiteral("0.3\u00d7");
+        QTest::newRow("weight high end") << "weight" << 3.0 << QStringLiteral("3.0\u00d7");
+        QTest::newRow("weight one") << "weight" << 1.0 << QStringLiteral("1.0\u00d7");
+        QTest::newRow("weight grid") << "weight" << 1.85 << QStringLiteral("1.9\u00d7");
+    }
+    void formats()
+    {
+        QFETCH(QString, kind);
+        QFETCH(double, value);
+        QTEST(kind == QLatin1String("points") ? PrefsFormat::points(value) : PrefsFormat::weight(value), "text");
+    }
+
+    void snapWeight_data()
+    {
+        QTest::addColumn<double>("in");
+        QTest::addColumn<double>("out");
+        QTest::newRow("float noise") << 1.2499999 << 1.25;
+        QTest::newRow("between steps") << 0.97 << 0.95;
+        QTest::newRow("below range") << 0.1 << 0.3;
+        QTest::newRow("above range") << 5.0 << 3.0;
+        QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN() << 1.0;
+    }
+    void snapWeight()
+    {
+        QFETCH(double, in);
+        QFETCH(double, out);
+        QCOMPARE(PrefsFormat::snapWeight(in), out);
+    }
+
+    void folderName_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("plain") << "/home/ada/Desktop" << "Desktop";
+        QTest::newRow("trailing slash") << "/home/ada/Desktop/" << "Desktop";
+        QTest::newRow("shelf") << "/home/ada/Desktop/Brimlet Shelf" << "Brimlet Shelf";
+        QTest::newRow("root") << "/" << "/";
+        QTest::newRow("none") << "" << "";
+    }
+    void folderName()
+    {
+        QFETCH(QString, path);
+        QTEST(PrefsFormat::folderName(path), "name");
+    }
+
+    void settingsCommand_data()
+    {
+        QTest::addColumn<Page>("page");
+        QTest::addColumn<QString>("desktop");
+        QTest::addColumn<QStringList>("installed");
+        QTest::addColumn<OptList>("command");
+        const QStringList both{QStringLiteral("gnome-control-center"), QStringLiteral("systemsettings")};
+        QTest::newRow("gnome bluetooth") << Page::Bluetooth << "GNOME" << both
+                                         << OptList({QStringLiteral("/usr/bin/gnome-control-center"),
+                                                     QStringLiteral("bluetooth")});
+        QTest::newRow("ubuntu session") << Page::Notifications << "ubuntu:GNOME" << both
+                                        << OptList({QStringLiteral("/usr/bin/gnome-control-center"),
+                                                    QStringLiteral("notifications")});
+        QTest::newRow("kde notifications") << Page::Notifications << "KDE" << both
+                                           << OptList({QStringLiteral("/usr/bin/systemsettings"),
+                                                       QStringLiteral("kcm_notifications")});
+        QTest::newRow("gnome without its tool") << Page::Bluetooth << "GNOME" << QStringList{} << OptList();
+        QTest::newRow("unknown desktop") << Page::Bluetooth << "XFCE" << both << OptList();
+        QTest::newRow("no desktop") << Page::Notifications << "" << both << OptList();
+        QTest::newRow("calendar folders") << Page::Calendar << "GNOME" << both << OptList();
+        QTest::newRow("task lists") << Page::Reminders << "KDE" << both << OptList();
+    }
+    void settingsCommand()
+    {
+        QFETCH(Page, page);
+        QFETCH(QString, desktop);
+        QFETCH(QStringList, installed);
+        const auto find = [&](const QString &program) {
+            return installed.contains(program) ? QStringLiteral("/usr/bin/") + program : QString();
+        };
+        QTEST(SettingsLauncher::command(page, desktop, find), "command");
+    }
+
+    void launchAtLogin_data()
+    {
+        QTest::addColumn<bool>("registered");
+        QTest::addColumn<bool>("registerOk");
+        QTest::addColumn<bool>("unregisterOk");
+        QTest::addColumn<bool>("toggleTo");
+        QTest::addColumn<QStringList>("calls");
+        QTest::addColumn<bool>("shown");
+        const QString reg = QStringLiteral("register");
+        const QString unreg = QStringLiteral("unregister");
+        QTest::newRow("switch on") << false << true << true << true << QStringList{reg} << true;
+        QTest::newRow("switch off") << true << true << true << false << QStringList{unreg} << false;
+        // The failed registration turns the switch back off, which removes it once more.
+        QTest::newRow("registration fails") << false << false << true << true << QStringList{reg, unreg} << false;
+        QTest::newRow("both fail") << false << false << false << true << QStringList{reg, unreg} << false;
+        QTest::newRow("removal fails") << true << true << false << false << QStringList{unreg, reg} << true;
+        QTest::newRow("same value does nothing") << true << true << true << true << QStringList{} << true;
+    }
+    void launchAtLogin()
+    {
+        QFETCH(bool, registered);
+        QFETCH(bool, registerOk);
+        QFETCH(bool, unregisterOk);
+        QFETCH(bool, toggleTo);
+        PrefsFixture f;
+        f.loginItem->registered = registered;
+        f.loginItem->registerOk = registerOk;
+        f.loginItem->unregisterOk = unregisterOk;
+        GeneralPaneState pane;
+        pane.setContext(f.context.get());
+        QCOMPARE(pane.launchAtLogin(), registered);
+        pane.setLaunchAtLogin(toggleTo);
+        QTEST(f.loginItem->calls, "calls");
+        QTEST(pane.launchAtLogin(), "shown");
+        QCOMPARE(pane.launchAtLogin(), f.loginItem->registered);
+    }
+
+    void launchAtLoginWithAutostartFiles()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        {
+            PreferencesContext::Platform platform;
+            platform.loginItem = std::make_unique<XdgAutostart>(dir.filePath(QStringLiteral("autostart")),
+                                                                QStringLiteral("/usr/bin/brimlet"));
+            PrefsFixture f({}, std::move(platform));
+            GeneralPaneState pane;
+            pane.setContext(f.context.get());
+            QVERIFY(!pane.launchAtLogin());
+            pane.setLaunchAtLogin(true);
+            QVERIFY(pane.launchAtLogin());
+            QVERIFY(QFile::exists(dir.filePath(QStringLiteral("autostart/brimlet.desktop"))));
+
+            // Made outside while the pane stays: the switch does not follow,
+            // a new pane does.
+            QVERIFY(QFile::remove(dir.filePath(QStringLiteral("autostart/brimlet.desktop"))));
+            QVERIFY(pane.launchAtLogin());
+            GeneralPaneState again;
+            again.setContext(f.context.get());
+            QVERIFY(!again.launchAtLogin());
+        }
+        {
+            // A file where the folder should be: registration cannot succeed.
+            QFile blocker(dir.filePath(QStringLiteral("blocked")));
+            QVERIFY(blocker.open(QIODevice::WriteOnly));
+            blocker.close();
+            PreferencesContext::Platform platform;
+            platform.loginItem = std::make_unique<XdgAutostart>(dir.filePath(QStringLiteral("blocked")),
+                                                                QStringLiteral("/usr/bin/brimlet"));
+            PrefsFixture f({}, std::move(platform));
+            GeneralPaneState pane;
+            pane.setContext(f.context.get());
+            pane.setLaunchAtLogin(true);
+            QVERIFY(!pane.launchAtLogin());
+        }
+    }
+
+    void previewFollowsTheDimensions()
+    {
+        PrefsFixture f;
+        GeneralPaneState pane;
+        pane.setContext(f.context.get());
+        QCOMPARE(pane.previewWidth(), 110.0);
+        QVERIFY(qFuzzyCompare(pane.previewHeight(), 19.8));
+        QVERIFY(qFuzzyCompare(pane.previewRadius(), 5.5));
+        QSignalSpy changed(&pane, &GeneralPaneState::previewChanged);
+        f.manager->setNotchWidth(300);
+        QCOMPARE(changed.count(), 1);
+        QVERIFY(qFuzzyCompare(pane.previewWidth(), 165.0));
+    }
+
+    void dropText_data()
+    {
+        QTest::addColumn<QVariant>("text");
+        QTest::addColumn<NotchWidgetType>("result");
+        // The right zone holds clock by default.
+        QTest::newRow("a kind") << QVariant(QStringLiteral("weather")) << W::Weather;
+        QTest::newRow("none empties") << QVariant(QStringLiteral("none")) << W::None;
+        QTest::newRow("capital letter") << QVariant(QStringLiteral("Weather")) << W::None;
+        QTest::newRow("trailing newline") << QVariant(QStringLiteral("weather\n")) << W::None;
+        QTest::newRow("leading space") << QVariant(QStringLiteral(" weather")) << W::None;
+        QTest::newRow("empty text") << QVariant(QString()) << W::None;
+        QTest::newRow("no text") << QVariant() << W::None;
+        QTest::newRow("not text") << QVariant(3) << W::None;
+    }
+    void dropText()
+    {
+        QFETCH(QVariant, text);
+        QFETCH(NotchWidgetType, result);
+        PrefsFixture f;
+        f.manager->setCenterWidget(W::None);
+        WidgetsPaneState pane;
+        pane.setManager(f.manager.get());
+        QSignalSpy changed(f.manager.get(), &NotchManager::centerWidgetChanged);
+        pane.dropText(NotchManager::Center, text);
+        // Answered first; the zone changes on the next turn.
+        QCOMPARE(changed.count(), 0);
+        QCoreApplication::processEvents();
+        QCOMPARE(f.manager->centerWidget(), result);
+        const bool kind = text.typeId() == QMetaType::QString && NotchWidgetTypes::fromRawValue(text.toString());
+        QCOMPARE(changed.count(), kind ? 1 : 0);
+        if (kind)
+            QCOMPARE(f.store.string(QStringLiteral("centerWidget")),
+                     std::optional<QString>(NotchWidgetTypes::rawValue(result)));
+    }
+
+    void zoneEdits()
+    {
+        PrefsFixture f;
+        WidgetsPaneState pane;
+        pane.setManager(f.manager.get());
+        QCOMPARE(pane.paletteKinds().size(), 15);
+        QCOMPARE(pane.paletteKinds().first(), QStringLiteral("media"));
+        QCOMPARE(pane.paletteKinds().last(), QStringLiteral("dropActions"));
+        QVERIFY(!pane.paletteKinds().contains(QStringLiteral("none")));
+
+        // Dragging the left zone's kind onto the right copies it.
+        f.manager->setLeftWidget(W::Clock);
+        f.manager->setRightWidget(W::Weather);
+        pane.dropText(NotchManager::Right, pane.zoneKind(NotchManager::Left));
+        QCoreApplication::processEvents();
+        QCOMPARE(f.manager->leftWidget(), W::Clock);
+        QCOMPARE(f.manager->rightWidget(), W::Clock);
+
+        pane.clearZone(NotchManager::Left);
+        QCOMPARE(f.manager->leftWidget(), W::None);
+        QCOMPARE(f.store.string(QStringLiteral("leftWidget")), std::optional<QString>(QStringLiteral("none")));
+
+        pane.setZoneWidth(NotchManager::Left, 1.2499999);
+        QCOMPARE(f.manager->leftZoneWidth(), 1.25);
+        QCOMPARE(f.store.number(QStringLiteral("leftZoneWidth")), std::optional<double>(1.25));
+    }
+
+    void resetWritesAllFiveWidths()
+    {
+        PrefsFixture f;
+        WidgetsPaneState pane;
+        pane.setManager(f.manager.get());
+        QCoreApplication::processEvents();
+        QSignalSpy rebuilt(f.manager.get(), &NotchManager::notchApplied);
+        QList<QSignalSpy *> spies;
+        for (const QString &property : pane.widthProperties())
+            QVERIFY(!f.store.contains(property));
+        QSignalSpy farLeft(f.manager.get(), &NotchManager::farLeftZoneWidthChanged);
+        QSignalSpy farRight(f.manager.get(), &NotchManager::farRightZoneWidthChanged);
+        // All at 1.0 already: still written, and the windows rebuilt.
+        pane.resetZoneWidths();
+        for (const QString &property : pane.widthProperties())
+            QCOMPARE(f.store.number(property), std::optional<double>(1.0));
+        QCOMPARE(farLeft.count(), 1);
+        QCOMPARE(farRight.count(), 1);
+        QTRY_VERIFY(rebuilt.count() >= 1);
+    }
+
+    void profileRows()
+    {
+        PrefsFixture f;
+        ProfilesPaneState pane;
+        pane.setManager(f.manager.get());
+        const int builtIns = int(f.manager->profiles().size());
+        QCOMPARE(builtIns, 4);
+        for (int i = 0; i < 4; ++i)
+            QVERIFY(ProfilesPaneState::isProtected(i));
+        QVERIFY(!ProfilesPaneState::isProtected(4));
+
+        // Save stays off until a character is typed; a space is a name.
+        pane.setShowNew(true);
+        QVERIFY(!pane.canSave());
+        pane.save();
+        QCOMPARE(f.manager->profiles().size(), 4);
+        pane.setNewName(QStringLiteral(" "));
+        QVERIFY(pane.canSave());
+        pane.save();
+        QCOMPARE(f.manager->profiles().size(), 5);
+        QCOMPARE(f.manager->profiles().last().name, QStringLiteral(" "));
+        QCOMPARE(f.manager->activeProfileIndex(), 4);
+        QCOMPARE(pane.newName(), QString());
+        QVERIFY(!pane.showNew());
+
+        pane.setShowNew(true);
+        pane.setNewName(QStringLiteral("Half"));
+        pane.cancel();
+        QVERIFY(!pane.showNew());
+        QCOMPARE(pane.newName(), QString());
+        QCOMPARE(f.manager->profiles().size(), 5);
+
+        pane.apply(1);
+        QCOMPARE(f.manager->activeProfileIndex(), 1);
+    }
+
+    void renaming()
+    {
+        PrefsFixture f;
+        f.manager->saveCurrentAsProfile(QStringLiteral("Work"));
+        f.manager->saveCurrentAsProfile(QStringLiteral("Home"));
+        ProfilesPaneState pane;
+        pane.setManager(f.manager.get());
+
+        pane.startEditing(4);
+        QCOMPARE(pane.editingIndex(), 4);
+        QCOMPARE(pane.editingName(), QStringLiteral("Work"));
+        pane.setEditingName(QStringLiteral("Typed"));
+        // Moving to another row drops what was typed.
+        pane.startEditing(5);
+        QCOMPARE(pane.editingName(), QStringLiteral("Home"));
+        pane.setEditingName(QStringLiteral(" Cottage "));
+        pane.commitEditing();
+        QCOMPARE(pane.editingIndex(), -1);
+        QCOMPARE(f.manager->profiles().at(5).name, QStringLiteral(" Cottage "));
+        QCOMPARE(f.manager->profiles().at(4).name, QStringLiteral("Work"));
+
+        // An emptied field ends editing without a change.
+        pane.startEditing(4);
+        pane.setEditingName(QString());
+        pane.commitEditing();
+        QCOMPARE(pane.editingIndex(), -1);
+        QCOMPARE(f.manager->profiles().at(4).name, QStringLiteral("Work"));
+
+        // A deletion while a row is being renamed ends the rename, so the
+        // typed name cannot land on the profile that moved into its place.
+        pane.startEditing(5);
+        pane.setEditingName(QStringLiteral("Renamed"));
+        pane.remove(4);
+        QCOMPARE(pane.editingIndex(), -1);
+        pane.commitEditing();
+        QCOMPARE(f.manager->profileNames().last(), QStringLiteral(" Cottage "));
+    }
+
+    void actionToggles()
+    {
+        QTemporaryDir desktop;
+        QVERIFY(desktop.isValid());
+        PrefsFixture f(dropServices(desktop.path()));
+        DropActionsService &service = *f.manager->dropService();
+        DropActionsPaneState pane;
+        pane.setContext(f.context.get());
+        QCOMPARE(pane.service(), &service);
+        QCOMPARE(pane.actions().size(), 11);
+        QCOMPARE(pane.actions().first(), QStringLiteral("shelf"));
+        QCOMPARE(pane.enabledFlags().at(2), QVariant(true));
+
+        QSignalSpy changed(&service, &DropActionsService::enabledActionsChanged);
+        QSignalSpy flags(&pane, &DropActionsPaneState::enabledFlagsChanged);
+        // Off and on again moves an action to the end.
+        pane.setActionEnabled(QStringLiteral("zip"), false);
+        pane.setActionEnabled(QStringLiteral("zip"), true);
+        QCOMPARE(service.enabledActions(), ids({DropActionID::AirDrop, DropActionID::Unzip, DropActionID::Zip}));
+        QCOMPARE(storedConfig(f.store).value(QLatin1String("enabledActions")).toVariant().toStringList(),
+                 (QStringList{QStringLiteral("airDrop"), QStringLiteral("unzip"), QStringLiteral("zip")}));
+        QCOMPARE(changed.count(), 2);
+        QCOMPARE(flags.count(), 2);
+
+        // One switch-off removes every occurrence.
+        service.setEnabledActions(ids({DropActionID::Copy, DropActionID::Zip, DropActionID::Copy}));
+        pane.setActionEnabled(QStringLiteral("copy"), false);
+        QCOMPARE(service.enabledActions(), ids({DropActionID::Zip}));
+        pane.setActionEnabled(QStringLiteral("zip"), false);
+        QCOMPARE(service.enabledActions(), ids({}));
+        QCOMPARE(storedConfig(f.store).value(QLatin1String("enabledActions")).toVariant(), QVariant(QVariantList()));
+        for (const QVariant &flag : pane.enabledFlags())
+            QCOMPARE(flag, QVariant(false));
+
+        pane.setActionEnabled(QStringLiteral("Zip"), true);
+        QCOMPARE(service.enabledActions(), ids({}));
+        QCOMPARE(DropActionsPaneState::title(QStringLiteral("openWith")), QStringLiteral("Open With"));
+    }
+
+    void folderAndFormat()
+    {
+        QTemporaryDir desktop;
+        QVERIFY(desktop.isValid());
+        QString answer;
+        int asked = 0;
+        PreferencesContext::Platform platform;
+        platform.chooseFolder = [&] {
+            ++asked;
+            return answer;
+        };
+        PrefsFixture f(dropServices(desktop.path()), std::move(platform));
+        DropActionsService &service = *f.manager->dropService();
+        DropActionsPaneState pane;
+        pane.setContext(f.context.get());
+
+        const QString before = service.copyFolder();
+        // A cancelled dialog changes nothing.
+        pane.chooseFolder(DropActionsPaneState::CopyFolder);
+        QCOMPARE(asked, 1);
+        QCOMPARE(service.copyFolder(), before);
+        answer = desktop.filePath(QStringLiteral("Out"));
+        pane.chooseFolder(DropActionsPaneState::CopyFolder);
+        QCOMPARE(service.copyFolder(), answer);
+        QCOMPARE(storedConfig(f.store).value(QLatin1String("copyFolderPath")).toString(), answer);
+        pane.chooseFolder(DropActionsPaneState::ShelfFolder);
+        QCOMPARE(service.shelfFolder(), answer);
+        pane.setFolder(DropActionsPaneState::MoveFolder, desktop.path());
+        QCOMPARE(service.moveFolder(), desktop.path());
+
+        QCOMPARE(pane.formatIndex(), 0);
+        QSignalSpy format(&pane, &DropActionsPaneState::formatChanged);
+        pane.setFormat(pane.formatValues().at(pane.formatLabels().indexOf(QStringLiteral("JPEG"))));
+        QCOMPARE(service.imageConvertFormat(), QStringLiteral("jpg"));
+        QCOMPARE(storedConfig(f.store).value(QLatin1String("imageConvertFormat")).toString(), QStringLiteral("jpg"));
+        QCOMPARE(pane.formatIndex(), 1);
+        QCOMPARE(format.count(), 1);
+        // A stored value other than the four selects no segment.
+        service.setImageConvertFormat(QStringLiteral("jpeg"));
+        QCOMPARE(pane.formatIndex(), -1);
+        service.setImageConvertFormat(QStringLiteral("PNG"));
+        QCOMPARE(pane.formatIndex(), -1);
+    }
+
+    void permissionsWithoutServices()
+    {
+        PreferencesContext::Platform platform;
+        QList<QStringList> opened;
+        platform.settingsCommand = [](Page page) -> OptList {
+            if (page == Page::Bluetooth)
+                return QStringList{QStringLiteral("/usr/bin/tool"), QStringLiteral("bluetooth")};
+            return std::nullopt;
+        };
+        platform.openSettings = [&](const QStringList &c) { opened << c; };
+        PrefsFixture f({}, std::move(platform));
+        PermissionsPaneState pane;
+        pane.setContext(f.context.get());
+        for (int row = 0; row < PermissionsPaneState::RowCount; ++row)
+            QCOMPARE(pane.status(PermissionsPaneState::Row(row)), PermStatus::NotDetermined);
+        QCOMPARE(pane.rows().at(3).toMap().value(QStringLiteral("badge")), QVariant(QStringLiteral("Not requested")));
+
+        pane.refresh();
+        // No bus: the notification row learns it on the next turn.
+        QCOMPARE(pane.status(PermissionsPaneState::NotificationsRow), PermStatus::NotDetermined);
+        QTRY_COMPARE(pane.status(PermissionsPaneState::NotificationsRow), PermStatus::Denied);
+        QCOMPARE(pane.status(PermissionsPaneState::CalendarRow), PermStatus::NotDetermined);
+
+        const QVariantList rows = pane.rows();
+        QCOMPARE(rows.at(2).toMap().value(QStringLiteral("title")), QVariant(QStringLiteral("Bluetooth")));
+        QCOMPARE(rows.at(2).toMap().value(QStringLiteral("canOpenSettings")), QVariant(true));
+        QCOMPARE(rows.at(3).toMap().value(QStringLiteral("canOpenSettings")), QVariant(false));
+        pane.openSettings(3);
+        pane.openSettings(7);
+        QVERIFY(opened.isEmpty());
+        pane.openSettings(2);
+        QCOMPARE(opened, (QList<QStringList>{{QStringLiteral("/usr/bin/tool"), QStringLiteral("bluetooth")}}));
+    }
+
+    void permissionsFromServices_data()
+    {
+        QTest::addColumn<bool>("usableFolder");
+        QTest::addColumn<PermStatus>("expected");
+        QTest::newRow("folders usable") << true << PermStatus::Granted;
+        QTest::newRow("folders unusable") << false << PermStatus::Denied;
+    }
+    void permissionsFromServices()
+    {
+        QFETCH(bool, usableFolder);
+        QFETCH(PermStatus, expected);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QString root = dir.filePath(QStringLiteral("calendars"));
+        if (!usableFolder) {
+            QFile blocker(root);
+            QVERIFY(blocker.open(QIODevice::WriteOnly));
+            blocker.close();
+            root += QStringLiteral("/inside");
+        }
+        PrefsFixture f(calendarServices(root));
+        const bool answered = QTest::qWaitFor([&] {
+            return f.manager->calendarService()->isAuthorized() == usableFolder
+                && f.manager->todoService()->isAuthorized() == usableFolder;
+        }, 5000);
+        QVERIFY(answered);
+        QTest::qWait(50);
+        PermissionsPaneState pane;
+        pane.setContext(f.context.get());
+        pane.refresh();
+        QCOMPARE(pane.status(PermissionsPaneState::CalendarRow), expected);
+        QCOMPARE(pane.status(PermissionsPaneState::RemindersRow), expected);
+        // No adapter.
+        QCOMPARE(pane.status(PermissionsPaneState::BluetoothRow), PermStatus::Denied);
+        QCOMPARE(pane.rows().at(0).toMap().value(QStringLiteral("badge")),
+                 QVariant(PermissionsPaneState::badgeText(expected)));
+        QCOMPARE(pane.rows().at(0).toMap().value(QStringLiteral("canOpenSettings")), QVariant(false));
+    }
+
+    void notificationServer()
+    {
+        PrivateBus bus;
+        QVERIFY(bus.isRunning());
+        {
+            // A bus without a server.
+            PreferencesContext::Platform platform;
+            platform.notificationBus = bus.connection();
+            PrefsFixture f({}, std::move(platform));
+            PermissionsPaneState pane;
+            pane.setContext(f.context.get());
+            pane.refresh();
+            QCOMPARE(pane.status(PermissionsPaneState::NotificationsRow), PermStatus::NotDetermined);
+            QTRY_COMPARE(pane.status(PermissionsPaneState::NotificationsRow), PermStatus::Denied);
+        }
+        QVERIFY(bus.startDbusMock(QStringLiteral("notification_daemon"), QStringLiteral("org.freedesktop.Notifications"),
+                                  false));
+        PreferencesContext::Platform platform;
+        platform.notificationBus = bus.connection();
+        PrefsFixture f({}, std::move(platform));
+        {
+            PermissionsPaneState pane;
+            pane.setContext(f.context.get());
+            pane.refresh();
+            QCOMPARE(pane.status(PermissionsPaneState::NotificationsRow), PermStatus::NotDetermined);
+            QTRY_COMPARE(pane.status(PermissionsPaneState::NotificationsRow), PermStatus::Granted);
+            QCOMPARE(pane.rows().at(3).toMap().value(QStringLiteral("badge")), QVariant(QStringLiteral("Granted")));
+        }
+        {
+            // A pane that is gone before the answer arrives drops it.
+            auto pane = std::make_unique<PermissionsPaneState>();
+            pane->setContext(f.context.get());
+            pane->refresh();
+            pane.reset();
+            QTest::qWait(300);
+        }
+    }
+};
+
+QTEST_MAIN(TestPaneState)
+#include "tst_panestate.moc"
