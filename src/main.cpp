@@ -23,6 +23,7 @@ Q_IMPORT_QML_PLUGIN(Brimlet_AppPlugin)
 Q_IMPORT_QML_PLUGIN(Brimlet_NowPlayingPlugin)
 Q_IMPORT_QML_PLUGIN(Brimlet_DropActionsPlugin)
 Q_IMPORT_QML_PLUGIN(Brimlet_WidgetsPlugin)
+Q_IMPORT_QML_PLUGIN(Brimlet_PreferencesPlugin)
 
 // Which view each zone kind, the drop row and the collapsed strip show.
 static void registerViews()
