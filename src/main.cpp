@@ -1,4 +1,6 @@
+#include "AppAppearance.h"
 #include "AppDelegate.h"
+#include "AppearancePortal.h"
 #include "Log.h"
 #include "NotchServices.h"
 #include "NotificationServerCheck.h"
@@ -63,6 +65,10 @@ int main(int argc, char *argv[])
     // Closing Preferences while the overlay is off must not quit.
     QApplication::setQuitOnLastWindowClosed(false);
     quitOnTerminationSignals(&app);
+    // Qt 6.4 does not follow the desktop's light or dark preference by itself.
+    AppearancePortal desktopAppearance(QDBusConnection::sessionBus());
+    AppAppearance::instance().followDesktop(&desktopAppearance);
+    desktopAppearance.start();
 
     std::unique_ptr<SettingsStore> store;
     std::unique_ptr<AppDelegate> delegate;

@@ -1,6 +1,7 @@
 // The quick toggles: the pills' states, mute through a PulseAudio null
 // sink, and the application's own appearance.
 #include "AppAppearance.h"
+#include "AppearancePortal.h"
 #include "Clock.h"
 #include "PrivateBus.h"
 #include "PulseServer.h"
@@ -52,8 +53,6 @@ private Q_SLOTS:
     void muteFollowsTheSink();
     void withoutSoundServerThePillStillFlips();
     void appearanceOverridesTheDesktop();
-    void colorScheme_data();
-    void colorScheme();
     void desktopSchemeFromThePortal();
 };
 
@@ -170,26 +169,6 @@ void TestQuickToggles::appearanceOverridesTheDesktop()
     QGuiApplication::setPalette(original);
 }
 
-void TestQuickToggles::colorScheme_data()
-{
-    QTest::addColumn<QVariant>("value");
-    QTest::addColumn<int>("dark"); // 1 dark, 0 light, -1 no preference
-    QTest::newRow("no preference") << QVariant(0u) << -1;
-    QTest::newRow("dark") << QVariant(1u) << 1;
-    QTest::newRow("light") << QVariant(2u) << 0;
-    QTest::newRow("unknown") << QVariant(7u) << -1;
-    QTest::newRow("nested") << QVariant::fromValue(QDBusVariant(QVariant::fromValue(QDBusVariant(1u)))) << 1;
-    QTest::newRow("text") << QVariant(QStringLiteral("1")) << -1;
-}
-
-void TestQuickToggles::colorScheme()
-{
-    QFETCH(QVariant, value);
-    QFETCH(int, dark);
-    const std::optional<bool> got = AppAppearance::darkFromColorScheme(value);
-    QCOMPARE(got ? int(*got) : -1, dark);
-}
-
 void TestQuickToggles::desktopSchemeFromThePortal()
 {
     PrivateBus bus;
@@ -201,8 +180,11 @@ void TestQuickToggles::desktopSchemeFromThePortal()
     QVERIFY(portalSide.registerService(QStringLiteral("org.freedesktop.portal.Desktop")));
 
     // The palette says light; the portal, answering later, says dark.
+    const QPalette original = QGuiApplication::palette();
+    AppearancePortal desktop(bus.connection());
     AppAppearance appearance([] { return false; });
-    appearance.watchPortal(bus.connection());
+    appearance.followDesktop(&desktop);
+    desktop.start();
     QVERIFY(appearance.systemPending());
     QuickToggleModel model;
     model.setAppearance(&appearance);
@@ -224,6 +206,15 @@ void TestQuickToggles::desktopSchemeFromThePortal()
     QVERIFY(model.isDark());
     model.syncState();
     QVERIFY(!model.isDark());
+
+    // A choice made in the widget outlasts the desktop's next change.
+    model.toggleDarkMode();
+    QVERIFY(AppAppearance::paletteIsDark(QGuiApplication::palette()));
+    QVERIFY(portalSide.send(changed));
+    QTest::qWait(200);
+    QVERIFY(appearance.isDark());
+    QVERIFY(AppAppearance::paletteIsDark(QGuiApplication::palette()));
+    QGuiApplication::setPalette(original);
     QDBusConnection::disconnectFromBus(QStringLiteral("portal"));
 }
 

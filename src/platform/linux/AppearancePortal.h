@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDBusConnection>
+#include <QDBusMessage>
 #include <QDBusVariant>
 #include <QObject>
 #include <QPalette>
@@ -24,6 +25,8 @@ public:
     // Asks the portal once and listens for its changes.
     void start();
     ColorScheme colorScheme() const { return m_scheme; }
+    // Started and not answered yet.
+    bool isPending() const { return m_pending; }
 
     // A reply of ReadOne or Read (a variant, possibly nested) as a scheme.
     static ColorScheme schemeFromReply(const QVariant &value);
@@ -32,9 +35,13 @@ public:
 
 Q_SIGNALS:
     void colorSchemeChanged();
+    // The first answer came, or the portal gave none.
+    void settled();
 
 private Q_SLOTS:
-    void onSettingChanged(const QString &ns, const QString &key, const QDBusVariant &value);
+    // SettingChanged(s namespace, s key, v value), taken as a message so a
+    // peer's odd argument types cannot keep it from arriving.
+    void onSettingChanged(const QDBusMessage &message);
 
 private:
     void read(bool readOne);
@@ -43,4 +50,5 @@ private:
     QDBusConnection m_bus;
     QPalette m_defaultPalette;
     ColorScheme m_scheme = ColorScheme::NoPreference;
+    bool m_pending = false;
 };

@@ -49,7 +49,8 @@ void AppearancePortal::start()
     if (!m_bus.isConnected())
         return;
     m_bus.connect(kService, kPath, kInterface, QStringLiteral("SettingChanged"), this,
-                  SLOT(onSettingChanged(QString, QString, QDBusVariant)));
+                  SLOT(onSettingChanged(QDBusMessage)));
+    m_pending = true;
     read(true);
 }
 
@@ -70,17 +71,20 @@ void AppearancePortal::read(bool readOne)
             }
             qCInfo(lcPlatform, "no desktop appearance preference (%s); keeping the default look",
                    qUtf8Printable(reply.errorName()));
+            m_pending = false;
+            Q_EMIT settled();
             return;
         }
-        if (!reply.arguments().isEmpty())
-            apply(schemeFromReply(reply.arguments().constFirst()));
+        apply(reply.arguments().isEmpty() ? ColorScheme::NoPreference
+                                          : schemeFromReply(reply.arguments().constFirst()));
     });
 }
 
-void AppearancePortal::onSettingChanged(const QString &ns, const QString &key, const QDBusVariant &value)
+void AppearancePortal::onSettingChanged(const QDBusMessage &message)
 {
-    if (ns == kNamespace && key == kKey)
-        apply(schemeFromReply(value.variant()));
+    const QList<QVariant> args = message.arguments();
+    if (args.size() == 3 && args.at(0).toString() == kNamespace && args.at(1).toString() == kKey)
+        apply(schemeFromReply(args.at(2)));
 }
 
 AppearancePortal::ColorScheme AppearancePortal::schemeFromReply(const QVariant &value)
@@ -130,7 +134,11 @@ QPalette AppearancePortal::paletteFor(ColorScheme scheme, const QPalette &fallba
 
 void AppearancePortal::apply(ColorScheme scheme)
 {
+    const bool wasPending = m_pending;
+    m_pending = false;
     m_scheme = scheme;
     QGuiApplication::setPalette(paletteFor(scheme, m_defaultPalette));
     Q_EMIT colorSchemeChanged();
+    if (wasPending)
+        Q_EMIT settled();
 }
