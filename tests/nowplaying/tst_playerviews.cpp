@@ -1,3 +1,4 @@
+#include "SymbolGlyphs.h"
 #include "MediaProgress.h"
 #include "MediaRemoteService.h"
 #include "MprisNowPlayingProvider.h"
@@ -206,18 +207,7 @@ void TestPlayerViews::symbolsRenderAsOneGlyph_data()
 void TestPlayerViews::symbolsRenderAsOneGlyph()
 {
     QFETCH(QString, symbol);
-    QVERIFY(QFontDatabase::addApplicationFont(Symbols::fontPath()) >= 0);
-    QVERIFY(Symbols::has(symbol));
-    QFont font(Symbols::fontFamily());
-    font.setPixelSize(15);
-    QTextLayout layout(Symbols::glyph(symbol), font);
-    layout.beginLayout();
-    layout.createLine();
-    layout.endLayout();
-    int glyphs = 0;
-    for (const QGlyphRun &run : layout.glyphRuns())
-        glyphs += run.glyphIndexes().size();
-    QCOMPARE(glyphs, 1);
+    QVERIFY(symbolRendersAsOneGlyph(symbol));
 }
 
 void TestPlayerViews::nothingPlaying()

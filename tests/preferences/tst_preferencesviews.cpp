@@ -1,3 +1,4 @@
+#include "SymbolGlyphs.h"
 #include "AppearancePortal.h"
 #include "DropActionsPaneState.h"
 #include "DropActionsService.h"
@@ -225,17 +226,7 @@ private Q_SLOTS:
     void symbolsRenderAsOneGlyph()
     {
         QFETCH(QString, symbol);
-        QVERIFY(Symbols::has(symbol));
-        QFont font(Symbols::fontFamily());
-        font.setPixelSize(16);
-        QTextLayout layout(Symbols::glyph(symbol), font);
-        layout.beginLayout();
-        layout.createLine();
-        layout.endLayout();
-        int glyphs = 0;
-        for (const QGlyphRun &run : layout.glyphRuns())
-            glyphs += run.glyphIndexes().size();
-        QCOMPARE(glyphs, 1);
+        QVERIFY(symbolRendersAsOneGlyph(symbol));
     }
 
     void windowAndSections()

@@ -1,3 +1,4 @@
+#include "SymbolGlyphs.h"
 #include "LiveStripModel.h"
 #include "Symbols.h"
 #include "WeatherService.h"
@@ -173,17 +174,7 @@ void TestWidgetViews::symbolsRenderAsOneGlyph_data()
 void TestWidgetViews::symbolsRenderAsOneGlyph()
 {
     QFETCH(QString, symbol);
-    QVERIFY(Symbols::has(symbol));
-    QFont font(Symbols::fontFamily());
-    font.setPixelSize(15);
-    QTextLayout layout(Symbols::glyph(symbol), font);
-    layout.beginLayout();
-    layout.createLine();
-    layout.endLayout();
-    int glyphs = 0;
-    for (const QGlyphRun &run : layout.glyphRuns())
-        glyphs += int(run.glyphIndexes().size());
-    QCOMPARE(glyphs, 1);
+    QVERIFY(symbolRendersAsOneGlyph(symbol));
 }
 
 void TestWidgetViews::miniBarFill_data()

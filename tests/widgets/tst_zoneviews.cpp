@@ -1,5 +1,6 @@
 // The calendar, todo, Bluetooth and drop-actions zone views, loaded from
 // the module offscreen over real services on test backends.
+#include "SymbolGlyphs.h"
 #include "BluetoothWidgetModel.h"
 #include "CalendarWidgetModel.h"
 #include "DropActionsWidgetModel.h"
@@ -73,20 +74,7 @@ void TestZoneViews::symbolsRenderAsOneGlyph_data()
 void TestZoneViews::symbolsRenderAsOneGlyph()
 {
     QFETCH(QString, symbol);
-    QVERIFY(QFontDatabase::addApplicationFont(Symbols::fontPath()) >= 0);
-    QVERIFY(Symbols::has(symbol));
-    QFont font(Symbols::fontFamily());
-    font.setPixelSize(15);
-    QTextLayout layout(Symbols::glyph(symbol), font);
-    layout.beginLayout();
-    layout.createLine();
-    layout.endLayout();
-    int glyphs = 0;
-    for (const QGlyphRun &run : layout.glyphRuns()) {
-        glyphs += run.glyphIndexes().size();
-        QVERIFY(!run.glyphIndexes().contains(0));
-    }
-    QCOMPARE(glyphs, 1);
+    QVERIFY(symbolRendersAsOneGlyph(symbol));
 }
 
 void TestZoneViews::nullServices_data()
