@@ -139,7 +139,7 @@ void TestX11Input::dragWatcherCountsDragsAndReadsFiles()
                                QStringLiteral("hello")}));
     const quint64 start = m_watcher->changeCount();
 
-    auto drag = [this](int x, int y, quint64 until) {
+    auto drag = [this](QProcess &source, int x, int y, quint64 until) {
         xdotool({QStringLiteral("mousemove"), QString::number(x), QString::number(y)});
         xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
         QDeadlineTimer deadline(20000);
@@ -148,12 +148,20 @@ void TestX11Input::dragWatcherCountsDragsAndReadsFiles()
             QTest::qWait(50);
         }
         xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+        // The source holds the pointer until its drag is over; a loaded
+        // machine can take a while to get there.
+        QByteArray out;
+        QDeadlineTimer ended(20000);
+        while (!out.contains("drag ended") && !ended.hasExpired() && source.state() == QProcess::Running) {
+            QTest::qWait(20);
+            out += source.readAllStandardOutput();
+        }
     };
-    drag(400, 400, start + 1);
+    drag(files, 400, 400, start + 1);
     QCOMPARE(m_watcher->changeCount(), start + 1);
     QCOMPARE(m_watcher->fileUrls(), QList<QUrl>{QUrl::fromLocalFile(file)});
 
-    drag(700, 400, start + 2);
+    drag(text, 700, 400, start + 2);
     QCOMPARE(m_watcher->changeCount(), start + 2);
     QVERIFY(m_watcher->fileUrls().isEmpty());
 
