@@ -42,6 +42,10 @@ int MediaProgress::redrawIntervalMs(double duration, double barWidth)
 
 bool MediaProgress::marqueeScrolls(double textWidth, double availableWidth)
 {
+    // A line squeezed to nothing shows nothing; scrolling it would only
+    // keep the panel redrawing every frame.
+    if (!(availableWidth >= 1))
+        return false;
     return textWidth - availableWidth > 2;
 }
 

@@ -18,7 +18,8 @@ double fillFraction(double duration, double elapsed);
 // often changes no pixel and only costs CPU.
 int redrawIntervalMs(double duration, double barWidth);
 
-// A one-line text scrolls only when it is more than 2 points wider than its space.
+// A one-line text scrolls only when it is more than 2 points wider than its
+// space, and it has at least a point of space to show.
 bool marqueeScrolls(double textWidth, double availableWidth);
 // How far one pass moves the text, and how long it takes at 36 points a second.
 double marqueeDistance(double textWidth);

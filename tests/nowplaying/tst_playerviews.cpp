@@ -193,6 +193,8 @@ void TestPlayerViews::marqueePlan()
     QVERIFY(!MediaProgress::marqueeScrolls(102, 100));
     QVERIFY(MediaProgress::marqueeScrolls(102.5, 100));
     QVERIFY(MediaProgress::marqueeScrolls(200, 100));
+    QVERIFY(!MediaProgress::marqueeScrolls(200, 0));
+    QVERIFY(!MediaProgress::marqueeScrolls(200, -4));
     QCOMPARE(MediaProgress::marqueeDistance(200), 216.0);
     QCOMPARE(MediaProgress::marqueeDurationMs(200), 6000);
 }
