@@ -85,21 +85,6 @@ std::optional<QByteArray> readSmallFile(const QString &path, qint64 limit)
     return bytes;
 }
 
-QList<icalcomponent *> calendarsOf(icalcomponent *root)
-{
-    QList<icalcomponent *> result;
-    if (!root)
-        return result;
-    if (icalcomponent_isa(root) == ICAL_VCALENDAR_COMPONENT) {
-        result.append(root);
-        return result;
-    }
-    for (icalcomponent *c = icalcomponent_get_first_component(root, ICAL_VCALENDAR_COMPONENT); c;
-         c = icalcomponent_get_next_component(root, ICAL_VCALENDAR_COMPONENT))
-        result.append(c);
-    return result;
-}
-
 QList<icalcomponent *> childrenOf(icalcomponent *parent, icalcomponent_kind kind)
 {
     QList<icalcomponent *> result;
@@ -107,6 +92,15 @@ QList<icalcomponent *> childrenOf(icalcomponent *parent, icalcomponent_kind kind
          c = icalcomponent_get_next_component(parent, kind))
         result.append(c);
     return result;
+}
+
+QList<icalcomponent *> calendarsOf(icalcomponent *root)
+{
+    if (!root)
+        return {};
+    if (icalcomponent_isa(root) == ICAL_VCALENDAR_COMPONENT)
+        return {root};
+    return childrenOf(root, ICAL_VCALENDAR_COMPONENT);
 }
 
 QList<icalproperty *> propertiesOf(icalcomponent *comp, icalproperty_kind kind)
