@@ -256,14 +256,20 @@ void TestPackage::unpackedBinaryStarts()
     VirtualDisplay display;
     QVERIFY(display.isRunning());
     QProcessEnvironment env = display.environment();
-    // Its views are compiled in; Qt Quick's own modules come from the system.
     env.insert(QStringLiteral("XDG_DATA_DIRS"), root + QStringLiteral("/usr/share:/usr/share"));
+    // Every QML import the views make is logged with where it came from.
+    env.insert(QStringLiteral("QML_IMPORT_TRACE"), QStringLiteral("1"));
     BrimletProcess brimlet(env);
     brimlet.setBinary(binary);
     QVERIFY(brimlet.start());
     QVERIFY2(brimlet.waitForLog("applicationDidFinishLaunching", 20000), brimlet.log().constData());
     QTRY_COMPARE_WITH_TIMEOUT(notchWindows(display), QStringList{QStringLiteral("860,0 200x36")}, 10000);
     QVERIFY2(!brimlet.log().contains("failed to load"), brimlet.log().constData());
+    // Brimlet's own modules are compiled in and Qt Quick's come from the
+    // system: nothing is read from this build or its sources.
+    QVERIFY(brimlet.log().contains("qrc:/Brimlet/App/"));
+    QVERIFY(!brimlet.log().contains(BRIMLET_BUILD_DIR));
+    QVERIFY(!brimlet.log().contains(BRIMLET_SOURCE_DIR));
 
     // The first start's question: yes registers the unpacked binary itself.
     QByteArray question;
