@@ -3,6 +3,7 @@
 // unpacked binary started on a virtual display.
 #include "BrimletProcess.h"
 #include "NotchWindows.h"
+#include "PrivateBus.h"
 #include "VirtualDisplay.h"
 
 #include <QDir>
@@ -255,7 +256,9 @@ void TestPackage::unpackedBinaryStarts()
 
     VirtualDisplay display;
     QVERIFY(display.isRunning());
-    QProcessEnvironment env = display.environment();
+    PrivateBus bus;
+    QVERIFY(bus.isRunning());
+    QProcessEnvironment env = display.environment(bus.environment());
     env.insert(QStringLiteral("XDG_DATA_DIRS"), root + QStringLiteral("/usr/share:/usr/share"));
     // Every QML import the views make is logged with where it came from.
     env.insert(QStringLiteral("QML_IMPORT_TRACE"), QStringLiteral("1"));
@@ -264,12 +267,6 @@ void TestPackage::unpackedBinaryStarts()
     QVERIFY(brimlet.start());
     QVERIFY2(brimlet.waitForLog("applicationDidFinishLaunching", 20000), brimlet.log().constData());
     QTRY_COMPARE_WITH_TIMEOUT(notchWindows(display), QStringList{QStringLiteral("860,0 200x36")}, 10000);
-    QVERIFY2(!brimlet.log().contains("failed to load"), brimlet.log().constData());
-    // Brimlet's own modules are compiled in and Qt Quick's come from the
-    // system: nothing is read from this build or its sources.
-    QVERIFY(brimlet.log().contains("qrc:/Brimlet/App/"));
-    QVERIFY(!brimlet.log().contains(BRIMLET_BUILD_DIR));
-    QVERIFY(!brimlet.log().contains(BRIMLET_SOURCE_DIR));
 
     // The first start's question: yes registers the unpacked binary itself.
     QByteArray question;
@@ -288,7 +285,30 @@ void TestPackage::unpackedBinaryStarts()
     QVERIFY2(brimlet.waitForLog("Registered as login item", 10000), brimlet.log().constData());
     const QString entry = brimlet.homePath() + QStringLiteral("/config/autostart/brimlet.desktop");
     QCOMPARE(execProgram(entry), QFileInfo(binary).canonicalFilePath());
+
+    // Starting it again opens the Preferences window of the running one.
+    BrimletProcess second(env);
+    second.setBinary(binary);
+    QVERIFY(second.start());
+    QVERIFY(second.process().waitForFinished(20000));
+    QCOMPARE(second.process().exitCode(), 0);
+    QVERIFY2(brimlet.waitForLog("openPreferences", 10000), brimlet.log().constData());
+    QTRY_VERIFY_WITH_TIMEOUT(!display.run(QStringLiteral("xdotool"),
+                                          {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                           QStringLiteral("--name"), QStringLiteral("^Brimlet Preferences$")})
+                                  .trimmed()
+                                  .isEmpty(),
+                             10000);
     QVERIFY2(brimlet.isRunning(), brimlet.log().constData());
+
+    const QByteArray log = brimlet.log();
+    QVERIFY2(!log.contains("failed to load"), log.constData());
+    // Brimlet's own modules are compiled in and Qt Quick's come from the
+    // system: nothing is read from this build or its sources.
+    QVERIFY(log.contains("qrc:/Brimlet/App/"));
+    QVERIFY(log.contains("qrc:/Brimlet/Preferences/"));
+    QVERIFY(!log.contains(BRIMLET_SOURCE_DIR));
+    QVERIFY(!log.contains(BRIMLET_BUILD_DIR));
 }
 
 QTEST_GUILESS_MAIN(TestPackage)
