@@ -20,6 +20,8 @@ PACKAGES=(
   zip unzip shared-mime-info
   # symbols and text
   fonts-material-design-icons-iconfont fonts-dejavu-core
+  # install and package checks
+  desktop-file-utils appstream dpkg-dev file
   # headless test peers
   xvfb xserver-xorg-core xserver-xorg-video-dummy xdotool x11-xserver-utils
   python3 python3-dbus python3-gi python3-dbusmock pulseaudio pulseaudio-utils

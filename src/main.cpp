@@ -14,12 +14,15 @@
 #include "XdgAutostart.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QDBusConnection>
 #include <QQuickWindow>
 #include <QUrl>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include <cstdio>
 #include <memory>
+#include <optional>
 
 Q_IMPORT_QML_PLUGIN(Brimlet_AppPlugin)
 Q_IMPORT_QML_PLUGIN(Brimlet_NowPlayingPlugin)
@@ -51,8 +54,64 @@ static void registerViews()
     WidgetViewRegistry::registerDropRow(view("qrc:/Brimlet/DropActions/DropActionsOverlay.qml"));
 }
 
+// Answers --help and --version and refuses what it does not know, before
+// any application object exists: no display and no session bus needed.
+// Gives the exit code when the process ends here.
+static std::optional<int> answerCommandLine(int argc, char *argv[])
+{
+    QStringList args;
+    for (int i = 0; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    QCommandLineParser parser;
+    // Qt's own options are single-dash words ("-platform xcb").
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QString());
+    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")}, QString());
+    parser.addOption(help);
+    parser.addOption(version);
+    // QApplication takes these out of argv itself later on.
+    for (const char *name : {"platform", "platformpluginpath", "platformtheme", "plugin", "qmljsdebugger",
+                             "qwindowgeometry", "qwindowicon", "qwindowtitle", "session", "display", "geometry",
+                             "name", "title", "visual", "style", "stylesheet", "dialogs"})
+        parser.addOption(QCommandLineOption(QString::fromLatin1(name), QString(), QStringLiteral("value")));
+    for (const char *name : {"reverse", "widgetcount", "nograb", "dograb", "sync"})
+        parser.addOption(QCommandLineOption(QString::fromLatin1(name)));
+
+    if (!parser.parse(args)) {
+        std::fprintf(stderr, "brimlet: %s\nTry 'brimlet --help' for the options.\n",
+                     qPrintable(parser.errorText()));
+        return 2;
+    }
+    if (parser.isSet(help)) {
+        std::fputs("Usage: brimlet [options]\n"
+                   "A small black notch at the top centre of every screen: a live strip, a panel\n"
+                   "of widgets on hover and drop actions for dragged files. Starting it again\n"
+                   "while it runs opens its Preferences.\n"
+                   "\n"
+                   "Options:\n"
+                   "  -h, --help     Show this help and exit.\n"
+                   "  -v, --version  Show the version and exit.\n"
+                   "\n"
+                   "Qt's own options (-platform, -display, ...) are passed on to Qt.\n",
+                   stdout);
+        return 0;
+    }
+    if (parser.isSet(version)) {
+        std::fputs("Brimlet " BRIMLET_VERSION "\n", stdout);
+        return 0;
+    }
+    if (const QStringList extra = parser.positionalArguments(); !extra.isEmpty()) {
+        std::fprintf(stderr, "brimlet: unexpected argument '%s'\nTry 'brimlet --help' for the options.\n",
+                     qPrintable(extra.first()));
+        return 2;
+    }
+    return std::nullopt;
+}
+
 int main(int argc, char *argv[])
 {
+    if (const auto status = answerCommandLine(argc, argv))
+        return *status;
     Log::installMessagePattern();
     // The overlay's surfaces are small (at most 800 x 110 points): Qt Quick's
     // software renderer draws them cheaply and spares the resident process a

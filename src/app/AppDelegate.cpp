@@ -11,6 +11,7 @@
 #include <QCursor>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QMenu>
 #include <QPainter>
 #include <QPixmap>
@@ -19,10 +20,14 @@
 #include <QWidget>
 
 namespace {
-// "rectangle.topthird.inset.filled" from the icon font: white with a dark
-// rim, so it reads on light and dark panels alike.
+// Brimlet's own icon where the icon theme has it (installed with Brimlet);
+// else "rectangle.topthird.inset.filled" from the icon font: white with a
+// dark rim, so it reads on light and dark panels alike.
 QIcon statusIcon()
 {
+    QIcon installed = QIcon::fromTheme(QStringLiteral("io.brimlet.Brimlet"));
+    if (!installed.isNull())
+        return installed;
     if (!QFontDatabase::families().contains(Symbols::fontFamily()))
         QFontDatabase::addApplicationFont(Symbols::fontPath());
     QFont font(Symbols::fontFamily());

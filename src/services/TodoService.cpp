@@ -325,7 +325,7 @@ void TodoService::complete(TodoItem given)
               [this, id = given.id, started](StoreWrite result) {
                   Q_EMIT storeAnswered();
                   if (result == StoreWrite::Failed) {
-                      qCWarning(lcServices) << "completing a reminder failed; the to-do stays open";
+                      qCWarning(lcServices) << "completing the task in its task list failed; the to-do stays open";
                       const int i = indexOf(id);
                       if (i >= 0) {
                           m_items[i].isCompleted = false;
@@ -355,7 +355,7 @@ void TodoService::deleteItem(TodoItem item)
     whenReady(this, m_store->removeReminder(*item.reminderID), [this, item](StoreWrite result) {
         Q_EMIT storeAnswered();
         if (result == StoreWrite::Failed) {
-            qCWarning(lcServices) << "removing a reminder failed; the to-do stays in the list";
+            qCWarning(lcServices) << "removing the task from its task list failed; the to-do stays in the list";
             return;
         }
         finishDelete(item);
@@ -394,7 +394,7 @@ void TodoService::add(const QString &title)
         // A to-do whose reminder could not be written stays local
         // rather than vanish at the next fetch.
         if (!id)
-            qCWarning(lcServices) << "creating a reminder failed; the to-do stays local";
+            qCWarning(lcServices) << "adding the task to the task list failed; the to-do stays local";
         insert(id);
     });
 }
@@ -415,7 +415,7 @@ void TodoService::restore(TrashedItem entry)
                   m_restoring.remove(entry.item.id);
                   Q_EMIT storeAnswered();
                   if (!reminderID)
-                      qCWarning(lcServices) << "restoring a reminder failed; the to-do stays local";
+                      qCWarning(lcServices) << "restoring the task to the task list failed; the to-do stays local";
                   finishRestore(entry, reminderID, true);
               });
 }

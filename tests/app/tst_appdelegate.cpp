@@ -8,11 +8,16 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QIcon>
 #include <QScreen>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSystemTrayIcon>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
 
@@ -108,9 +113,9 @@ QMenu *profileMenu(const QMenu *menu)
     return a ? a->menu() : nullptr;
 }
 
-// An AppDelegate over fakes, without a tray icon.
+// An AppDelegate over fakes, without a tray icon unless asked.
 struct Fixture {
-    Fixture()
+    explicit Fixture(bool withStatusItem = false)
     {
         AppDelegate::Dependencies deps;
         deps.store = &store;
@@ -134,7 +139,7 @@ struct Fixture {
             ++preferencesCreated;
             return new QWidget;
         };
-        deps.useStatusItem = false;
+        deps.useStatusItem = withStatusItem;
         delegate = std::make_unique<AppDelegate>(std::move(deps));
     }
     void launch()
@@ -182,6 +187,8 @@ private Q_SLOTS:
     void screenChangesRebuildOnce();
     void permissionRequestsAfterTwoSeconds();
     void qtScreenSignalsCoalesce();
+    void statusIconFromTheIconTheme_data();
+    void statusIconFromTheIconTheme();
 };
 
 void TestAppDelegate::menuModel()
@@ -563,6 +570,48 @@ void TestAppDelegate::qtScreenSignalsCoalesce()
     QCOMPARE(changed.count(), 1);
     QCoreApplication::processEvents();
     QCOMPARE(changed.count(), 1);
+}
+
+void TestAppDelegate::statusIconFromTheIconTheme_data()
+{
+    QTest::addColumn<bool>("installed");
+    QTest::newRow("icon installed") << true;
+    QTest::newRow("no icon installed") << false;
+}
+
+void TestAppDelegate::statusIconFromTheIconTheme()
+{
+    QFETCH(bool, installed);
+    // An icon folder laid out as cmake --install leaves it, under the
+    // hicolor theme every icon theme falls back to.
+    QTemporaryDir icons;
+    const QString apps = icons.filePath(QStringLiteral("hicolor/scalable/apps"));
+    QVERIFY(QDir().mkpath(apps));
+    QFile index(icons.filePath(QStringLiteral("hicolor/index.theme")));
+    QVERIFY(index.open(QIODevice::WriteOnly));
+    index.write("[Icon Theme]\nName=Hicolor\nDirectories=scalable/apps\n\n"
+                "[scalable/apps]\nSize=128\nMinSize=1\nMaxSize=512\nType=Scalable\n");
+    index.close();
+    if (installed)
+        QVERIFY(QFile::copy(QStringLiteral(BRIMLET_DATA_DIR "/io.brimlet.Brimlet.svg"),
+                            apps + QStringLiteral("/io.brimlet.Brimlet.svg")));
+    const QStringList oldPaths = QIcon::themeSearchPaths();
+    const QString oldTheme = QIcon::themeName();
+    QIcon::setThemeSearchPaths({icons.path()});
+    QIcon::setThemeName(QStringLiteral("hicolor"));
+
+    Fixture f(true);
+    f.launch();
+    QVERIFY(f.delegate->statusItem());
+    const QIcon icon = f.delegate->statusItem()->icon();
+    const bool drawn = !icon.isNull() && !icon.pixmap(22, 22).isNull();
+    const QString name = icon.name();
+    // A theme icon looks itself up again once the theme changes back.
+    QIcon::setThemeSearchPaths(oldPaths);
+    QIcon::setThemeName(oldTheme);
+
+    QVERIFY(drawn);
+    QCOMPARE(name, installed ? QStringLiteral("io.brimlet.Brimlet") : QString());
 }
 
 QTEST_MAIN(TestAppDelegate)

@@ -1,4 +1,4 @@
-// AirDrop through KDE Connect and Eject through udisks2, each against a
+// Send to Device through KDE Connect and Eject through udisks2, each against a
 // fake daemon on a private bus.
 #include "DropTestUtil.h"
 #include "FakeChoiceMenu.h"
@@ -136,7 +136,7 @@ private Q_SLOTS:
         QVERIFY(startKdeConnect({}));
         auto service = shareService();
         QCOMPARE(perform(*service, DropActionID::AirDrop, {path(QStringLiteral("stick1/b.txt"))}),
-                 QStringLiteral("AirDrop failed: no reachable device"));
+                 QStringLiteral("Send to Device failed: no reachable device"));
         QCOMPARE(logLines(log()), QStringList{QStringLiteral("deviceNames True True")});
     }
 
@@ -144,7 +144,7 @@ private Q_SLOTS:
     {
         auto service = shareService();
         QCOMPARE(perform(*service, DropActionID::AirDrop, {path(QStringLiteral("stick1/b.txt"))}),
-                 QStringLiteral("AirDrop failed: no reachable device"));
+                 QStringLiteral("Send to Device failed: no reachable device"));
     }
 
     void airDropOneDevice()
@@ -152,7 +152,7 @@ private Q_SLOTS:
         QVERIFY(startKdeConnect({{QStringLiteral("abc_123"), QStringLiteral("Phone")}}));
         auto service = shareService();
         const QStringList files{path(QStringLiteral("stick1/b.txt")), path(QStringLiteral("stick1/docs/a.txt"))};
-        QCOMPARE(perform(*service, DropActionID::AirDrop, files), QStringLiteral("AirDrop \u2014 done"));
+        QCOMPARE(perform(*service, DropActionID::AirDrop, files), QStringLiteral("Send to Device \u2014 done"));
         QCOMPARE(logLines(log()).value(1), QStringLiteral("shareUrls abc_123 ") + QUrl::fromLocalFile(files[0]).toString()
                                                + QLatin1Char('\t') + QUrl::fromLocalFile(files[1]).toString());
     }
@@ -164,12 +164,12 @@ private Q_SLOTS:
         auto service = shareService(&menu);
         menu->pick = 1;
         QCOMPARE(perform(*service, DropActionID::AirDrop, {path(QStringLiteral("stick1/b.txt"))}),
-                 QStringLiteral("AirDrop \u2014 done"));
+                 QStringLiteral("Send to Device \u2014 done"));
         QCOMPARE(menu->lastTitles, (QStringList{QStringLiteral("Phone"), QStringLiteral("Tablet")}));
         QVERIFY(logLines(log()).value(1).startsWith(QStringLiteral("shareUrls bbb ")));
         menu->pick = -1;
         QCOMPARE(perform(*service, DropActionID::AirDrop, {path(QStringLiteral("stick1/b.txt"))}),
-                 QStringLiteral("AirDrop failed: no device chosen"));
+                 QStringLiteral("Send to Device failed: no device chosen"));
     }
 
     void airDropShareRefused()
@@ -177,7 +177,7 @@ private Q_SLOTS:
         QVERIFY(startKdeConnect({{QStringLiteral("abc"), QStringLiteral("Phone")}}, QStringLiteral("device went away")));
         auto service = shareService();
         QCOMPARE(perform(*service, DropActionID::AirDrop, {path(QStringLiteral("stick1/b.txt"))}),
-                 QStringLiteral("AirDrop failed: device went away"));
+                 QStringLiteral("Send to Device failed: device went away"));
     }
 
     void ejectPlans_data()
@@ -248,7 +248,7 @@ private Q_SLOTS:
         backends.ejector = std::make_unique<UDisks2Ejector>(none);
         DropActionsService service(nullptr, m_dir->path(), std::move(backends));
         QCOMPARE(perform(service, DropActionID::AirDrop, {path(QStringLiteral("stick1/b.txt"))}),
-                 QStringLiteral("AirDrop failed: no reachable device"));
+                 QStringLiteral("Send to Device failed: no reachable device"));
         const QString status = perform(service, DropActionID::Eject, {path(QStringLiteral("stick1/b.txt"))});
         QVERIFY2(status.startsWith(QStringLiteral("Eject failed: ")), qPrintable(status));
         QDBusConnection::disconnectFromBus(QStringLiteral("brimlet-no-bus"));

@@ -77,6 +77,22 @@ private Q_SLOTS:
         QCOMPARE(decode(escaped, c)->shelfFolder, QStringLiteral("/a/b"));
     }
 
+    void sendToDeviceKeepsItsStoredName()
+    {
+        // Records written before the action was retitled still load, and
+        // are written back under the same raw value.
+        const QByteArray stored = R"({"enabledActions":["airDrop","zip"],"shelfFolderPath":"/s",)"
+                                  R"("copyFolderPath":"/c","moveFolderPath":"/m","imageConvertFormat":"png"})";
+        const auto config = decode(stored, DropConfigCodec::defaults(kDesktop));
+        QVERIFY(config);
+        QCOMPARE(config->enabledActions.first(), DropActionID::AirDrop);
+        QCOMPARE(DropActions::title(DropActionID::AirDrop), QStringLiteral("Send to Device"));
+        QCOMPARE(DropActions::fromRawValue(QStringLiteral("airDrop")), std::optional(DropActionID::AirDrop));
+        const auto object = QJsonDocument::fromJson(encode(*config)).object();
+        QCOMPARE(object.value(QStringLiteral("enabledActions")).toArray().first().toString(),
+                 QStringLiteral("airDrop"));
+    }
+
     void mending_data()
     {
         QTest::addColumn<QByteArray>("bytes");

@@ -42,9 +42,9 @@ bool BrimletProcess::start(const QStringList &args)
     // sound server are reached through socket files.
     const QString unshare = QStandardPaths::findExecutable(QStringLiteral("unshare"));
     if (::geteuid() == 0 && !unshare.isEmpty())
-        m_process.start(unshare, QStringList{QStringLiteral("--net"), QStringLiteral("--"), binaryPath()} + args);
+        m_process.start(unshare, QStringList{QStringLiteral("--net"), QStringLiteral("--"), m_binary} + args);
     else
-        m_process.start(binaryPath(), args);
+        m_process.start(m_binary, args);
     return m_process.waitForStarted(5000);
 }
 

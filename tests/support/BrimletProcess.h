@@ -19,6 +19,9 @@ public:
     // Path of the built binary (from the BRIMLET_BINARY compile definition).
     static QString binaryPath();
 
+    // Runs another copy of the binary (an installed or unpacked one).
+    void setBinary(const QString &path) { m_binary = path; }
+
     bool start(const QStringList &args = {});
     void stop();
     bool isRunning() const { return m_process.state() == QProcess::Running; }
@@ -35,6 +38,7 @@ public:
     QProcess &process() { return m_process; }
 
 private:
+    QString m_binary = binaryPath();
     QTemporaryDir m_home;
     QProcessEnvironment m_env;
     QProcess m_process;

@@ -81,19 +81,27 @@ void TestZoneViews::nullServices_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("calendar") << QStringLiteral("CalendarWidgetView.qml") << QStringLiteral("accessHint");
-    QTest::newRow("todo") << QStringLiteral("TodoWidgetView.qml") << QStringLiteral("accessHint");
-    QTest::newRow("bluetooth") << QStringLiteral("BluetoothWidgetView.qml") << QStringLiteral("emptyNotice");
-    QTest::newRow("drop actions") << QStringLiteral("DropActionsWidgetView.qml") << QStringLiteral("emptyText");
+    QTest::addColumn<QString>("hint");
+    QTest::newRow("calendar") << QStringLiteral("CalendarWidgetView.qml") << QStringLiteral("accessHint")
+                              << QStringLiteral("Grant Calendar Access");
+    QTest::newRow("todo") << QStringLiteral("TodoWidgetView.qml") << QStringLiteral("accessHint")
+                          << QStringLiteral("Grant Task List Access");
+    QTest::newRow("bluetooth") << QStringLiteral("BluetoothWidgetView.qml") << QStringLiteral("emptyNotice")
+                               << QString();
+    QTest::newRow("drop actions") << QStringLiteral("DropActionsWidgetView.qml") << QStringLiteral("emptyText")
+                                  << QString();
 }
 
 void TestZoneViews::nullServices()
 {
     QFETCH(QString, file);
     QFETCH(QString, shown);
+    QFETCH(QString, hint);
     ZoneView v(file, {{QStringLiteral("kind"), QStringLiteral("x")}});
     QVERIFY2(v.ok(), qPrintable(v.errors()));
     QVERIFY(v.item(shown.toLatin1().constData()));
+    if (!hint.isEmpty())
+        QCOMPARE(v.text("hintText"), hint);
 }
 
 void TestZoneViews::calendarFaces()

@@ -193,7 +193,8 @@ Item {
                     Layout.alignment: Qt.AlignHCenter
                 }
                 Text {
-                    text: "Grant Reminders Access"
+                    objectName: "hintText"
+                    text: "Grant Task List Access"
                     font.pixelSize: 8
                     color: Qt.rgba(1, 1, 1, 0.4)
                     wrapMode: Text.WordWrap
