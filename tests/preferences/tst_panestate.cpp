@@ -4,6 +4,7 @@
 #include "DropActionsService.h"
 #include "GeneralPaneState.h"
 #include "PermissionsPaneState.h"
+#include "CommaLocale.h"
 #include "PrefsFormat.h"
 #include "PrefsSection.h"
 #include "PrefsTestSupport.h"
@@ -23,6 +24,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <memory>
 
 #include <cmath>
 #include <limits>
@@ -91,6 +94,8 @@ private Q_SLOTS:
 
     void formats_data()
     {
+        if (!m_commaLocale)
+            m_commaLocale = std::make_unique<CommaLocale>();
         QTest::addColumn<QString>("kind");
         QTest::addColumn<double>("value");
         QTest::addColumn<QString>("text");
@@ -102,12 +107,20 @@ private Q_SLOTS:
         QTest::newRow("weight high end") << "weight" << 3.0 << QStringLiteral("3.0\u00d7");
         QTest::newRow("weight one") << "weight" << 1.0 << QStringLiteral("1.0\u00d7");
         QTest::newRow("weight grid") << "weight" << 1.85 << QStringLiteral("1.9\u00d7");
+        QTest::newRow("weight binary tie") << "weight" << 1.25 << QStringLiteral("1.2\u00d7");
+        QTest::newRow("points without grouping") << "points" << 1234.0 << "1234 pt";
     }
     void formats()
     {
         QFETCH(QString, kind);
         QFETCH(double, value);
-        QTEST(kind == QLatin1String("points") ? PrefsFormat::points(value) : PrefsFormat::weight(value), "text");
+        QFETCH(QString, text);
+        const auto format = [&] { return kind == QLatin1String("points") ? PrefsFormat::points(value) : PrefsFormat::weight(value); };
+        QCOMPARE(format(), text);
+        // The same under a locale whose printf writes a decimal comma.
+        const CommaLocale::Use comma(*m_commaLocale);
+        QVERIFY(comma.isActive());
+        QCOMPARE(format(), text);
     }
 
     void snapWeight_data()
@@ -617,6 +630,9 @@ private Q_SLOTS:
             QTest::qWait(300);
         }
     }
+
+private:
+    std::unique_ptr<CommaLocale> m_commaLocale;
 };
 
 QTEST_MAIN(TestPaneState)
