@@ -129,6 +129,7 @@ struct Services {
     {
         PreferencesContext::Platform p;
         p.chooseFolder = [this] { return chosenFolder; };
+        p.calendarRoot = desktop.filePath(QStringLiteral("calendars"));
         p.settingsCommand = [](SettingsLauncher::Page page) -> std::optional<QStringList> {
             if (page == SettingsLauncher::Page::Notifications)
                 return QStringList{QStringLiteral("/usr/bin/settings-tool"), QStringLiteral("notifications")};
@@ -275,8 +276,9 @@ private Q_SLOTS:
         root->setProperty("selection", QStringLiteral("Permissions"));
         auto *again = findType<PermissionsPaneState>(root);
         QVERIFY(again);
-        QCOMPARE(again->status(PermissionsPaneState::NotificationsRow),
-                 PermissionsPaneState::PermStatus::NotDetermined);
+        // Asked afresh: nothing of the first pane's answers is shown.
+        QCOMPARE(again->status(PermissionsPaneState::NotificationsRow), PermissionsPaneState::PermStatus::Checking);
+        QTRY_COMPARE(again->status(PermissionsPaneState::NotificationsRow), PermissionsPaneState::PermStatus::Denied);
         // The login item changed outside shows on the next General pane.
         QPointer<PermissionsPaneState> second(again);
         root->setProperty("selection", QStringLiteral("General"));
@@ -311,7 +313,8 @@ private Q_SLOTS:
         window.show();
         QCOMPARE(root->property("selection").toString(), QStringLiteral("Permissions"));
         QCOMPARE(findType<PermissionsPaneState>(root), shownPane);
-        QCOMPARE(reread.count(), 1);
+        QCOMPARE(shownPane->status(PermissionsPaneState::NotificationsRow), PermissionsPaneState::PermStatus::Checking);
+        QTRY_COMPARE(reread.count(), 1);
 
         for (const QString &section : f.context->sectionTitles()) {
             root->setProperty("selection", section);
@@ -321,10 +324,11 @@ private Q_SLOTS:
         // The same in the desktop's dark appearance.
         const QPalette light = QGuiApplication::palette();
         QGuiApplication::setPalette(AppearancePortal::paletteFor(AppearancePortal::ColorScheme::Dark, light));
-        for (const char *section : {"General", "Widgets"}) {
-            root->setProperty("selection", QString::fromLatin1(section));
+        for (const QString &section : f.context->sectionTitles()) {
+            root->setProperty("selection", section);
             QTest::qWait(50);
-            saveSnapshot(quick->grabFramebuffer(), QStringLiteral("window_dark_") + QLatin1String(section));
+            saveSnapshot(quick->grabFramebuffer(),
+                         QStringLiteral("window_dark_") + QString(section).remove(QLatin1Char(' ')));
         }
         QGuiApplication::setPalette(light);
     }
@@ -526,21 +530,30 @@ private Q_SLOTS:
     {
         PaneView p(QStringLiteral("PermissionsPane"));
         QCOMPARE(p.view.status(), QQuickView::Ready);
-        const auto badge = [&](int row) {
-            return find(p.item(QStringLiteral("permRow%1").arg(row)), QStringLiteral("badge"))->property("text").toString();
+        const auto rowItem = [&](int row, const char *name) {
+            return find(p.item(QStringLiteral("permRow%1").arg(row)), QLatin1String(name));
         };
-        const auto button = [&](int row) {
-            return find(p.item(QStringLiteral("permRow%1").arg(row)), QStringLiteral("openSettings"))->isVisible();
-        };
-        // Until the notification check answers.
-        QCOMPARE(badge(3), QStringLiteral("Not requested"));
+        const auto badge = [&](int row) { return rowItem(row, "badge")->property("text").toString(); };
+        const auto button = [&](int row) { return rowItem(row, "actionButton"); };
+        // Shown, the pane asks at once; each row says so until its answer.
+        QCOMPARE(badge(3), QStringLiteral("Checking…"));
+        QVERIFY(!button(3)->isVisible());
         QVERIFY2(p.ok(), qPrintable(p.errors()));
         QTRY_COMPARE(badge(3), QStringLiteral("Denied"));
-        QCOMPARE(badge(0), QStringLiteral("Not requested"));
+        QTRY_COMPARE(badge(0), QStringLiteral("Not requested"));
+        QCOMPARE(rowItem(3, "hint")->property("text").toString(),
+                 QStringLiteral("No notification server is running. Start your desktop's notification service."));
+        QVERIFY(rowItem(3, "hint")->isVisible());
         // A button only where the desktop has a settings page for it.
-        QVERIFY(button(3));
-        QVERIFY(!button(0));
-        QVERIFY(!button(2));
+        QVERIFY(button(3)->isVisible());
+        QCOMPARE(button(3)->property("text").toString(), QStringLiteral("Open Settings"));
+        QVERIFY(!button(2)->isVisible());
+        QCOMPARE(button(0)->property("text").toString(), QStringLiteral("Create Folder"));
+        QVERIFY(button(0)->isVisible());
+        // The hint wraps inside the row, clear of the badge.
+        QQuickItem *hint = rowItem(2, "hint");
+        QQuickItem *badgeItem = rowItem(2, "badge");
+        QVERIFY(hint->mapToScene(QPointF(hint->width(), 0)).x() <= badgeItem->mapToScene(QPointF(0, 0)).x());
         p.snapshot(QStringLiteral("permissions"));
     }
 
