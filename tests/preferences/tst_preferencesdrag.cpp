@@ -52,7 +52,7 @@ private Q_SLOTS:
     void init()
     {
         // Any QML warning from the views is a bug, a binding loop above all.
-        QTest::failOnWarning(QRegularExpression(QStringLiteral("Brimlet/Preferences/")));
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("qrc:/")));
         QTest::failOnWarning(QRegularExpression(QStringLiteral("Binding loop")));
     }
 

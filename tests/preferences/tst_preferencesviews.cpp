@@ -255,8 +255,9 @@ private Q_SLOTS:
     }
     void init()
     {
-        // Any QML warning from the views is a bug.
-        QTest::failOnWarning(QRegularExpression(QStringLiteral("Brimlet/Preferences/")));
+        // Any QML warning from the views is a bug, wherever it comes from.
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("qrc:/")));
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("Binding loop")));
     }
 
     void symbolsRenderAsOneGlyph_data()
