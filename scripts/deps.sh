@@ -25,6 +25,8 @@ PACKAGES=(
   # headless test peers
   xvfb xserver-xorg-core xserver-xorg-video-dummy xdotool x11-xserver-utils
   python3 python3-dbus python3-gi python3-dbusmock pulseaudio pulseaudio-utils
+  # locale sources, to build a decimal-comma locale in the tests
+  locales
 )
 
 # Peers the benchmarks compare with (bench/, not run by CI): deps.sh --bench

@@ -28,8 +28,9 @@ void MessageBoxPrompter::askLaunchAtLogin(QObject *context, std::function<void(b
     box->setIcon(QMessageBox::Information);
     box->setWindowTitle(QStringLiteral("Brimlet"));
     box->setText(QStringLiteral("Launch Brimlet at Login?"));
-    box->setInformativeText(
-        QStringLiteral("Brimlet lives in your menu bar. Would you like it to start automatically every time you log in?"));
+    box->setInformativeText(QStringLiteral("Brimlet lives at the top of your screen, with its menu in the tray or on a "
+                                           "right-click of the notch. Would you like it to start automatically every "
+                                           "time you log in?"));
     QPushButton *yes = box->addButton(QStringLiteral("Yes, Launch at Login"), QMessageBox::AcceptRole);
     QPushButton *notNow = box->addButton(QStringLiteral("Not Now"), QMessageBox::RejectRole);
     box->setDefaultButton(yes);

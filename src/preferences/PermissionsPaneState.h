@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PermissionProbes.h"
 #include "PreferencesContext.h"
 #include "SettingsLauncher.h"
 
@@ -14,21 +15,26 @@
 
 // What the Permissions pane shows per row: whether Brimlet can use the
 // calendar folders, the task lists, Bluetooth and the notification
-// server right now. It only reads; it never asks for anything.
+// server, asked afresh each time the pane is shown, and what the user can
+// do where it cannot. It never asks the user for anything.
 class PermissionsPaneState : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(PreferencesContext *context READ context WRITE setContext NOTIFY contextChanged)
-    // One map per row: icon, title, detail, status, badge, canOpenSettings.
+    // One map per row: icon, title, detail, status, badge, hint, actionText
+    // (empty: no button).
     Q_PROPERTY(QVariantList rows READ rows NOTIFY rowsChanged)
+    Q_PROPERTY(QString footer READ footer NOTIFY contextChanged)
 
 public:
-    enum class PermStatus { Granted, Denied, NotDetermined };
+    enum class PermStatus { Granted, Denied, NotDetermined, Checking };
     Q_ENUM(PermStatus)
 
     // Rows, in order.
     enum Row { CalendarRow, RemindersRow, BluetoothRow, NotificationsRow, RowCount };
+
+    using Finding = PermissionProbes::Finding;
 
     explicit PermissionsPaneState(QObject *parent = nullptr);
 
@@ -37,25 +43,39 @@ public:
 
     PermStatus status(Row row) const { return m_status[row]; }
     QVariantList rows() const;
+    QString footer() const;
 
     static QString badgeText(PermStatus status);
+    static PermStatus statusFor(Finding finding);
+    // What the user can do about a row's finding; `folder` as shown.
+    static QString hint(Row row, Finding finding, const QString &folder);
 
-    // Reads the three services' states now and asks the notification
-    // server; its answer lands later.
+    // Asks every source again; each row shows "Checking…" until its answer.
     Q_INVOKABLE void refresh();
-    Q_INVOKABLE void openSettings(int row);
+    // The row's button: creates the calendars folder or opens the
+    // desktop's settings page.
+    Q_INVOKABLE void act(int row);
 
 Q_SIGNALS:
     void contextChanged();
     void rowsChanged();
-    // After each read of the services (the notification answer may follow).
+    // Every row has its answer.
     void refreshed();
 
 private:
-    void setStatus(Row row, PermStatus status);
+    enum class Action { None, CreateFolder, OpenSettings };
+    Action action(Row row) const;
+    void probeFolders(bool create);
+    // Marks `row` as being checked; the answer it returns lands in `row`
+    // unless the row is probed again first.
+    PermissionProbes::Answer startProbe(Row row);
+    void answer(Row row, Finding finding);
 
     QPointer<PreferencesContext> m_context;
     std::array<PermStatus, RowCount> m_status{PermStatus::NotDetermined, PermStatus::NotDetermined,
                                               PermStatus::NotDetermined, PermStatus::NotDetermined};
+    std::array<std::optional<Finding>, RowCount> m_finding;
     std::array<std::optional<QStringList>, RowCount> m_commands;
+    // Per row: answers to an earlier probe are dropped.
+    std::array<int, RowCount> m_generation{};
 };

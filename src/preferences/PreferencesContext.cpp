@@ -6,6 +6,7 @@
 #include "PrefsSection.h"
 #include "Symbols.h"
 #include "UpdaterService.h"
+#include "VdirEventStore.h"
 #include "XdgAutostart.h"
 
 #include <QFileDialog>
@@ -15,6 +16,9 @@ PreferencesContext::Platform PreferencesContext::linuxPlatform()
     Platform p;
     p.loginItem = std::make_unique<XdgAutostart>();
     p.notificationBus = QDBusConnection::sessionBus();
+    p.bluetoothBus = QDBusConnection::systemBus();
+    p.calendarRoot = VdirEventStore::defaultRoot();
+    p.settingsToolName = SettingsLauncher::toolName();
     p.chooseFolder = [] {
         return QFileDialog::getExistingDirectory(nullptr, QString(), QString(), QFileDialog::ShowDirsOnly);
     };

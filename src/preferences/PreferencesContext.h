@@ -16,8 +16,8 @@ class DropActionsService;
 #include "LoginItem.h"
 
 // What every pane reaches its data and the system through: the manager,
-// the login item, the bus the notification check goes to, and the folder
-// dialog. One per Preferences window.
+// the login item, the buses and folder the permission probes ask, and the
+// folder dialog. One per Preferences window.
 class PreferencesContext : public QObject
 {
     Q_OBJECT
@@ -34,6 +34,14 @@ public:
         // Owned by the context; null means the user's XDG autostart entry.
         std::unique_ptr<LoginItem> loginItem;
         QDBusConnection notificationBus = QDBusConnection(QString());
+        // Where BlueZ is asked for an adapter.
+        QDBusConnection bluetoothBus = QDBusConnection(QString());
+        // The vdir root the calendar and todo services read; empty: none.
+        QString calendarRoot;
+        // The desktop's name for its settings tool; empty where none is known.
+        QString settingsToolName;
+        // How long a permission probe may take before it counts as unanswered.
+        int probeTimeoutMs = 3000;
         // Returns the chosen folder, or empty when cancelled.
         std::function<QString()> chooseFolder;
         // The desktop settings command for a page, if a tool for it is known.
@@ -54,6 +62,10 @@ public:
     UpdaterService *updaterService() const;
     LoginItem *loginItem() const { return m_platform.loginItem.get(); }
     QDBusConnection notificationBus() const { return m_platform.notificationBus; }
+    QDBusConnection bluetoothBus() const { return m_platform.bluetoothBus; }
+    QString calendarRoot() const { return m_platform.calendarRoot; }
+    QString settingsToolName() const { return m_platform.settingsToolName; }
+    int probeTimeoutMs() const { return m_platform.probeTimeoutMs; }
     std::optional<QStringList> settingsCommand(SettingsLauncher::Page page) const;
     void openSettings(const QStringList &command) const;
     QStringList sectionTitles() const;

@@ -3,23 +3,34 @@
 #include <QDir>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 
 namespace PrefsFormat {
 
+QString fixed(double v, int decimals)
+{
+    if (std::isnan(v))
+        return QStringLiteral("nan");
+    if (std::isinf(v))
+        return v < 0 ? QStringLiteral("-inf") : QStringLiteral("inf");
+    // to_chars rounds the exact binary value as printf does, and never reads
+    // the C library's locale, which Qt sets from the environment.
+    char buf[400];
+    const auto result = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
+    if (result.ec != std::errc())
+        return {};
+    return QString::fromLatin1(buf, int(result.ptr - buf));
+}
+
 QString points(double v)
 {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.0f pt", v);
-    return QString::fromUtf8(buf);
+    return fixed(v, 0) + QStringLiteral(" pt");
 }
 
 QString weight(double v)
 {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.1f\u00d7", v);
-    return QString::fromUtf8(buf);
+    return fixed(v, 1) + QChar(0x00d7);
 }
 
 double snapWeight(double v)

@@ -2,9 +2,11 @@
 
 #include <QString>
 
-// Number texts of the panes, formatted like printf so labels round the
-// same way everywhere.
+// Number texts of the panes, rounded like printf and always with a decimal
+// point, whatever the locale.
 namespace PrefsFormat {
+// `v` with `decimals` digits after the point ("%.*f" in the C locale).
+QString fixed(double v, int decimals);
 // "%.0f pt": 200 -> "200 pt".
 QString points(double v);
 // "%.1f×": 1 -> "1.0×".

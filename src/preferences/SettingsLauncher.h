@@ -19,6 +19,10 @@ using FindExecutable = std::function<QString(const QString &program)>;
 std::optional<QStringList> command(Page page, const QString &currentDesktop, const FindExecutable &find);
 // This session's desktop, with the executables on PATH.
 std::optional<QStringList> command(Page page);
+// What the desktop calls its settings tool ("Settings", "System Settings"),
+// empty where no known tool is installed.
+QString toolName(const QString &currentDesktop, const FindExecutable &find);
+QString toolName();
 // Starts the command detached, without a shell. Whether it started is not reported.
 void open(const QStringList &command);
 } // namespace SettingsLauncher

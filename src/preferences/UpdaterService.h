@@ -31,6 +31,8 @@ class UpdaterService : public QObject
     // https only; empty when the feed named none.
     Q_PROPERTY(QUrl releasePageUrl READ releasePageUrl NOTIFY resultChanged)
     Q_PROPERTY(QString versionText READ versionText CONSTANT)
+    // A usable feed was named at build time; without one no check can start.
+    Q_PROPERTY(bool hasFeed READ hasFeed CONSTANT)
 
 public:
     enum class State { Idle, Checking, UpToDate, UpdateAvailable, Failed };
@@ -69,6 +71,7 @@ public:
     QString versionText() const;
     // The feed in use; empty when none is configured or it is not https.
     QUrl feedUrl() const { return m_feedUrl; }
+    bool hasFeed() const { return !m_feedUrl.isEmpty(); }
 
     // "Version " + short version + " (" + build + ")", "?" for an absent value.
     static QString versionText(const std::optional<QString> &shortVersion, const std::optional<QString> &build);

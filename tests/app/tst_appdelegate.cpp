@@ -7,6 +7,7 @@
 #include "StatusMenu.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -172,6 +173,7 @@ private Q_SLOTS:
     void menuModel();
     void menuModelOfNoProfiles();
     void builtMenu();
+    void menuFollowsAppAppearance();
     void menuShowsAmpersands();
     void firstRunSchedulesBothOnce();
     void firstRunAnswers_data();
@@ -200,18 +202,15 @@ void TestAppDelegate::menuModel()
     QCOMPARE(items[0].title, QStringLiteral("Enable Notch"));
     QCOMPARE(items[0].command, C::ToggleNotch);
     QVERIFY(items[0].checked);
-    QVERIFY(items[0].shortcut.isEmpty());
     QCOMPARE(items[1].kind, K::Separator);
     QCOMPARE(items[2].kind, K::Submenu);
     QCOMPARE(items[2].title, QStringLiteral("Profile"));
     QCOMPARE(items[3].kind, K::Separator);
     QCOMPARE(items[4].title, QStringLiteral("Preferences…"));
     QCOMPARE(items[4].command, C::OpenPreferences);
-    QCOMPARE(items[4].shortcut, QKeySequence(QStringLiteral("Ctrl+,")));
     QCOMPARE(items[5].kind, K::Separator);
     QCOMPARE(items[6].title, QStringLiteral("Quit Brimlet"));
     QCOMPARE(items[6].command, C::QuitApp);
-    QCOMPARE(items[6].shortcut, QKeySequence(QStringLiteral("Ctrl+Q")));
 
     const auto &profiles = items[2].children;
     QCOMPARE(profiles.size(), 4);
@@ -222,7 +221,7 @@ void TestAppDelegate::menuModel()
         QCOMPARE(profiles[i].tag, i);
         QCOMPARE(profiles[i].command, C::SwitchProfile);
         QCOMPARE(profiles[i].checked, i == 1);
-        QVERIFY(profiles[i].shortcut.isEmpty());
+        QVERIFY(profiles[i].exclusive);
     }
 
     QVERIFY(!StatusMenu::model(false, NotchProfile::builtIns(), 1)[0].checked);
@@ -248,26 +247,66 @@ void TestAppDelegate::builtMenu()
     QAction *enable = actionTitled(menu.get(), QStringLiteral("Enable Notch"));
     QVERIFY(enable->isCheckable());
     QVERIFY(!enable->isChecked());
+    QVERIFY(!enable->actionGroup());
     QAction *prefs = actionTitled(menu.get(), QStringLiteral("Preferences…"));
-    QCOMPARE(prefs->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Comma));
-    QVERIFY(prefs->isShortcutVisibleInContextMenu());
-    QCOMPARE(actionTitled(menu.get(), QStringLiteral("Quit Brimlet"))->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
 
     QMenu *sub = profileMenu(menu.get());
     QVERIFY(sub);
     const auto actions = sub->actions();
     QCOMPARE(actions.size(), 4);
+    // The profiles are one exclusive group: radio items, one chosen.
+    QActionGroup *group = actions[0]->actionGroup();
+    QVERIFY(group);
+    QCOMPARE(group->exclusionPolicy(), QActionGroup::ExclusionPolicy::Exclusive);
+    QCOMPARE(group->actions(), actions);
+    QCOMPARE(group->checkedAction(), actions[2]);
     for (int i = 0; i < 4; ++i) {
         QCOMPARE(actions[i]->data().toInt(), i);
         QCOMPARE(actions[i]->isChecked(), i == 2);
     }
+    // No item shows a key shortcut: none of them would work.
+    for (const QMenu *m : {static_cast<const QMenu *>(menu.get()), static_cast<const QMenu *>(sub)}) {
+        for (const QAction *a : m->actions())
+            QVERIFY2(a->shortcut().isEmpty(), qPrintable(a->text()));
+    }
 
     actions[3]->trigger();
+    QVERIFY(actions[3]->isChecked());
+    QVERIFY(!actions[2]->isChecked());
     enable->trigger();
     prefs->trigger();
     QCOMPARE(chosen, (QList<std::pair<StatusMenu::Command, int>>{{StatusMenu::Command::SwitchProfile, 3},
                                                                  {StatusMenu::Command::ToggleNotch, 0},
                                                                  {StatusMenu::Command::OpenPreferences, 0}}));
+}
+
+void TestAppDelegate::menuFollowsAppAppearance()
+{
+    const QPalette original = QGuiApplication::palette();
+    QPalette dark = original;
+    dark.setColor(QPalette::Window, QColor(0x20, 0x20, 0x20));
+    dark.setColor(QPalette::WindowText, Qt::white);
+    QPalette light = original;
+    light.setColor(QPalette::Window, QColor(0xf0, 0xf0, 0xf0));
+    light.setColor(QPalette::WindowText, Qt::black);
+    QGuiApplication::setPalette(dark);
+    // A platform theme that gives menus a light palette of their own.
+    QApplication::setPalette(light, "QMenu");
+    QCOMPARE(QApplication::palette("QMenu").color(QPalette::Window), light.color(QPalette::Window));
+
+    std::unique_ptr<QMenu> menu(StatusMenu::build(StatusMenu::model(true, NotchProfile::builtIns(), 0), {}));
+    QMenu *sub = profileMenu(menu.get());
+    QCOMPARE(menu->palette().color(QPalette::Window), dark.color(QPalette::Window));
+    QCOMPARE(sub->palette().color(QPalette::Window), dark.color(QPalette::Window));
+    // A menu built before a change of appearance follows it.
+    QGuiApplication::setPalette(light);
+    QCOMPARE(menu->palette().color(QPalette::Window), light.color(QPalette::Window));
+    QCOMPARE(sub->palette().color(QPalette::WindowText), light.color(QPalette::WindowText));
+    QGuiApplication::setPalette(dark);
+    QCOMPARE(sub->palette().color(QPalette::Window), dark.color(QPalette::Window));
+
+    QApplication::setPalette(original, "QMenu");
+    QGuiApplication::setPalette(original);
 }
 
 void TestAppDelegate::menuShowsAmpersands()
@@ -400,8 +439,8 @@ void TestAppDelegate::loginQuestionTexts()
     QCOMPARE(box->icon(), QMessageBox::Information);
     QCOMPARE(box->text(), QStringLiteral("Launch Brimlet at Login?"));
     QCOMPARE(box->informativeText(),
-             QStringLiteral("Brimlet lives in your menu bar. Would you like it to start automatically every time you "
-                            "log in?"));
+             QStringLiteral("Brimlet lives at the top of your screen, with its menu in the tray or on a right-click "
+                            "of the notch. Would you like it to start automatically every time you log in?"));
     const auto buttons = box->buttons();
     QStringList labels;
     for (QAbstractButton *b : buttons)

@@ -4,6 +4,7 @@
 #include "DropActionsService.h"
 #include "GeneralPaneState.h"
 #include "PermissionsPaneState.h"
+#include "CommaLocale.h"
 #include "PrefsFormat.h"
 #include "PrefsSection.h"
 #include "PrefsTestSupport.h"
@@ -17,14 +18,22 @@
 #include "WidgetsPaneState.h"
 #include "XdgAutostart.h"
 
+#include <QDBusInterface>
+#include <QDBusReply>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <memory>
+
 #include <cmath>
+#include <csignal>
 #include <limits>
 #include <optional>
 
@@ -91,6 +100,8 @@ private Q_SLOTS:
 
     void formats_data()
     {
+        if (!m_commaLocale)
+            m_commaLocale = std::make_unique<CommaLocale>();
         QTest::addColumn<QString>("kind");
         QTest::addColumn<double>("value");
         QTest::addColumn<QString>("text");
@@ -102,12 +113,20 @@ private Q_SLOTS:
         QTest::newRow("weight high end") << "weight" << 3.0 << QStringLiteral("3.0\u00d7");
         QTest::newRow("weight one") << "weight" << 1.0 << QStringLiteral("1.0\u00d7");
         QTest::newRow("weight grid") << "weight" << 1.85 << QStringLiteral("1.9\u00d7");
+        QTest::newRow("weight binary tie") << "weight" << 1.25 << QStringLiteral("1.2\u00d7");
+        QTest::newRow("points without grouping") << "points" << 1234.0 << "1234 pt";
     }
     void formats()
     {
         QFETCH(QString, kind);
         QFETCH(double, value);
-        QTEST(kind == QLatin1String("points") ? PrefsFormat::points(value) : PrefsFormat::weight(value), "text");
+        QFETCH(QString, text);
+        const auto format = [&] { return kind == QLatin1String("points") ? PrefsFormat::points(value) : PrefsFormat::weight(value); };
+        QCOMPARE(format(), text);
+        // The same under a locale whose printf writes a decimal comma.
+        const CommaLocale::Use comma(*m_commaLocale);
+        QVERIFY(comma.isActive());
+        QCOMPARE(format(), text);
     }
 
     void snapWeight_data()
@@ -174,6 +193,27 @@ private Q_SLOTS:
             return installed.contains(program) ? QStringLiteral("/usr/bin/") + program : QString();
         };
         QTEST(SettingsLauncher::command(page, desktop, find), "command");
+    }
+
+    void settingsToolName_data()
+    {
+        QTest::addColumn<QString>("desktop");
+        QTest::addColumn<QStringList>("installed");
+        QTest::addColumn<QString>("name");
+        const QStringList both{QStringLiteral("gnome-control-center"), QStringLiteral("systemsettings")};
+        QTest::newRow("gnome") << "ubuntu:GNOME" << both << "Settings";
+        QTest::newRow("kde") << "KDE" << both << "System Settings";
+        QTest::newRow("kde without its tool") << "KDE" << QStringList{QStringLiteral("gnome-control-center")} << "";
+        QTest::newRow("unknown desktop") << "XFCE" << both << "";
+    }
+    void settingsToolName()
+    {
+        QFETCH(QString, desktop);
+        QFETCH(QStringList, installed);
+        const auto find = [&](const QString &program) {
+            return installed.contains(program) ? QStringLiteral("/usr/bin/") + program : QString();
+        };
+        QTEST(SettingsLauncher::toolName(desktop, find), "name");
     }
 
     void launchAtLogin_data()
@@ -507,116 +547,245 @@ private Q_SLOTS:
         QCOMPARE(pane.formatIndex(), -1);
     }
 
-    void permissionsWithoutServices()
+    void permissionRowTexts()
     {
         PreferencesContext::Platform platform;
-        QList<QStringList> opened;
-        platform.settingsCommand = [](Page page) -> OptList {
-            if (page == Page::Bluetooth)
-                return QStringList{QStringLiteral("/usr/bin/tool"), QStringLiteral("bluetooth")};
-            return std::nullopt;
-        };
-        platform.openSettings = [&](const QStringList &c) { opened << c; };
         PrefsFixture f({}, std::move(platform));
         PermissionsPaneState pane;
         pane.setContext(f.context.get());
-        for (int row = 0; row < PermissionsPaneState::RowCount; ++row)
-            QCOMPARE(pane.status(PermissionsPaneState::Row(row)), PermStatus::NotDetermined);
-        QCOMPARE(pane.rows().at(3).toMap().value(QStringLiteral("badge")), QVariant(QStringLiteral("Not requested")));
-
-        pane.refresh();
-        // No bus: the notification row learns it on the next turn.
-        QCOMPARE(pane.status(PermissionsPaneState::NotificationsRow), PermStatus::NotDetermined);
-        QTRY_COMPARE(pane.status(PermissionsPaneState::NotificationsRow), PermStatus::Denied);
-        QCOMPARE(pane.status(PermissionsPaneState::CalendarRow), PermStatus::NotDetermined);
-
+        // A new pane has asked nothing yet.
         const QVariantList rows = pane.rows();
-        QCOMPARE(rows.at(2).toMap().value(QStringLiteral("title")), QVariant(QStringLiteral("Bluetooth")));
-        QCOMPARE(rows.at(2).toMap().value(QStringLiteral("canOpenSettings")), QVariant(true));
-        QCOMPARE(rows.at(3).toMap().value(QStringLiteral("canOpenSettings")), QVariant(false));
-        pane.openSettings(3);
-        pane.openSettings(7);
-        QVERIFY(opened.isEmpty());
-        pane.openSettings(2);
-        QCOMPARE(opened, (QList<QStringList>{{QStringLiteral("/usr/bin/tool"), QStringLiteral("bluetooth")}}));
+        const QStringList titles{QStringLiteral("Calendar"), QStringLiteral("Reminders"), QStringLiteral("Bluetooth"),
+                                 QStringLiteral("Notifications")};
+        for (int row = 0; row < PermissionsPaneState::RowCount; ++row) {
+            QCOMPARE(pane.status(PermissionsPaneState::Row(row)), PermStatus::NotDetermined);
+            QCOMPARE(rows.at(row).toMap().value(QStringLiteral("title")).toString(), titles.at(row));
+            QCOMPARE(rows.at(row).toMap().value(QStringLiteral("badge")).toString(), QStringLiteral("Not requested"));
+        }
+        QCOMPARE(PermissionsPaneState::badgeText(PermStatus::Checking), QStringLiteral("Checking…"));
+        // The footer speaks of the desktop's own tool, or of the rows where none is known.
+        QVERIFY(!pane.footer().contains(QLatin1String("System Settings")));
+        QVERIFY(pane.footer().contains(QLatin1String("says what to do")));
+        PreferencesContext::Platform kde;
+        kde.settingsToolName = QStringLiteral("System Settings");
+        PrefsFixture k({}, std::move(kde));
+        pane.setContext(k.context.get());
+        QCOMPARE(pane.footer(), QStringLiteral("Brimlet needs these permissions to power specific widgets. Click "
+                                               "\"Open Settings\" to grant access in System Settings."));
     }
 
-    void permissionsFromServices_data()
+    void calendarFolder_data()
     {
-        QTest::addColumn<bool>("usableFolder");
+        QTest::addColumn<QString>("setup");
         QTest::addColumn<PermStatus>("expected");
-        QTest::newRow("folders usable") << true << PermStatus::Granted;
-        QTest::newRow("folders unusable") << false << PermStatus::Denied;
+        QTest::addColumn<QString>("hint");
+        QTest::addColumn<QString>("actionText");
+        QTest::newRow("usable") << "usable" << PermStatus::Granted << "" << "";
+        QTest::newRow("missing") << "missing" << PermStatus::NotDetermined
+                                 << "Brimlet reads calendars from ROOT, which does not exist yet." << "Create Folder";
+        QTest::newRow("a file in its place") << "file" << PermStatus::Denied
+                                             << "Brimlet cannot read and write ROOT. Check the folder's permissions."
+                                             << "";
+        QTest::newRow("read-only") << "readonly" << PermStatus::Denied
+                                   << "Brimlet cannot read and write ROOT. Check the folder's permissions." << "";
     }
-    void permissionsFromServices()
+    void calendarFolder()
     {
-        QFETCH(bool, usableFolder);
+        QFETCH(QString, setup);
         QFETCH(PermStatus, expected);
+        QFETCH(QString, hint);
+        QFETCH(QString, actionText);
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        QString root = dir.filePath(QStringLiteral("calendars"));
-        if (!usableFolder) {
+        const QString root = dir.filePath(QStringLiteral("calendars"));
+        if (setup == QLatin1String("usable") || setup == QLatin1String("readonly"))
+            QVERIFY(QDir().mkpath(root));
+        if (setup == QLatin1String("readonly"))
+            QVERIFY(QFile::setPermissions(root, QFile::ReadOwner | QFile::ExeOwner));
+        if (setup == QLatin1String("file")) {
             QFile blocker(root);
             QVERIFY(blocker.open(QIODevice::WriteOnly));
-            blocker.close();
-            root += QStringLiteral("/inside");
         }
-        PrefsFixture f(calendarServices(root));
-        const bool answered = QTest::qWaitFor([&] {
-            return f.manager->calendarService()->isAuthorized() == usableFolder
-                && f.manager->todoService()->isAuthorized() == usableFolder;
-        }, 5000);
-        QVERIFY(answered);
-        QTest::qWait(50);
+        if (setup == QLatin1String("readonly") && QFileInfo(root).isWritable())
+            QSKIP("running with rights that ignore folder permissions");
+        PreferencesContext::Platform platform;
+        platform.calendarRoot = root;
+        PrefsFixture f({}, std::move(platform));
         PermissionsPaneState pane;
         pane.setContext(f.context.get());
+        QSignalSpy done(&pane, &PermissionsPaneState::refreshed);
         pane.refresh();
+        // Nothing is known before the folder has been looked at.
+        QCOMPARE(pane.status(PermissionsPaneState::CalendarRow), PermStatus::Checking);
+        QCOMPARE(pane.rows().at(0).toMap().value(QStringLiteral("badge")).toString(), QStringLiteral("Checking…"));
+        QCOMPARE(pane.rows().at(0).toMap().value(QStringLiteral("actionText")).toString(), QString());
+        QVERIFY(done.wait(5000));
         QCOMPARE(pane.status(PermissionsPaneState::CalendarRow), expected);
         QCOMPARE(pane.status(PermissionsPaneState::RemindersRow), expected);
-        // No adapter.
-        QCOMPARE(pane.status(PermissionsPaneState::BluetoothRow), PermStatus::Denied);
-        QCOMPARE(pane.rows().at(0).toMap().value(QStringLiteral("badge")),
-                 QVariant(PermissionsPaneState::badgeText(expected)));
-        QCOMPARE(pane.rows().at(0).toMap().value(QStringLiteral("canOpenSettings")), QVariant(false));
+        const QVariantMap row = pane.rows().at(0).toMap();
+        QCOMPARE(row.value(QStringLiteral("badge")).toString(), PermissionsPaneState::badgeText(expected));
+        QCOMPARE(row.value(QStringLiteral("hint")).toString(), QString(hint).replace(QLatin1String("ROOT"), root));
+        QCOMPARE(row.value(QStringLiteral("actionText")).toString(), actionText);
+        QFile::setPermissions(root, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 
-    void notificationServer()
+    void createCalendarFolder()
+    {
+        QTemporaryDir dir;
+        // Two levels missing: the parents are made too.
+        const QString root = dir.filePath(QStringLiteral("brimlet/calendars"));
+        PreferencesContext::Platform platform;
+        platform.calendarRoot = root;
+        PrefsFixture f({}, std::move(platform));
+        PermissionsPaneState pane;
+        pane.setContext(f.context.get());
+        QSignalSpy done(&pane, &PermissionsPaneState::refreshed);
+        pane.refresh();
+        QVERIFY(done.wait(5000));
+        QCOMPARE(pane.status(PermissionsPaneState::RemindersRow), PermStatus::NotDetermined);
+        QCOMPARE(pane.rows().at(1).toMap().value(QStringLiteral("hint")).toString(),
+                 QStringLiteral("Brimlet keeps task lists in %1, which does not exist yet.").arg(root));
+        QVERIFY(!QFileInfo::exists(root));
+        pane.act(PermissionsPaneState::RemindersRow);
+        QCOMPARE(pane.status(PermissionsPaneState::CalendarRow), PermStatus::Checking);
+        QVERIFY(done.wait(5000));
+        QVERIFY(QFileInfo(root).isDir());
+        QCOMPARE(pane.status(PermissionsPaneState::CalendarRow), PermStatus::Granted);
+        QCOMPARE(pane.status(PermissionsPaneState::RemindersRow), PermStatus::Granted);
+        QCOMPARE(pane.rows().at(0).toMap().value(QStringLiteral("actionText")).toString(), QString());
+        // A granted row has nothing to do.
+        pane.act(PermissionsPaneState::CalendarRow);
+        QCOMPARE(pane.status(PermissionsPaneState::CalendarRow), PermStatus::Granted);
+    }
+
+    void createdFolderReachesTheServices()
+    {
+        QTemporaryDir dir;
+        const QString root = dir.filePath(QStringLiteral("calendars"));
+        PreferencesContext::Platform platform;
+        platform.calendarRoot = root;
+        PrefsFixture f(calendarServices(root), std::move(platform));
+        CalendarService *calendar = f.manager->calendarService();
+        // The services made the folder at start; the user removed it since.
+        QTRY_VERIFY(calendar->isAuthorized());
+        QVERIFY(QDir(root).removeRecursively());
+        PermissionsPaneState pane;
+        pane.setContext(f.context.get());
+        QSignalSpy done(&pane, &PermissionsPaneState::refreshed);
+        pane.refresh();
+        QVERIFY(done.wait(5000));
+        QCOMPARE(pane.status(PermissionsPaneState::CalendarRow), PermStatus::NotDetermined);
+        QSignalSpy asked(calendar, &CalendarService::isAuthorizedChanged);
+        QSignalSpy askedTodo(f.manager->todoService(), &TodoService::isAuthorizedChanged);
+        pane.act(PermissionsPaneState::CalendarRow);
+        QVERIFY(done.wait(5000));
+        QCOMPARE(pane.status(PermissionsPaneState::CalendarRow), PermStatus::Granted);
+        QTRY_COMPARE(asked.count(), 1);
+        QTRY_COMPARE(askedTodo.count(), 1);
+        QVERIFY(calendar->isAuthorized());
+        QVERIFY(f.manager->todoService()->isAuthorized());
+    }
+
+    void busPermissions()
     {
         PrivateBus bus;
         QVERIFY(bus.isRunning());
-        {
-            // A bus without a server.
+        QList<QStringList> opened;
+        const auto platformOn = [&](int timeoutMs) {
             PreferencesContext::Platform platform;
             platform.notificationBus = bus.connection();
-            PrefsFixture f({}, std::move(platform));
-            PermissionsPaneState pane;
-            pane.setContext(f.context.get());
+            platform.bluetoothBus = bus.connection();
+            platform.probeTimeoutMs = timeoutMs;
+            platform.settingsCommand = [](Page page) -> OptList {
+                if (page == Page::Bluetooth)
+                    return QStringList{QStringLiteral("/usr/bin/tool"), QStringLiteral("bluetooth")};
+                return std::nullopt;
+            };
+            platform.openSettings = [&](const QStringList &c) { opened << c; };
+            return platform;
+        };
+        PrefsFixture f({}, platformOn(3000));
+        PermissionsPaneState pane;
+        pane.setContext(f.context.get());
+        QSignalSpy done(&pane, &PermissionsPaneState::refreshed);
+        const auto refresh = [&] {
+            done.clear();
             pane.refresh();
-            QCOMPARE(pane.status(PermissionsPaneState::NotificationsRow), PermStatus::NotDetermined);
-            QTRY_COMPARE(pane.status(PermissionsPaneState::NotificationsRow), PermStatus::Denied);
-        }
-        QVERIFY(bus.startDbusMock(QStringLiteral("notification_daemon"), QStringLiteral("org.freedesktop.Notifications"),
-                                  false));
-        PreferencesContext::Platform platform;
-        platform.notificationBus = bus.connection();
-        PrefsFixture f({}, std::move(platform));
+            QCOMPARE(pane.status(PermissionsPaneState::BluetoothRow), PermStatus::Checking);
+            QCOMPARE(pane.status(PermissionsPaneState::NotificationsRow), PermStatus::Checking);
+            QVERIFY(done.wait(5000));
+        };
+        const auto hint = [&](int row) { return pane.rows().at(row).toMap().value(QStringLiteral("hint")).toString(); };
+        const auto actionText = [&](int row) {
+            return pane.rows().at(row).toMap().value(QStringLiteral("actionText")).toString();
+        };
+
+        // Neither BlueZ nor a notification server on the bus.
+        refresh();
+        QCOMPARE(pane.status(PermissionsPaneState::BluetoothRow), PermStatus::Denied);
+        QCOMPARE(pane.status(PermissionsPaneState::NotificationsRow), PermStatus::Denied);
+        QCOMPARE(hint(2), QStringLiteral("BlueZ is not running. Install the bluez package and start its service."));
+        QCOMPARE(hint(3),
+                 QStringLiteral("No notification server is running. Start your desktop's notification service."));
+        // A button only where a settings tool is known.
+        QCOMPARE(actionText(2), QStringLiteral("Open Settings"));
+        QCOMPARE(actionText(3), QString());
+        pane.act(PermissionsPaneState::NotificationsRow);
+        pane.act(7);
+        QVERIFY(opened.isEmpty());
+        pane.act(PermissionsPaneState::BluetoothRow);
+        QCOMPARE(opened, (QList<QStringList>{{QStringLiteral("/usr/bin/tool"), QStringLiteral("bluetooth")}}));
+
+        // BlueZ without an adapter, and a notification server.
+        QVERIFY(bus.startDbusMock(QStringLiteral("bluez5"), QStringLiteral("org.bluez"), true));
+        QProcess *notifications = bus.startDbusMock(QStringLiteral("notification_daemon"),
+                                                    QStringLiteral("org.freedesktop.Notifications"), false);
+        QVERIFY(notifications);
+        refresh();
+        QCOMPARE(pane.status(PermissionsPaneState::BluetoothRow), PermStatus::Denied);
+        QCOMPARE(hint(2), QStringLiteral("BlueZ finds no Bluetooth adapter. Plug one in or turn it on."));
+        QCOMPARE(pane.status(PermissionsPaneState::NotificationsRow), PermStatus::Granted);
+        QCOMPARE(hint(3), QString());
+        QCOMPARE(actionText(3), QString());
+
+        QDBusInterface mock(QStringLiteral("org.bluez"), QStringLiteral("/"), QStringLiteral("org.bluez.Mock"),
+                            bus.connection());
+        QVERIFY(QDBusReply<QString>(mock.call(QStringLiteral("AddAdapter"), QStringLiteral("hci0"),
+                                              QStringLiteral("host")))
+                    .isValid());
+        refresh();
+        QCOMPARE(pane.status(PermissionsPaneState::BluetoothRow), PermStatus::Granted);
+        QCOMPARE(actionText(2), QString());
+
+        // A server that owns its name but does not answer: denied after the time-out.
+        PrefsFixture slow({}, platformOn(300));
+        PermissionsPaneState slowPane;
+        slowPane.setContext(slow.context.get());
+        QSignalSpy slowDone(&slowPane, &PermissionsPaneState::refreshed);
+        ::kill(pid_t(notifications->processId()), SIGSTOP);
+        QElapsedTimer clock;
+        clock.start();
+        slowPane.refresh();
+        QVERIFY(slowDone.wait(5000));
+        ::kill(pid_t(notifications->processId()), SIGCONT);
+        QVERIFY(clock.elapsed() >= 250);
+        QCOMPARE(slowPane.status(PermissionsPaneState::NotificationsRow), PermStatus::Denied);
+        QCOMPARE(slowPane.rows().at(3).toMap().value(QStringLiteral("hint")).toString(),
+                 QStringLiteral("The notification server did not answer in time."));
+        QCOMPARE(slowPane.status(PermissionsPaneState::BluetoothRow), PermStatus::Granted);
+
         {
-            PermissionsPaneState pane;
-            pane.setContext(f.context.get());
-            pane.refresh();
-            QCOMPARE(pane.status(PermissionsPaneState::NotificationsRow), PermStatus::NotDetermined);
-            QTRY_COMPARE(pane.status(PermissionsPaneState::NotificationsRow), PermStatus::Granted);
-            QCOMPARE(pane.rows().at(3).toMap().value(QStringLiteral("badge")), QVariant(QStringLiteral("Granted")));
-        }
-        {
-            // A pane that is gone before the answer arrives drops it.
-            auto pane = std::make_unique<PermissionsPaneState>();
-            pane->setContext(f.context.get());
-            pane->refresh();
-            pane.reset();
-            QTest::qWait(300);
+            // A pane that is gone before the answers arrive drops them.
+            auto gone = std::make_unique<PermissionsPaneState>();
+            gone->setContext(f.context.get());
+            gone->refresh();
+            gone.reset();
+            QTest::qWait(100);
         }
     }
+
+private:
+    std::unique_ptr<CommaLocale> m_commaLocale;
 };
 
 QTEST_MAIN(TestPaneState)

@@ -25,9 +25,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextLayout>
+#include <QTimer>
 #include <QtQml/QQmlExtensionPlugin>
 
 #include <functional>
+#include <string>
 #include <memory>
 
 Q_IMPORT_QML_PLUGIN(Brimlet_PreferencesPlugin)
@@ -97,6 +99,40 @@ T *findType(QObject *root)
     return found.size() == 1 ? found.first() : nullptr;
 }
 
+// Lightness of a colour, 0...255.
+int lightness(QRgb rgb)
+{
+    return QColor(rgb).lightness();
+}
+
+// The pixel at an item's point, in a grab of its window.
+QRgb pixelAt(const QImage &image, QQuickItem *item, QPointF local)
+{
+    const QPoint p = item->mapToScene(local).toPoint();
+    return image.pixel(p);
+}
+
+// The sidebar is one colour from top to bottom, rows and gaps alike;
+// only the selected row stands out.
+void verifySidebarIsOneColour(const QImage &image, QQuickItem *root)
+{
+    QQuickItem *column = find(root, QStringLiteral("sidebarColumn"));
+    QVERIFY(column);
+    QQuickItem *first = find(root, QStringLiteral("section_General"));
+    QQuickItem *last = find(root, QStringLiteral("section_About"));
+    QQuickItem *unselected = find(root, QStringLiteral("section_Widgets"));
+    QVERIFY(first && last && unselected);
+    const qreal right = column->width() - 6;
+    const QRgb top = pixelAt(image, column, {right, 2});
+    QVERIFY2(first->mapToItem(column, QPointF(0, 0)).y() > 2, "the first row starts below the sample point");
+    const QRgb below = pixelAt(image, column, {right, last->mapToItem(column, QPointF(0, last->height())).y() + 20});
+    const QRgb bottom = pixelAt(image, column, {right, column->height() - 3});
+    const QRgb row = pixelAt(image, unselected, {unselected->width() - 6, unselected->height() / 2});
+    QCOMPARE(QColor(below), QColor(top));
+    QCOMPARE(QColor(bottom), QColor(top));
+    QCOMPARE(QColor(row), QColor(top));
+}
+
 bool emitSignal(QObject *object, const char *signal)
 {
     return object && QMetaObject::invokeMethod(object, signal);
@@ -108,6 +144,8 @@ struct Services {
     QTemporaryDir desktop;
     LoopbackHttpServer server;
     QString chosenFolder;
+    // Off: built without an update feed.
+    bool withFeed = true;
 
     Services() { server.listen(); }
 
@@ -117,7 +155,8 @@ struct Services {
             NotchServices s;
             s.dropService = new DropActionsService(&store, desktop.path(), DropActionBackends{}, owner);
             UpdaterService::Options o;
-            o.feedUrl = QUrl(server.baseUrl().toString() + QStringLiteral("/feed.json"));
+            if (withFeed)
+                o.feedUrl = QUrl(server.baseUrl().toString() + QStringLiteral("/feed.json"));
             o.shortVersion = QStringLiteral("1.0");
             o.allowLoopbackHttp = true;
             o.timeoutMs = 2000;
@@ -129,6 +168,7 @@ struct Services {
     {
         PreferencesContext::Platform p;
         p.chooseFolder = [this] { return chosenFolder; };
+        p.calendarRoot = desktop.filePath(QStringLiteral("calendars"));
         p.settingsCommand = [](SettingsLauncher::Page page) -> std::optional<QStringList> {
             if (page == SettingsLauncher::Page::Notifications)
                 return QStringList{QStringLiteral("/usr/bin/settings-tool"), QStringLiteral("notifications")};
@@ -145,13 +185,18 @@ struct PaneView {
     std::unique_ptr<PrefsFixture> fixture;
     QQuickView view;
 
-    explicit PaneView(const QString &pane, QSize size = QSize(640, 720))
+    explicit PaneView(const QString &pane, QSize size = QSize(640, 720),
+                      const std::function<void(Services &)> &setUp = {})
     {
+        if (setUp)
+            setUp(services);
         fixture = std::make_unique<PrefsFixture>(services.factory(), services.platform());
         view.engine()->addImportPath(QStringLiteral("qrc:/"));
         view.setInitialProperties(
             {{QStringLiteral("context"), QVariant::fromValue(fixture->context.get())}});
         view.setResizeMode(QQuickView::SizeRootObjectToView);
+        // Under the pane, the window's colour, as the Preferences window paints it.
+        view.setColor(QGuiApplication::palette().color(QPalette::Window));
         view.resize(size);
         view.setSource(QUrl(QStringLiteral("qrc:/Brimlet/Preferences/") + pane + QStringLiteral(".qml")));
         view.show();
@@ -210,8 +255,9 @@ private Q_SLOTS:
     }
     void init()
     {
-        // Any QML warning from the views is a bug.
-        QTest::failOnWarning(QRegularExpression(QStringLiteral("Brimlet/Preferences/")));
+        // Any QML warning from the views is a bug, wherever it comes from.
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("qrc:/")));
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("Binding loop")));
     }
 
     void symbolsRenderAsOneGlyph_data()
@@ -253,6 +299,7 @@ private Q_SLOTS:
         QVERIFY(find(root, QStringLiteral("GeneralPane")));
         QTest::qWait(50);
         saveSnapshot(quick->grabFramebuffer(), QStringLiteral("window_general"));
+        verifySidebarIsOneColour(quick->grabFramebuffer(), root);
 
         // Clicking a sidebar row selects its section.
         QQuickItem *row = find(root, QStringLiteral("section_Permissions"));
@@ -275,8 +322,9 @@ private Q_SLOTS:
         root->setProperty("selection", QStringLiteral("Permissions"));
         auto *again = findType<PermissionsPaneState>(root);
         QVERIFY(again);
-        QCOMPARE(again->status(PermissionsPaneState::NotificationsRow),
-                 PermissionsPaneState::PermStatus::NotDetermined);
+        // Asked afresh: nothing of the first pane's answers is shown.
+        QCOMPARE(again->status(PermissionsPaneState::NotificationsRow), PermissionsPaneState::PermStatus::Checking);
+        QTRY_COMPARE(again->status(PermissionsPaneState::NotificationsRow), PermissionsPaneState::PermStatus::Denied);
         // The login item changed outside shows on the next General pane.
         QPointer<PermissionsPaneState> second(again);
         root->setProperty("selection", QStringLiteral("General"));
@@ -311,7 +359,8 @@ private Q_SLOTS:
         window.show();
         QCOMPARE(root->property("selection").toString(), QStringLiteral("Permissions"));
         QCOMPARE(findType<PermissionsPaneState>(root), shownPane);
-        QCOMPARE(reread.count(), 1);
+        QCOMPARE(shownPane->status(PermissionsPaneState::NotificationsRow), PermissionsPaneState::PermStatus::Checking);
+        QTRY_COMPARE(reread.count(), 1);
 
         for (const QString &section : f.context->sectionTitles()) {
             root->setProperty("selection", section);
@@ -321,11 +370,13 @@ private Q_SLOTS:
         // The same in the desktop's dark appearance.
         const QPalette light = QGuiApplication::palette();
         QGuiApplication::setPalette(AppearancePortal::paletteFor(AppearancePortal::ColorScheme::Dark, light));
-        for (const char *section : {"General", "Widgets"}) {
-            root->setProperty("selection", QString::fromLatin1(section));
+        for (const QString &section : f.context->sectionTitles()) {
+            root->setProperty("selection", section);
             QTest::qWait(50);
-            saveSnapshot(quick->grabFramebuffer(), QStringLiteral("window_dark_") + QLatin1String(section));
+            saveSnapshot(quick->grabFramebuffer(),
+                         QStringLiteral("window_dark_") + QString(section).remove(QLatin1Char(' ')));
         }
+        verifySidebarIsOneColour(quick->grabFramebuffer(), root);
         QGuiApplication::setPalette(light);
     }
 
@@ -363,6 +414,15 @@ private Q_SLOTS:
         QCOMPARE(p.fixture->store.number(QStringLiteral("notchWidth")), std::optional<double>(200.6));
         QCOMPARE(find(widthRow, QStringLiteral("valueLabel"))->property("text").toString(), QStringLiteral("201 pt"));
 
+        // One caption column: the four tracks start and end at the same x.
+        QQuickItem *widthTrack = find(widthRow, QStringLiteral("slider"));
+        for (const char *row : {"heightSlider", "radiusSlider", "paddingSlider"}) {
+            QQuickItem *track = find(p.item(QLatin1String(row)), QStringLiteral("slider"));
+            QVERIFY(track);
+            QCOMPARE(track->mapToScene(QPointF(0, 0)).x(), widthTrack->mapToScene(QPointF(0, 0)).x());
+            QCOMPARE(track->width(), widthTrack->width());
+        }
+
         p.manager().setNotchWidth(200);
         QQuickItem *notch = find(p.item(QStringLiteral("preview")), QStringLiteral("notch"));
         QVERIFY(notch);
@@ -370,6 +430,35 @@ private Q_SLOTS:
         QVERIFY(qFuzzyCompare(notch->height(), 19.8));
         QCOMPARE(notch->y(), 0.0);
         p.snapshot(QStringLiteral("general"));
+    }
+
+    // A switch that is off stands out from its panel in light and dark.
+    void switchOffIsVisible_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void switchOffIsVisible()
+    {
+        QFETCH(bool, dark);
+        const QPalette original = QGuiApplication::palette();
+        if (dark)
+            QGuiApplication::setPalette(AppearancePortal::paletteFor(AppearancePortal::ColorScheme::Dark, original));
+        PaneView p(QStringLiteral("GeneralPane"));
+        QVERIFY2(p.ok(), qPrintable(p.errors()));
+        QQuickItem *launch = p.item(QStringLiteral("launchSwitch"));
+        QVERIFY(!launch->property("checked").toBool());
+        QQuickItem *track = find(launch, QStringLiteral("track"));
+        QVERIFY(track);
+        const QImage image = p.view.grabWindow();
+        // The track's right half (the knob sits left) against the panel just beside it.
+        const QRgb off = pixelAt(image, track, {track->width() * 0.75, track->height() / 2});
+        const QRgb panel = pixelAt(image, track, {track->width() * 0.75, -3});
+        QVERIFY2(std::abs(lightness(off) - lightness(panel)) >= 30,
+                 qPrintable(QStringLiteral("track %1 on panel %2").arg(QColor(off).name(), QColor(panel).name())));
+        p.snapshot(dark ? QStringLiteral("general_dark") : QStringLiteral("general_light"));
+        QGuiApplication::setPalette(original);
     }
 
     void widgetsPane()
@@ -420,6 +509,15 @@ private Q_SLOTS:
         QVERIFY(emitSignal(p.item(QStringLiteral("resetButton")), "clicked"));
         QCOMPARE(p.manager().leftZoneWidth(), 1.0);
         QCOMPARE(p.fixture->store.number(QStringLiteral("farRightZoneWidth")), std::optional<double>(1.0));
+
+        // The scroll bar draws over nothing: not the value labels, not the far-right tile.
+        QQuickItem *bar = p.item(QStringLiteral("verticalBar"));
+        QVERIFY(bar && bar->isVisible() && bar->width() > 0);
+        const qreal barLeft = bar->mapToScene(QPointF(0, 0)).x();
+        const auto rightEdge = [](QQuickItem *item) { return item->mapToScene(QPointF(item->width(), 0)).x(); };
+        QVERIFY(rightEdge(find(p.item(QStringLiteral("width4")), QStringLiteral("valueLabel"))) <= barLeft);
+        QVERIFY(rightEdge(find(p.item(QStringLiteral("zone4")), QStringLiteral("zoneTile"))) <= barLeft);
+        QVERIFY(rightEdge(p.item(QStringLiteral("palette_dropActions"))) <= barLeft);
         p.snapshot(QStringLiteral("widgets"));
     }
 
@@ -457,14 +555,29 @@ private Q_SLOTS:
         QCOMPARE(p.manager().profiles().at(4).name, QStringLiteral("Desk"));
         QVERIFY(!visible(4, "editField"));
 
-        // Save stays off until something is typed.
-        QVERIFY(emitSignal(p.item(QStringLiteral("showNewButton")), "clicked"));
+        // One row height, whether a row shows "Apply", the edit buttons or the field.
+        const qreal rowHeight = p.item(QStringLiteral("profileRow0"))->height();
+        QVERIFY(rowHeight > 0);
+        QCOMPARE(p.item(QStringLiteral("profileRow4"))->height(), rowHeight);
+        QVERIFY(emitSignal(find(p.item(QStringLiteral("profileRow4")), QStringLiteral("renameButton")), "clicked"));
+        QCOMPARE(p.item(QStringLiteral("profileRow4"))->height(), rowHeight);
+        QVERIFY(find(p.item(QStringLiteral("profileRow4")), QStringLiteral("editField"))->hasActiveFocus());
+        QVERIFY(emitSignal(find(p.item(QStringLiteral("profileRow4")), QStringLiteral("doneButton")), "clicked"));
+
+        // Opening the save form puts the typing into its field; Save stays
+        // off until something is typed.
+        p.view.requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(&p.view));
+        QQuickItem *showNew = p.item(QStringLiteral("showNewButton"));
+        QTest::mouseClick(&p.view, Qt::LeftButton, {}, p.centerOf(showNew).toPoint());
         QQuickItem *save = p.item(QStringLiteral("saveButton"));
         QVERIFY(save->isVisible());
         QVERIFY(!save->isEnabled());
         QQuickItem *newName = p.item(QStringLiteral("newNameField"));
-        newName->setProperty("text", QStringLiteral("Travel"));
-        QVERIFY(emitSignal(newName, "textEdited"));
+        QVERIFY(newName->hasActiveFocus());
+        for (const char c : std::string("Travel"))
+            QTest::keyClick(&p.view, c);
+        QCOMPARE(newName->property("text").toString(), QStringLiteral("Travel"));
         QVERIFY(save->isEnabled());
         p.snapshot(QStringLiteral("profiles"));
         QVERIFY(emitSignal(save, "clicked"));
@@ -519,6 +632,19 @@ private Q_SLOTS:
         service.setImageConvertFormat(QStringLiteral("jpeg"));
         for (const char *segment : {"format_PNG", "format_JPEG", "format_TIFF", "format_BMP"})
             QVERIFY(!p.item(QLatin1String(segment))->property("highlighted").toBool());
+        // The chosen segment is filled with the accent colour, the others are not.
+        service.setImageConvertFormat(QStringLiteral("tiff"));
+        const QColor accent = QGuiApplication::palette().color(QPalette::Highlight);
+        const auto fill = [&](const char *segment) {
+            return find(p.item(QLatin1String(segment)), QStringLiteral("segmentBackground"))->property("color").value<QColor>();
+        };
+        QCOMPARE(fill("format_TIFF"), accent);
+        QVERIFY(fill("format_PNG") != accent);
+
+        // The last section keeps a margin above the window's bottom edge.
+        auto *page = qobject_cast<QQuickItem *>(p.view.rootObject());
+        QQuickItem *column = p.item(QStringLiteral("formColumn"));
+        QVERIFY(page->property("contentHeight").toReal() >= column->y() + column->height() + 16);
         p.snapshot(QStringLiteral("dropactions"));
     }
 
@@ -526,22 +652,44 @@ private Q_SLOTS:
     {
         PaneView p(QStringLiteral("PermissionsPane"));
         QCOMPARE(p.view.status(), QQuickView::Ready);
-        const auto badge = [&](int row) {
-            return find(p.item(QStringLiteral("permRow%1").arg(row)), QStringLiteral("badge"))->property("text").toString();
+        const auto rowItem = [&](int row, const char *name) {
+            return find(p.item(QStringLiteral("permRow%1").arg(row)), QLatin1String(name));
         };
-        const auto button = [&](int row) {
-            return find(p.item(QStringLiteral("permRow%1").arg(row)), QStringLiteral("openSettings"))->isVisible();
-        };
-        // Until the notification check answers.
-        QCOMPARE(badge(3), QStringLiteral("Not requested"));
+        const auto badge = [&](int row) { return rowItem(row, "badge")->property("text").toString(); };
+        const auto button = [&](int row) { return rowItem(row, "actionButton"); };
+        // Shown, the pane asks at once; each row says so until its answer.
+        QCOMPARE(badge(3), QStringLiteral("Checking…"));
+        QVERIFY(!button(3)->isVisible());
         QVERIFY2(p.ok(), qPrintable(p.errors()));
         QTRY_COMPARE(badge(3), QStringLiteral("Denied"));
-        QCOMPARE(badge(0), QStringLiteral("Not requested"));
+        QTRY_COMPARE(badge(0), QStringLiteral("Not requested"));
+        QCOMPARE(rowItem(3, "hint")->property("text").toString(),
+                 QStringLiteral("No notification server is running. Start your desktop's notification service."));
+        QVERIFY(rowItem(3, "hint")->isVisible());
         // A button only where the desktop has a settings page for it.
-        QVERIFY(button(3));
-        QVERIFY(!button(0));
-        QVERIFY(!button(2));
+        QVERIFY(button(3)->isVisible());
+        QCOMPARE(button(3)->property("text").toString(), QStringLiteral("Open Settings"));
+        QVERIFY(!button(2)->isVisible());
+        QCOMPARE(button(0)->property("text").toString(), QStringLiteral("Create Folder"));
+        QVERIFY(button(0)->isVisible());
+        // The hint wraps inside the row, clear of the badge.
+        QQuickItem *hint = rowItem(2, "hint");
+        QQuickItem *badgeItem = rowItem(2, "badge");
+        QVERIFY(hint->mapToScene(QPointF(hint->width(), 0)).x() <= badgeItem->mapToScene(QPointF(0, 0)).x());
         p.snapshot(QStringLiteral("permissions"));
+    }
+
+    void aboutPaneWithoutFeed()
+    {
+        PaneView p(QStringLiteral("AboutPane"), QSize(640, 720), [](Services &s) { s.withFeed = false; });
+        QVERIFY2(p.ok(), qPrintable(p.errors()));
+        QTest::qWait(50);
+        // The button stays off and says why.
+        QVERIFY(!p.item(QStringLiteral("checkButton"))->isEnabled());
+        QQuickItem *note = p.item(QStringLiteral("noFeedNote"));
+        QVERIFY(note->isVisible());
+        QCOMPARE(note->property("text").toString(), QStringLiteral("Update checks are off in this build"));
+        p.snapshot(QStringLiteral("about_nofeed"));
     }
 
     void aboutPane()
@@ -554,6 +702,7 @@ private Q_SLOTS:
         QCOMPARE(p.item(QStringLiteral("versionText"))->property("text").toString(), QStringLiteral("Version 1.0 (?)"));
         QQuickItem *check = p.item(QStringLiteral("checkButton"));
         QTRY_VERIFY(check->isEnabled());
+        QVERIFY(!p.item(QStringLiteral("noFeedNote"))->isVisible());
         QVERIFY(!p.item(QStringLiteral("releasePage"))->isVisible());
         QVERIFY(emitSignal(check, "clicked"));
         QVERIFY(!check->isEnabled());

@@ -69,6 +69,16 @@ Item {
                 onClicked: pane.updater.checkForUpdates()
                 Layout.alignment: Qt.AlignHCenter
             }
+            // Why the button stays off.
+            Label {
+                objectName: "noFeedNote"
+                visible: pane.updater === null || !pane.updater.hasFeed
+                text: "Update checks are off in this build"
+                textFormat: Text.PlainText
+                font.pointSize: Qt.application.font.pointSize * 0.85
+                color: pane.secondary
+                Layout.alignment: Qt.AlignHCenter
+            }
             CheckBox {
                 id: automaticCheck
                 objectName: "automaticCheck"

@@ -39,7 +39,7 @@ FormPage {
                     textFormat: Text.PlainText
                     Layout.fillWidth: true
                 }
-                Switch {
+                PrefsSwitch {
                     objectName: "toggle"
                     checked: paneState.enabledFlags[actionRow.index] === true
                     onToggled: paneState.setActionEnabled(actionRow.modelData, checked)
@@ -84,12 +84,25 @@ FormPage {
                     model: paneState.formatLabels
                     // Not checkable: a stored value outside the four selects none.
                     Button {
+                        id: segment
                         required property int index
                         required property string modelData
                         objectName: "format_" + modelData
                         text: modelData
                         highlighted: index === paneState.formatIndex
                         onClicked: paneState.setFormat(paneState.formatValues[index])
+                        // The chosen segment filled with the accent colour, plain in light and dark.
+                        palette.buttonText: highlighted ? pal.highlightedText : pal.buttonText
+                        background: Rectangle {
+                            objectName: "segmentBackground"
+                            implicitWidth: 80
+                            implicitHeight: 24
+                            color: segment.highlighted ? pal.highlight
+                                : segment.down ? Qt.rgba(pal.windowText.r, pal.windowText.g, pal.windowText.b, 0.16)
+                                : Qt.rgba(pal.windowText.r, pal.windowText.g, pal.windowText.b, 0.06)
+                            border.color: segment.highlighted ? pal.highlight
+                                : Qt.rgba(pal.windowText.r, pal.windowText.g, pal.windowText.b, 0.25)
+                        }
                     }
                 }
             }

@@ -14,15 +14,18 @@ FormPage {
         context: pane.context
     }
     SystemPalette { id: pal }
+    // One caption column for every slider of the pane.
+    readonly property real labelColumn: Math.max(widthSlider.captionWidth, heightSlider.captionWidth,
+                                                 radiusSlider.captionWidth, paddingSlider.captionWidth)
 
     FormSection {
-        Switch {
+        PrefsSwitch {
             objectName: "enabledSwitch"
             text: "Enable Notch overlay"
             checked: pane.manager.isEnabled
             onToggled: pane.manager.isEnabled = checked
         }
-        Switch {
+        PrefsSwitch {
             objectName: "launchSwitch"
             text: "Launch at login"
             checked: paneState.launchAtLogin
@@ -33,7 +36,9 @@ FormPage {
     FormSection {
         header: "Dimensions"
         LabeledSlider {
+            id: widthSlider
             objectName: "widthSlider"
+            labelWidth: pane.labelColumn
             label: "Width"
             from: 120; to: 400
             value: pane.manager.notchWidth
@@ -41,7 +46,9 @@ FormPage {
             onMoved: v => pane.manager.notchWidth = v
         }
         LabeledSlider {
+            id: heightSlider
             objectName: "heightSlider"
+            labelWidth: pane.labelColumn
             label: "Height"
             from: 24; to: 72
             value: pane.manager.notchHeight
@@ -49,7 +56,9 @@ FormPage {
             onMoved: v => pane.manager.notchHeight = v
         }
         LabeledSlider {
+            id: radiusSlider
             objectName: "radiusSlider"
+            labelWidth: pane.labelColumn
             label: "Corner Radius"
             from: 0; to: 24
             value: pane.manager.cornerRadius
@@ -61,7 +70,9 @@ FormPage {
     FormSection {
         header: "Expanded State"
         LabeledSlider {
+            id: paddingSlider
             objectName: "paddingSlider"
+            labelWidth: pane.labelColumn
             label: "Top Padding"
             from: 0; to: 120
             value: pane.manager.expandedTopPadding

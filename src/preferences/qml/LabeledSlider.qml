@@ -12,14 +12,20 @@ RowLayout {
     property real stepSize: 0
     // Formatted by the pane's state.
     property string valueText
+    // The caption column's width, shared by a pane's sliders so that their
+    // tracks line up; 0 takes the caption's own width.
+    property real labelWidth: 0
+    readonly property real captionWidth: caption.implicitWidth
     signal moved(real value)
 
     Layout.fillWidth: true
     SystemPalette { id: pal }
 
     Label {
+        id: caption
         text: row.label
         textFormat: Text.PlainText
+        Layout.preferredWidth: row.labelWidth > 0 ? row.labelWidth : implicitWidth
     }
     Slider {
         id: slider

@@ -3,12 +3,13 @@ import QtQuick.Layouts
 import QtQuick.Controls.Fusion
 import Brimlet.Preferences
 
-// One permission: what it powers, its state, and the desktop's settings page.
+// One permission: what it powers, its state, what to do where it is not
+// granted, and the button that does it where Brimlet can.
 RowLayout {
     id: row
     required property PreferencesContext context
     required property var permission
-    signal openSettings()
+    signal act()
 
     Layout.fillWidth: true
     spacing: 10
@@ -21,9 +22,12 @@ RowLayout {
         color: row.secondary
         font.pixelSize: 16
         Layout.preferredWidth: 20
+        Layout.alignment: Qt.AlignTop
+        Layout.topMargin: 2
     }
     ColumnLayout {
         spacing: 1
+        Layout.fillWidth: true
         Label {
             text: row.permission.title
             textFormat: Text.PlainText
@@ -34,18 +38,30 @@ RowLayout {
             font.pointSize: Qt.application.font.pointSize * 0.85
             color: row.secondary
         }
+        Label {
+            objectName: "hint"
+            visible: text.length > 0
+            text: row.permission.hint
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            font.pointSize: Qt.application.font.pointSize * 0.85
+            color: pal.windowText
+            Layout.fillWidth: true
+            Layout.topMargin: 2
+        }
     }
-    Item { Layout.fillWidth: true }
     Row {
         spacing: 4
+        Layout.alignment: Qt.AlignTop
+        Layout.topMargin: 3
         Rectangle {
             objectName: "dot"
             width: 8
             height: 8
             radius: 4
             anchors.verticalCenter: parent.verticalCenter
-            // Granted, denied, not requested.
-            color: ["#34c759", "#ff3b30", "#ff9500"][row.permission.status]
+            // Granted, denied, not requested, checking.
+            color: ["#34c759", "#ff3b30", "#ff9500", "#8e8e93"][row.permission.status]
         }
         Label {
             objectName: "badge"
@@ -56,12 +72,13 @@ RowLayout {
         }
     }
     Button {
-        objectName: "openSettings"
-        visible: row.permission.canOpenSettings
-        text: "Open Settings"
+        objectName: "actionButton"
+        visible: text.length > 0
+        text: row.permission.actionText
         flat: true
         font.pointSize: Qt.application.font.pointSize * 0.85
         palette.buttonText: pal.highlight
-        onClicked: row.openSettings()
+        Layout.alignment: Qt.AlignTop
+        onClicked: row.act()
     }
 }

@@ -21,7 +21,7 @@ FormPage {
 
     FormSection {
         header: "Required Permissions"
-        footer: "Brimlet needs these permissions to power specific widgets. Click \"Open Settings\" to grant access in System Settings."
+        footer: paneState.footer
         Repeater {
             model: paneState.rows
             PermRow {
@@ -30,7 +30,7 @@ FormPage {
                 objectName: "permRow" + index
                 context: pane.context
                 permission: modelData
-                onOpenSettings: paneState.openSettings(index)
+                onAct: paneState.act(index)
             }
         }
     }

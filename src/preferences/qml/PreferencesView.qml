@@ -20,16 +20,19 @@ Rectangle {
         anchors.fill: parent
         orientation: Qt.Horizontal
 
+        // One colour for the whole column: the rows draw only the selection.
         Rectangle {
+            objectName: "sidebarColumn"
             SplitView.minimumWidth: 160
             SplitView.preferredWidth: 180
-            color: Qt.rgba(pal.windowText.r, pal.windowText.g, pal.windowText.b, 0.04)
+            color: Qt.tint(pal.window, Qt.rgba(pal.windowText.r, pal.windowText.g, pal.windowText.b, 0.04))
 
             ListView {
                 id: sidebar
                 objectName: "sidebar"
                 anchors.fill: parent
-                anchors.topMargin: 10
+                topMargin: 8
+                interactive: false
                 model: view.context.sectionTitles
                 currentIndex: view.context.sectionTitles.indexOf(view.selection)
                 delegate: ItemDelegate {
@@ -40,6 +43,12 @@ Rectangle {
                     width: ListView.view.width
                     highlighted: ListView.isCurrentItem
                     onClicked: view.selection = modelData
+                    readonly property color textColor: highlighted ? pal.highlightedText : pal.windowText
+                    background: Rectangle {
+                        color: sectionRow.highlighted ? pal.highlight
+                            : sectionRow.hovered ? Qt.rgba(pal.windowText.r, pal.windowText.g, pal.windowText.b, 0.06)
+                            : "transparent"
+                    }
                     contentItem: Row {
                         spacing: 8
                         Text {
@@ -47,12 +56,13 @@ Rectangle {
                             textFormat: Text.PlainText
                             font.family: view.context.symbolFont
                             font.pixelSize: 16
-                            color: pal.windowText
+                            color: sectionRow.textColor
                             anchors.verticalCenter: parent.verticalCenter
                         }
                         Label {
                             text: sectionRow.modelData
                             textFormat: Text.PlainText
+                            color: sectionRow.textColor
                             anchors.verticalCenter: parent.verticalCenter
                         }
                     }

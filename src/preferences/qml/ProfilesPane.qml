@@ -14,6 +14,9 @@ FormPage {
         manager: pane.manager
     }
     SystemPalette { id: pal }
+    // Every row is this high, whichever buttons it shows.
+    readonly property real rowHeight: 32
+    readonly property real controlHeight: 28
 
     FormSection {
         header: "Saved Profiles"
@@ -32,6 +35,8 @@ FormPage {
                 Layout.fillWidth: true
                 Layout.topMargin: 2
                 Layout.bottomMargin: 2
+                Layout.preferredHeight: pane.rowHeight
+                Layout.maximumHeight: pane.rowHeight
                 spacing: 10
 
                 SymbolText {
@@ -50,10 +55,13 @@ FormPage {
                     text: paneState.editingName
                     onTextEdited: paneState.editingName = text
                     onAccepted: paneState.commitEditing()
+                    onVisibleChanged: if (visible) forceActiveFocus()
                     Layout.fillWidth: true
+                    Layout.preferredHeight: pane.controlHeight
                 }
                 Button {
                     objectName: "doneButton"
+                    Layout.preferredHeight: pane.controlHeight
                     visible: profileRow.editing
                     text: "Done"
                     highlighted: true
@@ -71,12 +79,14 @@ FormPage {
                 }
                 Button {
                     objectName: "applyButton"
+                    Layout.preferredHeight: pane.controlHeight
                     visible: !profileRow.editing && !profileRow.active
                     text: "Apply"
                     onClicked: paneState.apply(profileRow.index)
                 }
                 ToolButton {
                     objectName: "renameButton"
+                    Layout.preferredHeight: pane.controlHeight
                     visible: !profileRow.editing && !profileRow.protectedRow
                     contentItem: SymbolText {
                         context: pane.context
@@ -88,6 +98,7 @@ FormPage {
                 }
                 ToolButton {
                     objectName: "deleteButton"
+                    Layout.preferredHeight: pane.controlHeight
                     visible: !profileRow.editing && !profileRow.protectedRow
                     contentItem: SymbolText {
                         context: pane.context
@@ -130,6 +141,8 @@ FormPage {
                 placeholderText: "Profile name"
                 text: paneState.newName
                 onTextEdited: paneState.newName = text
+                // Typing goes straight into the name once the form opens.
+                onVisibleChanged: if (visible) forceActiveFocus()
                 Layout.fillWidth: true
             }
             Button {

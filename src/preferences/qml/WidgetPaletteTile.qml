@@ -54,12 +54,19 @@ Item {
     }
 
     HoverHandler { id: hover }
+    // The system drag runs its own loop until the drop. Started from a
+    // binding on the handler's state, that loop would change the state the
+    // binding is still evaluating; so it starts once the handler is done.
     Drag.dragType: Drag.Automatic
     Drag.supportedActions: Qt.CopyAction
     Drag.mimeData: ({ "text/plain": tile.kind })
-    Drag.active: dragHandler.active
+    function startDrag() {
+        if (dragHandler.active && !tile.Drag.active)
+            tile.Drag.active = true
+    }
     DragHandler {
         id: dragHandler
         target: null
+        onActiveChanged: if (active) Qt.callLater(tile.startDrag)
     }
 }

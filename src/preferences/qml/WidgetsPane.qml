@@ -13,6 +13,7 @@ ScrollView {
     contentWidth: availableWidth
     clip: true
     ScrollBar.vertical.policy: ScrollBar.AlwaysOn
+    Component.onCompleted: ScrollBar.vertical.objectName = "verticalBar"
 
     WidgetsPaneState {
         id: widgetsState
@@ -39,7 +40,9 @@ ScrollView {
     }
 
     ColumnLayout {
-        width: pane.availableWidth
+        objectName: "paneColumn"
+        // Clear of the scroll bar, which the style draws over the content.
+        width: pane.availableWidth - pane.ScrollBar.vertical.width
         spacing: 0
 
         ColumnLayout {

@@ -97,14 +97,19 @@ ColumnLayout {
             }
         }
 
-        // A zone drags out the kind it holds at that moment, none included.
+        // A zone drags out the kind it holds at that moment, none included;
+        // started as the palette tile starts its drag.
         Drag.dragType: Drag.Automatic
         Drag.supportedActions: Qt.CopyAction
         Drag.mimeData: ({ "text/plain": target.kind })
-        Drag.active: dragHandler.active
+        function startDrag() {
+            if (dragHandler.active && !tile.Drag.active)
+                tile.Drag.active = true
+        }
         DragHandler {
             id: dragHandler
             target: null
+            onActiveChanged: if (active) Qt.callLater(tile.startDrag)
         }
 
         TapHandler {
