@@ -7,6 +7,7 @@
 #include "ImageConvert.h"
 #include "Log.h"
 #include "SettingsStore.h"
+#include "UriList.h"
 #include "VolumeEjector.h"
 
 #include <QDir>
@@ -196,10 +197,8 @@ void DropActionsService::perform(DropActionID action, const QList<QUrl> &files)
 {
     qCInfo(lcDropActions).noquote() << "perform" << DropActions::rawValue(action) << "on" << files.size() << "file(s)";
     QStringList paths;
-    for (const QUrl &url : files) {
-        if (url.isLocalFile())
-            paths.append(QDir::cleanPath(url.toLocalFile()));
-    }
+    for (const QUrl &url : UriList::localFiles(files))
+        paths.append(QDir::cleanPath(url.toLocalFile()));
     if (paths.isEmpty()) {
         finish(action, Outcome::failure(QStringLiteral("no local files")));
         return;
