@@ -43,6 +43,22 @@ DropActionsService::DropActionsService(SettingsStore *store, const QString &desk
     m_pool.setMaxThreadCount(4);
     m_backends.tools.cancel = m_cancel;
     loadConfig();
+    removeLeftovers(desktopFolder);
+}
+
+void DropActionsService::removeLeftovers(const QString &desktopFolder)
+{
+    // A Brimlet that was killed mid-copy or mid-zip leaves hidden
+    // temporaries behind; a day old, they belong to no running copy.
+    QStringList folders{m_config.shelfFolder, m_config.copyFolder, m_config.moveFolder, QDir::cleanPath(desktopFolder)};
+    folders.removeDuplicates();
+    m_pool.start([folders, cancel = m_cancel] {
+        for (const QString &folder : folders) {
+            if (cancel->load())
+                return;
+            FileOps::removeStaleTemporaries(folder, std::chrono::hours(24));
+        }
+    });
 }
 
 DropActionsService::~DropActionsService()

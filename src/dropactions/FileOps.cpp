@@ -8,6 +8,7 @@
 #include <QRandomGenerator>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -24,6 +25,9 @@ namespace FileOps {
 namespace {
 
 constexpr int kMaxNumber = 10000;
+// Hidden temporary names end in kTempMarker and kSuffixLength characters.
+constexpr char kTempMarker[] = ".brimlet-";
+constexpr int kSuffixLength = 8;
 
 QByteArray native(const QString &path)
 {
@@ -77,41 +81,73 @@ int renameNoReplace(const QByteArray &from, const QByteArray &to)
     if (errno != EINVAL && errno != ENOSYS)
         return errno;
     // File systems without RENAME_NOREPLACE: link() is exclusive for
-    // anything but folders; a folder replaces only an empty folder we made.
+    // anything but folders.
     struct stat st;
     if (::lstat(from.constData(), &st) != 0)
         return errno;
     if (!S_ISDIR(st.st_mode)) {
-        if (::link(from.constData(), to.constData()) != 0)
+        if (::link(from.constData(), to.constData()) == 0) {
+            ::unlink(from.constData());
+            return 0;
+        }
+        // No hard links either (FAT, exFAT): an empty file of ours
+        // reserves the name, and only it is replaced.
+        if (errno != EPERM && errno != ENOSYS && errno != EOPNOTSUPP)
             return errno;
-        ::unlink(from.constData());
+        const int fd = ::open(to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0)
+            return errno;
+        ::close(fd);
+        if (::rename(from.constData(), to.constData()) != 0) {
+            const int code = errno;
+            ::unlink(to.constData());
+            return code;
+        }
         return 0;
     }
-    if (::mkdir(to.constData(), 0700) != 0)
+    // A folder renamed onto a name replaces at most an empty folder, never
+    // a file or anything with contents.
+    struct stat existing;
+    if (::lstat(to.constData(), &existing) == 0)
+        return EEXIST;
+    if (errno != ENOENT)
         return errno;
-    if (::rename(from.constData(), to.constData()) != 0) {
-        const int code = errno;
-        ::rmdir(to.constData());
-        return code;
-    }
-    return 0;
+    return ::rename(from.constData(), to.constData()) == 0 ? 0 : errno;
 }
 
 QString randomSuffix()
 {
     static const char alphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     QString s;
-    for (int i = 0; i < 8; ++i)
+    for (int i = 0; i < kSuffixLength; ++i)
         s.append(QLatin1Char(alphabet[QRandomGenerator::global()->bounded(int(sizeof alphabet - 1))]));
     return s;
 }
 
+// `name` cut to at most `bytes` bytes of its encoded form, never inside
+// a UTF-8 sequence.
+QString truncatedName(const QString &name, qsizetype bytes)
+{
+    QByteArray encoded = native(name);
+    if (encoded.size() <= bytes)
+        return name;
+    qsizetype end = bytes;
+    while (end > 0 && (uchar(encoded[end]) & 0xC0) == 0x80)
+        --end;
+    encoded.truncate(end);
+    return QFile::decodeName(encoded);
+}
+
 // A hidden name inside `folder` for `name`, created by `create` (exclusive).
+// ".<name>.brimlet-XXXXXXXX", with <name> cut so the whole fits in NAME_MAX.
 template <typename Create>
 Result hiddenTemp(const QString &folder, const QString &name, Create create)
 {
+    const qsizetype room = NAME_MAX - 1 - qsizetype(sizeof kTempMarker - 1) - kSuffixLength;
+    const QString shortName = truncatedName(name, room);
     for (int i = 0; i < 100; ++i) {
-        const QString path = folder + QStringLiteral("/.") + name + QStringLiteral(".brimlet-") + randomSuffix();
+        const QString path =
+            folder + QStringLiteral("/.") + shortName + QLatin1String(kTempMarker) + randomSuffix();
         const int code = create(path);
         if (code == 0)
             return {path, {}};
@@ -121,11 +157,30 @@ Result hiddenTemp(const QString &folder, const QString &name, Create create)
     return {{}, name + QStringLiteral(": no free temporary name")};
 }
 
+// Mode and times where the file system keeps them: FAT and exFAT refuse
+// many modes (or any), and the data is what the user asked for.
+void copyMetadata(int fd, const QByteArray &to, const struct stat &st)
+{
+    if (::fchmod(fd, st.st_mode & 07777) != 0)
+        qCDebug(lcDropActions) << "mode not kept:" << QFile::decodeName(to) << describe(errno);
+    const struct timespec times[2] = {st.st_atim, st.st_mtim};
+    if (::futimens(fd, times) != 0)
+        qCDebug(lcDropActions) << "times not kept:" << QFile::decodeName(to) << describe(errno);
+}
+
 int copyFileContents(const QByteArray &from, const QByteArray &to, const struct stat &st, const std::atomic_bool *cancel)
 {
-    const int in = ::open(from.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    // Non-blocking, and checked again once open: what was a file at lstat
+    // may be a FIFO by now.
+    const int in = ::open(from.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
     if (in < 0)
         return errno;
+    struct stat opened;
+    const int openedCode = ::fstat(in, &opened) != 0 ? errno : S_ISREG(opened.st_mode) ? 0 : ENOTSUP;
+    if (openedCode) {
+        ::close(in);
+        return openedCode;
+    }
     const int out = ::open(to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (out < 0) {
         const int code = errno;
@@ -163,12 +218,8 @@ int copyFileContents(const QByteArray &from, const QByteArray &to, const struct 
         if (code)
             break;
     }
-    if (!code && ::fchmod(out, st.st_mode & 07777) != 0)
-        code = errno;
-    if (!code) {
-        const struct timespec times[2] = {st.st_atim, st.st_mtim};
-        ::futimens(out, times);
-    }
+    if (!code)
+        copyMetadata(out, to, st);
     if (::close(out) != 0 && !code)
         code = errno;
     ::close(in);
@@ -213,26 +264,31 @@ int copyTree(const QByteArray &from, const QByteArray &to, QByteArray *failedAt,
         *failedAt = from;
         return errno;
     }
-    DIR *dir = ::opendir(from.constData());
-    if (!dir) {
+    const int fd = ::open(from.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
         *failedAt = from;
         return errno;
     }
-    int code = 0;
-    while (dirent *entry = ::readdir(dir)) {
-        const QByteArray name(entry->d_name);
-        if (name == "." || name == "..")
-            continue;
+    // The whole listing first, so a folder that cannot be read to its end
+    // fails before anything of it counts as copied.
+    QList<QByteArray> names;
+    int code = readEntries(fd, &names);
+    if (code) {
+        *failedAt = from;
+        return code;
+    }
+    for (const QByteArray &name : std::as_const(names)) {
+        if (cancel && cancel->load())
+            return ECANCELED;
         code = copyTree(from + '/' + name, to + '/' + name, failedAt, cancel);
         if (code)
-            break;
+            return code;
     }
-    ::closedir(dir);
-    if (code)
-        return code;
-    ::chmod(to.constData(), st.st_mode & 07777);
+    if (::chmod(to.constData(), st.st_mode & 07777) != 0)
+        qCDebug(lcDropActions) << "mode not kept:" << QFile::decodeName(to) << describe(errno);
     const struct timespec times[2] = {st.st_atim, st.st_mtim};
-    ::utimensat(AT_FDCWD, to.constData(), times, AT_SYMLINK_NOFOLLOW);
+    if (::utimensat(AT_FDCWD, to.constData(), times, AT_SYMLINK_NOFOLLOW) != 0)
+        qCDebug(lcDropActions) << "times not kept:" << QFile::decodeName(to) << describe(errno);
     return 0;
 }
 
@@ -262,6 +318,77 @@ bool isInside(const QString &folder, const QString &dir)
 }
 
 } // namespace
+
+int readEntries(int fd, QList<QByteArray> *names)
+{
+    DIR *dir = ::fdopendir(fd);
+    if (!dir) {
+        const int code = errno;
+        ::close(fd);
+        return code;
+    }
+    int code = 0;
+    for (;;) {
+        errno = 0;
+        const dirent *entry = ::readdir(dir);
+        if (!entry) {
+            code = errno;
+            break;
+        }
+        const QByteArray name(entry->d_name);
+        if (name != "." && name != "..")
+            names->append(name);
+    }
+    if (::closedir(dir) != 0 && !code)
+        code = errno;
+    return code;
+}
+
+bool isTemporaryName(const QString &name)
+{
+    const QByteArray encoded = native(name);
+    const qsizetype marker = qsizetype(sizeof kTempMarker - 1);
+    const qsizetype tail = marker + kSuffixLength;
+    if (encoded.size() <= tail + 1 || !encoded.startsWith('.'))
+        return false;
+    if (encoded.mid(encoded.size() - tail, marker) != kTempMarker)
+        return false;
+    for (qsizetype i = encoded.size() - kSuffixLength; i < encoded.size(); ++i) {
+        const char c = encoded[i];
+        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')))
+            return false;
+    }
+    return true;
+}
+
+int removeStaleTemporaries(const QString &folder, std::chrono::seconds maxAge)
+{
+    const QByteArray dirPath = native(folder);
+    const int fd = ::open(dirPath.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return 0;
+    QList<QByteArray> names;
+    readEntries(fd, &names);
+    const auto now = std::chrono::system_clock::now();
+    int removed = 0;
+    for (const QByteArray &name : std::as_const(names)) {
+        if (!isTemporaryName(QFile::decodeName(name)))
+            continue;
+        struct stat st;
+        const QByteArray path = dirPath + '/' + name;
+        if (::lstat(path.constData(), &st) != 0)
+            continue;
+        const auto changed = std::chrono::system_clock::time_point(
+            std::chrono::seconds(st.st_mtim.tv_sec));
+        if (now - changed < maxAge)
+            continue;
+        if (removeTree(QFile::decodeName(path))) {
+            qCInfo(lcDropActions) << "removed a leftover temporary" << QFile::decodeName(path);
+            ++removed;
+        }
+    }
+    return removed;
+}
 
 QString describe(int code)
 {
