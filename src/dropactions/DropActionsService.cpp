@@ -245,7 +245,9 @@ void DropActionsService::perform(DropActionID action, const QList<QUrl> &files)
         runOnWorker(action, [paths, tools] { return unzipArchives(paths, tools); });
         break;
     case DropActionID::ImageConvert:
-        runOnWorker(action, [paths, format = config.imageConvertFormat] { return convertImages(paths, format); });
+        runOnWorker(action, [paths, format = config.imageConvertFormat, cancel] {
+            return convertImages(paths, format, cancel);
+        });
         break;
     case DropActionID::Trash:
         runOnWorker(action, [paths] { return moveToTrash(paths); });
@@ -327,10 +329,11 @@ DropActionsService::Outcome DropActionsService::unzipArchives(const QStringList 
     return Outcome::own(QStringLiteral("Extracted ") + count(r.extracted) + QStringLiteral(" archive(s)"));
 }
 
-DropActionsService::Outcome DropActionsService::convertImages(const QStringList &files, const QString &formatSetting)
+DropActionsService::Outcome DropActionsService::convertImages(const QStringList &files, const QString &formatSetting,
+                                                              const std::atomic_bool *cancel)
 {
     const ImageConvert::Format format = ImageConvert::formatFor(formatSetting);
-    const ImageConvert::Result r = ImageConvert::convert(files, format);
+    const ImageConvert::Result r = ImageConvert::convert(files, format, cancel);
     if (!r.error.isEmpty())
         return Outcome::failure(r.error);
     // Nothing written is no success, whatever was skipped.

@@ -451,21 +451,21 @@ Result createUniqueFolder(const QString &wanted)
     });
 }
 
-Result reserveUniqueFile(const QString &wanted)
-{
-    return firstFree(wanted, [](const QString &candidate) {
-        const int fd = ::open(native(candidate).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        if (fd < 0)
-            return errno;
-        ::close(fd);
-        return 0;
-    });
-}
-
 Result createTempFolder(const QString &folder)
 {
     return hiddenTemp(folder, QStringLiteral("work"), [](const QString &path) {
         return ::mkdir(native(path).constData(), 0700) == 0 ? 0 : errno;
+    });
+}
+
+Result createTempFile(const QString &folder, const QString &name)
+{
+    return hiddenTemp(folder, name, [](const QString &path) {
+        const int fd = ::open(native(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0)
+            return errno;
+        ::close(fd);
+        return 0;
     });
 }
 

@@ -39,10 +39,10 @@ std::optional<QString> uniqueDestination(const QString &path);
 Result renameToUnique(const QString &from, const QString &wanted);
 // Creates a new, empty folder at the first free name derived from `wanted`.
 Result createUniqueFolder(const QString &wanted);
-// Creates a new, empty file at the first free name derived from `wanted`.
-Result reserveUniqueFile(const QString &wanted);
 // A new hidden folder inside `folder`, for work that is renamed into place.
 Result createTempFolder(const QString &folder);
+// A new, empty hidden file inside `folder` for what becomes `name`.
+Result createTempFile(const QString &folder, const QString &name);
 
 // Copies a file, link (as a link) or folder into `folder` under its own
 // name, numbered on collision. Folders are copied under a hidden name and
