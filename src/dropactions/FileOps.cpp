@@ -292,6 +292,27 @@ int copyTree(const QByteArray &from, const QByteArray &to, QByteArray *failedAt,
     return 0;
 }
 
+// Removes from `source` what `copy` holds a copy of: what appeared in the
+// source while it was being copied stays, and so does its folder.
+bool removeCopied(const QByteArray &source, const QByteArray &copy)
+{
+    struct stat st;
+    if (::lstat(source.constData(), &st) != 0)
+        return errno == ENOENT;
+    if (!S_ISDIR(st.st_mode))
+        return ::unlink(source.constData()) == 0;
+    const int fd = ::open(copy.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    QList<QByteArray> names;
+    if (readEntries(fd, &names) != 0)
+        return false;
+    bool all = true;
+    for (const QByteArray &name : std::as_const(names))
+        all = removeCopied(source + '/' + name, copy + '/' + name) && all;
+    return all && ::rmdir(source.constData()) == 0;
+}
+
 bool isSpecial(const struct stat &st)
 {
     return !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode) && !S_ISLNK(st.st_mode);
@@ -540,7 +561,7 @@ Result moveItem(const QString &source, const QString &folder, const std::atomic_
     const Result copied = copyItem(source, folder, cancel);
     if (!copied.ok())
         return copied;
-    if (!removeTree(source))
+    if (!removeCopied(from, native(copied.path)))
         return {copied.path, fileNameOf(source) + QStringLiteral(": copied, but the original could not be removed")};
     return copied;
 }

@@ -4,6 +4,9 @@
 #include "SettingsStore.h"
 
 #include <QDateTime>
+#include <QDeadlineTimer>
+#include <QThread>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QStandardPaths>
@@ -502,6 +505,56 @@ private Q_SLOTS:
         }
         // Nothing hidden left behind.
         QCOMPARE(entries(mount), expected);
+    }
+
+    void quittingDuringACrossMoveKeepsTheSource()
+    {
+        // Sparse: gigabytes to copy, nothing used on either side.
+        const QString big = shm(QStringLiteral("big.bin"));
+        {
+            QFile f(big);
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.resize(qint64(8) << 30));
+        }
+        const QString target = tmp(QStringLiteral("Moved"));
+        QDir().mkpath(target);
+        m_service->setMoveFolder(target);
+        m_service->perform(DropActionID::Move, urls({big}));
+        QTRY_COMPARE(entries(target).size(), 1);
+        QElapsedTimer timer;
+        timer.start();
+        m_service.reset();
+        QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
+        QCOMPARE(entries(target), QStringList{});
+        QCOMPARE(QFileInfo(big).size(), qint64(8) << 30);
+    }
+
+    void crossMoveKeepsWhatAppearedDuringTheCopy()
+    {
+        const QString src = shm(QStringLiteral("Downloads"));
+        QDir().mkpath(src);
+        {
+            QFile f(src + QStringLiteral("/a.bin"));
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.resize(qint64(512) << 20));
+        }
+        const QString target = tmp(QStringLiteral("Moved"));
+        QDir().mkpath(target);
+        m_service->setMoveFolder(target);
+        QSignalSpy done(m_service.get(), &DropActionsService::actionFinished);
+        m_service->perform(DropActionID::Move, urls({src}));
+        // Once the copy has its listing, a download lands in the source.
+        QDeadlineTimer deadline(10000);
+        while (!deadline.hasExpired()) {
+            const QStringList work = entries(target);
+            if (!work.isEmpty() && !entries(target + QLatin1Char('/') + work.first()).isEmpty())
+                break;
+            QThread::usleep(200);
+        }
+        QVERIFY2(!deadline.hasExpired() && QFileInfo::exists(src + QStringLiteral("/a.bin")), "the copy ended before the check");
+        QVERIFY(writeFile(src + QStringLiteral("/new.txt"), "new"));
+        QVERIFY(done.wait(20000));
+        QCOMPARE(m_service->lastStatus(), QStringLiteral("Move failed: Downloads: copied, but the original could not be removed"));
+        QCOMPARE(entries(src), QStringList{QStringLiteral("new.txt")});
+        QCOMPARE(entries(target + QStringLiteral("/Downloads")), QStringList{QStringLiteral("a.bin")});
     }
 
     void leftoverTemporariesRemovedAtStart()
