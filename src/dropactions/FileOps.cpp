@@ -168,7 +168,14 @@ void copyMetadata(int fd, const QByteArray &to, const struct stat &st)
         qCDebug(lcDropActions) << "times not kept:" << QFile::decodeName(to) << describe(errno);
 }
 
-int copyFileContents(const QByteArray &from, const QByteArray &to, const struct stat &st, const std::atomic_bool *cancel)
+// How a copy runs: `cancel` stops it; `durable` makes each file reach the
+// disk before the copy counts as done (a move deletes the original next).
+struct CopyOptions {
+    const std::atomic_bool *cancel = nullptr;
+    bool durable = false;
+};
+
+int copyFileContents(const QByteArray &from, const QByteArray &to, const struct stat &st, const CopyOptions &options)
 {
     // Non-blocking, and checked again once open: what was a file at lstat
     // may be a FIFO by now.
@@ -191,7 +198,7 @@ int copyFileContents(const QByteArray &from, const QByteArray &to, const struct 
     static constexpr size_t kChunk = 1 << 20;
     std::unique_ptr<char[]> buffer(new char[kChunk]);
     for (;;) {
-        if (cancel && cancel->load()) {
+        if (options.cancel && options.cancel->load()) {
             code = ECANCELED;
             break;
         }
@@ -220,6 +227,10 @@ int copyFileContents(const QByteArray &from, const QByteArray &to, const struct 
     }
     if (!code)
         copyMetadata(out, to, st);
+    // Write errors that only show once the data goes out (a full or pulled
+    // stick, a network share) show here rather than after the original went.
+    if (!code && options.durable && ::fsync(out) != 0 && errno != EINVAL && errno != EROFS)
+        code = errno;
     if (::close(out) != 0 && !code)
         code = errno;
     ::close(in);
@@ -228,7 +239,7 @@ int copyFileContents(const QByteArray &from, const QByteArray &to, const struct 
 
 // Copies `from` to the new path `to`, which must not exist. Gives 0 or an
 // errno; `failedAt` names the item that failed.
-int copyTree(const QByteArray &from, const QByteArray &to, QByteArray *failedAt, const std::atomic_bool *cancel)
+int copyTree(const QByteArray &from, const QByteArray &to, QByteArray *failedAt, const CopyOptions &options)
 {
     struct stat st;
     if (::lstat(from.constData(), &st) != 0) {
@@ -236,7 +247,7 @@ int copyTree(const QByteArray &from, const QByteArray &to, QByteArray *failedAt,
         return errno;
     }
     if (S_ISREG(st.st_mode)) {
-        const int code = copyFileContents(from, to, st, cancel);
+        const int code = copyFileContents(from, to, st, options);
         if (code)
             *failedAt = from;
         return code;
@@ -278,9 +289,9 @@ int copyTree(const QByteArray &from, const QByteArray &to, QByteArray *failedAt,
         return code;
     }
     for (const QByteArray &name : std::as_const(names)) {
-        if (cancel && cancel->load())
+        if (options.cancel && options.cancel->load())
             return ECANCELED;
-        code = copyTree(from + '/' + name, to + '/' + name, failedAt, cancel);
+        code = copyTree(from + '/' + name, to + '/' + name, failedAt, options);
         if (code)
             return code;
     }
@@ -490,7 +501,8 @@ Result createTempFile(const QString &folder, const QString &name)
     });
 }
 
-Result copyItem(const QString &source, const QString &folder, const std::atomic_bool *cancel)
+namespace {
+Result copyInto(const QString &source, const QString &folder, const CopyOptions &options)
 {
     struct stat st;
     if (::lstat(native(source).constData(), &st) != 0)
@@ -512,7 +524,7 @@ Result copyItem(const QString &source, const QString &folder, const std::atomic_
     // collision there only means "try another name".
     const Result temp = hiddenTemp(folder, name, [&](const QString &path) {
         failedAt.clear();
-        copyCode = copyTree(native(source), native(path), &failedAt, cancel);
+        copyCode = copyTree(native(source), native(path), &failedAt, options);
         if (copyCode == EEXIST && failedAt == native(source))
             return EEXIST;
         // Any other failure is reported below, once the name is known.
@@ -528,6 +540,13 @@ Result copyItem(const QString &source, const QString &folder, const std::atomic_
     if (!placed.ok())
         removeTree(temp.path);
     return placed;
+}
+
+} // namespace
+
+Result copyItem(const QString &source, const QString &folder, const std::atomic_bool *cancel)
+{
+    return copyInto(source, folder, {cancel, false});
 }
 
 Result moveItem(const QString &source, const QString &folder, const std::atomic_bool *cancel)
@@ -558,7 +577,7 @@ Result moveItem(const QString &source, const QString &folder, const std::atomic_
 
     // Another file system: the source goes only once a complete copy
     // carries its final name.
-    const Result copied = copyItem(source, folder, cancel);
+    const Result copied = copyInto(source, folder, {cancel, true});
     if (!copied.ok())
         return copied;
     if (!removeCopied(from, native(copied.path)))

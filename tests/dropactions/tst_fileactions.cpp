@@ -530,13 +530,14 @@ private Q_SLOTS:
 
     void crossMoveKeepsWhatAppearedDuringTheCopy()
     {
-        const QString src = shm(QStringLiteral("Downloads"));
+        const QString src = tmp(QStringLiteral("Downloads"));
         QDir().mkpath(src);
         {
             QFile f(src + QStringLiteral("/a.bin"));
-            QVERIFY(f.open(QIODevice::WriteOnly) && f.resize(qint64(512) << 20));
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.resize(qint64(128) << 20));
         }
-        const QString target = tmp(QStringLiteral("Moved"));
+        // Into memory: syncing 128 MiB to a disk would be slow.
+        const QString target = shm(QStringLiteral("Moved"));
         QDir().mkpath(target);
         m_service->setMoveFolder(target);
         QSignalSpy done(m_service.get(), &DropActionsService::actionFinished);
