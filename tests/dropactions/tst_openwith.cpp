@@ -7,6 +7,8 @@
 #include <QMimeDatabase>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 using namespace DropTest;
 
 namespace {
@@ -210,6 +212,25 @@ private Q_SLOTS:
                                                            QStringLiteral("broken.desktop"));
         QCOMPARE(XdgApplications().launch(broken, {root(QStringLiteral("files/a.txt"))}),
                  QStringLiteral("Broken: program not found"));
+    }
+
+    void entriesThatAreNoFiles()
+    {
+        // A FIFO would block the read and /dev/zero would never end.
+        const QString apps = root(QStringLiteral("usr/share/applications"));
+        QVERIFY(::mkfifo(QFile::encodeName(apps + QStringLiteral("/fifo.desktop")).constData(), 0600) == 0);
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), apps + QStringLiteral("/zero.desktop")));
+        QCOMPARE(XdgApplications().applicationsFor(root(QStringLiteral("files/a.txt"))).size(), 12);
+        QVERIFY(!DesktopEntries::defaultTerminal());
+        QVERIFY(!DesktopEntries::parse(apps + QStringLiteral("/fifo.desktop"), QStringLiteral("fifo.desktop")));
+        QVERIFY(!DesktopEntries::parse(apps + QStringLiteral("/zero.desktop"), QStringLiteral("zero.desktop")));
+        QVERIFY(QFile::remove(apps + QStringLiteral("/fifo.desktop")) && QFile::remove(apps + QStringLiteral("/zero.desktop")));
+
+        const auto app = DesktopEntries::parseData("[Desktop Entry]\nType=Application\nName=Bytes\nExec=rec %f\n",
+                                                   QStringLiteral("/e/bytes.desktop"), QStringLiteral("bytes.desktop"));
+        QVERIFY(app);
+        QCOMPARE(app->exec, QStringLiteral("rec %f"));
+        QCOMPARE(app->entryPath, QStringLiteral("/e/bytes.desktop"));
     }
 
     void launchRefusals_data()

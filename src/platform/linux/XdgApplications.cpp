@@ -64,18 +64,11 @@ QStringList splitList(const QString &raw)
     return items;
 }
 
-IniFile readIni(const QString &path)
+IniFile parseIni(const QByteArray &data)
 {
     IniFile ini;
-    // Only regular files of a sane size: a FIFO would block the open and
-    // a link to a device would read without end.
-    constexpr qint64 kMaxSize = 1 << 20;
-    const QFileInfo info(path);
-    QFile file(path);
-    if (!info.isFile() || info.size() > kMaxSize || !file.open(QIODevice::ReadOnly))
-        return ini;
     QString group;
-    const QStringList lines = QString::fromUtf8(file.read(kMaxSize)).split(QLatin1Char('\n'));
+    const QStringList lines = QString::fromUtf8(data).split(QLatin1Char('\n'));
     for (const QString &rawLine : lines) {
         const QString line = rawLine.trimmed();
         if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
@@ -93,6 +86,18 @@ IniFile readIni(const QString &path)
             ini[group].insert(key, line.mid(eq + 1).trimmed());
     }
     return ini;
+}
+
+IniFile readIni(const QString &path)
+{
+    // Only regular files of a sane size: a FIFO would block the open and
+    // a link to a device would read without end.
+    constexpr qint64 kMaxSize = 1 << 20;
+    const QFileInfo info(path);
+    QFile file(path);
+    if (!info.isFile() || info.size() > kMaxSize || !file.open(QIODevice::ReadOnly))
+        return {};
+    return parseIni(file.read(kMaxSize));
 }
 
 QStringList currentDesktops()
@@ -158,9 +163,9 @@ QHash<QString, QString> installed()
     return byId;
 }
 
-std::optional<DesktopApplication> parse(const QString &path, const QString &id)
+namespace {
+std::optional<DesktopApplication> fromIni(const IniFile &ini, const QString &path, const QString &id)
 {
-    const IniFile ini = readIni(path);
     const auto groupIt = ini.constFind(QStringLiteral("Desktop Entry"));
     if (groupIt == ini.constEnd())
         return std::nullopt;
@@ -199,6 +204,17 @@ std::optional<DesktopApplication> parse(const QString &path, const QString &id)
     if (app.name.isEmpty())
         app.name = QFileInfo(path).completeBaseName();
     return app;
+}
+} // namespace
+
+std::optional<DesktopApplication> parse(const QString &path, const QString &id)
+{
+    return fromIni(readIni(path), path, id);
+}
+
+std::optional<DesktopApplication> parseData(const QByteArray &data, const QString &path, const QString &id)
+{
+    return fromIni(parseIni(data), path, id);
 }
 
 std::optional<QList<QStringList>> expandExec(const DesktopApplication &app, const QStringList &files)

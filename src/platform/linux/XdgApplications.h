@@ -19,6 +19,8 @@ QHash<QString, QString> installed();
 // that are no launchable application here (hidden, shown only in other
 // desktops, a missing TryExec, no Exec).
 std::optional<DesktopApplication> parse(const QString &path, const QString &id);
+// The same for the bytes of an entry read elsewhere; `path` is what %k gives.
+std::optional<DesktopApplication> parseData(const QByteArray &data, const QString &path, const QString &id);
 
 // Splits an Exec value into arguments and expands its field codes for
 // `files`: one argument list per process to start (%f and %u start one
