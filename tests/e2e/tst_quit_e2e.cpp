@@ -1,7 +1,7 @@
 // Quitting in time with drop actions in flight: the real binary gets a file
 // dragged onto a tile with xdotool, and then SIGTERM (or SIGKILL) while the
-// action runs. It must be gone within 2 s, with no child left running and
-// no hidden temporary left beside the files.
+// action runs. It must be gone within 2 s, with no child left running, no
+// hidden temporary left beside the files and the moved file still in place.
 #include "BrimletProcess.h"
 #include "DropConfig.h"
 #include "SettingsStore.h"
@@ -21,7 +21,8 @@
 
 namespace {
 // One 1920 x 1080 monitor: the expanded panel spans x 560..1360, and its
-// three tiles (AirDrop, Zip, Convert) centre at 720, 960 and 1222.
+// three tiles (Move, Zip, Convert) centre at 698, 960 and 1222.
+constexpr int kMoveX = 698;
 constexpr int kZipX = 960;
 constexpr int kConvertX = 1222;
 
@@ -130,6 +131,7 @@ void TestQuitE2E::quitsInTimeWithAnActionInFlight_data()
     QTest::newRow("SIGTERM during a long zip") << QStringLiteral("zip") << int(SIGTERM);
     QTest::newRow("SIGKILL during a long zip") << QStringLiteral("zip") << int(SIGKILL);
     QTest::newRow("SIGTERM after a convert of a FIFO") << QStringLiteral("fifo") << int(SIGTERM);
+    QTest::newRow("SIGTERM during a move across file systems") << QStringLiteral("move") << int(SIGTERM);
 }
 
 void TestQuitE2E::quitsInTimeWithAnActionInFlight()
@@ -137,13 +139,17 @@ void TestQuitE2E::quitsInTimeWithAnActionInFlight()
     QFETCH(QString, kind);
     QFETCH(int, signal);
     const bool zip = kind == QLatin1String("zip");
+    const bool move = kind == QLatin1String("move");
 
     VirtualDisplay display(VirtualDisplay::Kind::XorgDummy);
     QVERIFY(display.isRunning() && display.setMonitor(0, 1920, 1080, 0, 0));
     QTemporaryDir dir;
+    // In memory, another file system than the file's.
+    QTemporaryDir moveFolder(QStringLiteral("/dev/shm/brimlet-moved-XXXXXX"));
+    QVERIFY(moveFolder.isValid());
     QString file;
-    if (zip) {
-        // Sparse: tens of gigabytes to compress, nothing on the disk.
+    if (zip || move) {
+        // Sparse: tens of gigabytes to compress or copy, nothing on the disk.
         file = dir.filePath(QStringLiteral("big.bin"));
         QFile f(file);
         QVERIFY(f.open(QIODevice::WriteOnly) && f.resize(qint64(40) << 30));
@@ -158,7 +164,8 @@ void TestQuitE2E::quitsInTimeWithAnActionInFlight()
         store.setBool(QStringLiteral("hasPromptedLoginItem"), true);
         store.setBool(QStringLiteral("hasRequestedPermissions"), true);
         DropConfig config = DropConfigCodec::defaults(app.homePath());
-        config.enabledActions = {DropActionID::AirDrop, DropActionID::Zip, DropActionID::ImageConvert};
+        config.enabledActions = {DropActionID::Move, DropActionID::Zip, DropActionID::ImageConvert};
+        config.moveFolder = moveFolder.path();
         store.setData(DropConfigCodec::kConfigKey, DropConfigCodec::encode(config));
     }
     xdotool(display, {QStringLiteral("mousemove"), QStringLiteral("200"), QStringLiteral("500")});
@@ -166,7 +173,7 @@ void TestQuitE2E::quitsInTimeWithAnActionInFlight()
     QVERIFY2(app.waitForLog("NotchWindowController created for screen", 20000), app.log().constData());
 
     QProcess source;
-    QVERIFY2(dropOnTile(display, app, source, file, zip ? kZipX : kConvertX), app.log().constData());
+    QVERIFY2(dropOnTile(display, app, source, file, zip ? kZipX : move ? kMoveX : kConvertX), app.log().constData());
     qint64 child = 0;
     if (zip) {
         QVERIFY2(app.waitForLog("executing action: zip on 1 file(s)", 20000), app.log().constData());
@@ -178,6 +185,8 @@ void TestQuitE2E::quitsInTimeWithAnActionInFlight()
         }
         QVERIFY2(child != 0, "no zip started");
         QCOMPARE(hiddenEntries(dir.path()).size(), 1); // the zip's own folder
+    } else if (move) {
+        QTRY_COMPARE_WITH_TIMEOUT(hiddenEntries(moveFolder.path()).size(), 1, 20000);
     } else {
         QVERIFY2(app.waitForLog("imageConvert → Convert failed: photo.png: not a regular file", 20000),
                  app.log().constData());
@@ -206,8 +215,12 @@ void TestQuitE2E::quitsInTimeWithAnActionInFlight()
             QTest::qWait(20);
         QVERIFY2(!isRunning(child), "zip still running");
     }
-    if (signal == SIGTERM)
+    if (signal == SIGTERM) {
         QCOMPARE(hiddenEntries(dir.path()), QStringList{});
+        QCOMPARE(hiddenEntries(moveFolder.path()), QStringList{});
+    }
+    if (move)
+        QCOMPARE(QFileInfo(file).size(), qint64(40) << 30);
     source.kill();
     source.waitForFinished(3000);
 }
