@@ -17,6 +17,8 @@
 #include <QStandardPaths>
 #include <QtConcurrent>
 
+#include <thread>
+
 namespace {
 const auto kNotAvailable = QStringLiteral("not available");
 constexpr int kMaxMenuItems = 10;
@@ -52,13 +54,15 @@ void DropActionsService::removeLeftovers(const QString &desktopFolder)
     // temporaries behind; a day old, they belong to no running copy.
     QStringList folders{m_config.shelfFolder, m_config.copyFolder, m_config.moveFolder, QDir::cleanPath(desktopFolder)};
     folders.removeDuplicates();
-    m_pool.start([folders, cancel = m_cancel] {
+    // A thread of its own that nothing waits for: a folder on a hung
+    // network mount must not keep Brimlet from quitting.
+    std::thread([folders, cancel = m_cancel] {
         for (const QString &folder : folders) {
             if (cancel->load())
                 return;
             FileOps::removeStaleTemporaries(folder, std::chrono::hours(24));
         }
-    });
+    }).detach();
 }
 
 DropActionsService::~DropActionsService()

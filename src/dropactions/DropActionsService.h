@@ -118,7 +118,8 @@ private:
         static Outcome failure(const QString &t) { return {Failed, t}; }
     };
     void loadConfig();
-    // Off the UI thread: the folders may be on a slow or hung file system.
+    // Off the UI thread and off the pool: the folders may be on a slow or
+    // hung file system.
     void removeLeftovers(const QString &desktopFolder);
     void finish(DropActionID action, const Outcome &outcome);
     // Runs `job` on the pool; its outcome becomes the status on this
