@@ -37,10 +37,32 @@ bool isAcceptedSource(const QString &path)
 
 namespace {
 
+// A file whose reads fail once `cancel` is set, so quitting stops a
+// decoder in the middle of a large image. (Writes are left alone: Qt's PNG
+// writer leaks a row when a write fails, and an encode is short.)
+class CancellableFile : public QFile
+{
+public:
+    explicit CancellableFile(const std::atomic_bool *cancel)
+        : m_cancel(cancel)
+    {
+    }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        return cancelled() ? -1 : QFile::readData(data, maxSize);
+    }
+
+private:
+    bool cancelled() const { return m_cancel && m_cancel->load(); }
+    const std::atomic_bool *m_cancel;
+};
+
 // Reads the image at `path` only when it is a regular file: opened without
 // blocking and checked once open, so a FIFO or device named like an image
 // never stalls the worker.
-QImage readRegularFile(const QString &path, QString *error)
+QImage readRegularFile(const QString &path, const std::atomic_bool *cancel, QString *error)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
@@ -53,7 +75,7 @@ QImage readRegularFile(const QString &path, QString *error)
         ::close(fd);
         return {};
     }
-    QFile file;
+    CancellableFile file(cancel);
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         *error = file.errorString();
         ::close(fd);
@@ -116,7 +138,7 @@ Result convert(const QStringList &paths, const Format &format, const std::atomic
             continue;
         const QFileInfo info(path);
         QString readError;
-        QImage image = readRegularFile(path, &readError);
+        QImage image = readRegularFile(path, cancel, &readError);
         if (image.isNull()) {
             qCDebug(lcDropActions) << "cannot read" << path << readError;
             if (result.firstSkipReason.isEmpty())

@@ -181,6 +181,26 @@ private Q_SLOTS:
                  (QStringList{QStringLiteral("photo.png"), QStringLiteral("real.bmp"), QStringLiteral("real.png")}));
     }
 
+    void quittingStopsALargeImage()
+    {
+        // 31 megapixels of one colour, under the reader's 128 MB limit: a
+        // small file, a second of work.
+        QImage big(5600, 5600, QImage::Format_RGB32);
+        big.fill(QColor(200, 40, 40));
+        QImageWriter writer(path(QStringLiteral("big.png")), "png");
+        writer.setCompression(1);
+        QVERIFY(writer.write(big));
+        big = QImage();
+        m_service->perform(DropActionID::ImageConvert, urls({path(QStringLiteral("big.png"))}));
+        // Into the decoder.
+        QTest::qWait(300);
+        QElapsedTimer timer;
+        timer.start();
+        m_service.reset();
+        QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
+        QCOMPARE(entries(m_dir->path()), QStringList{QStringLiteral("big.png")});
+    }
+
     void quittingStopsABatchBetweenFiles()
     {
         QVERIFY(QDir().mkpath(path(QStringLiteral("in"))));
