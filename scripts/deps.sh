@@ -18,6 +18,8 @@ PACKAGES=(
   libical-dev libpulse-dev dbus
   # tools the drop actions run
   zip unzip shared-mime-info
+  # FAT and exFAT file systems for the copy tests (mounted through FUSE)
+  dosfstools fusefat exfatprogs exfat-fuse
   # symbols and text
   fonts-material-design-icons-iconfont fonts-dejavu-core
   # install and package checks

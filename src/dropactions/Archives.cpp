@@ -8,6 +8,9 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include <csignal>
+
+#include <sys/prctl.h>
 #include <unistd.h>
 
 namespace Archives {
@@ -27,8 +30,15 @@ QString runProcess(const QString &program, const QStringList &arguments, const Q
     process.setProcessEnvironment(env);
     process.setStandardInputFile(QProcess::nullDevice());
     process.setStandardOutputFile(QProcess::nullDevice());
-    // No controlling terminal, so nothing can prompt for a password.
-    process.setChildProcessModifier([] { ::setsid(); });
+    // No controlling terminal, so nothing can prompt for a password; and
+    // ended with this thread, so a killed Brimlet leaves no zip writing on.
+    const pid_t parent = ::getpid();
+    process.setChildProcessModifier([parent] {
+        ::setsid();
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent)
+            ::_exit(127);
+    });
     process.start();
     if (!process.waitForStarted())
         return process.errorString();

@@ -7,6 +7,7 @@
 #include "ImageConvert.h"
 #include "Log.h"
 #include "SettingsStore.h"
+#include "UriList.h"
 #include "VolumeEjector.h"
 
 #include <QDir>
@@ -15,6 +16,8 @@
 #include <QPointer>
 #include <QStandardPaths>
 #include <QtConcurrent>
+
+#include <thread>
 
 namespace {
 const auto kNotAvailable = QStringLiteral("not available");
@@ -42,6 +45,24 @@ DropActionsService::DropActionsService(SettingsStore *store, const QString &desk
     m_pool.setMaxThreadCount(4);
     m_backends.tools.cancel = m_cancel;
     loadConfig();
+    removeLeftovers(desktopFolder);
+}
+
+void DropActionsService::removeLeftovers(const QString &desktopFolder)
+{
+    // A Brimlet that was killed mid-copy or mid-zip leaves hidden
+    // temporaries behind; a day old, they belong to no running copy.
+    QStringList folders{m_config.shelfFolder, m_config.copyFolder, m_config.moveFolder, QDir::cleanPath(desktopFolder)};
+    folders.removeDuplicates();
+    // A thread of its own that nothing waits for: a folder on a hung
+    // network mount must not keep Brimlet from quitting.
+    std::thread([folders, cancel = m_cancel] {
+        for (const QString &folder : folders) {
+            if (cancel->load())
+                return;
+            FileOps::removeStaleTemporaries(folder, std::chrono::hours(24));
+        }
+    }).detach();
 }
 
 DropActionsService::~DropActionsService()
@@ -196,10 +217,8 @@ void DropActionsService::perform(DropActionID action, const QList<QUrl> &files)
 {
     qCInfo(lcDropActions).noquote() << "perform" << DropActions::rawValue(action) << "on" << files.size() << "file(s)";
     QStringList paths;
-    for (const QUrl &url : files) {
-        if (url.isLocalFile())
-            paths.append(QDir::cleanPath(url.toLocalFile()));
-    }
+    for (const QUrl &url : UriList::localFiles(files))
+        paths.append(QDir::cleanPath(url.toLocalFile()));
     if (paths.isEmpty()) {
         finish(action, Outcome::failure(QStringLiteral("no local files")));
         return;
@@ -230,7 +249,9 @@ void DropActionsService::perform(DropActionID action, const QList<QUrl> &files)
         runOnWorker(action, [paths, tools] { return unzipArchives(paths, tools); });
         break;
     case DropActionID::ImageConvert:
-        runOnWorker(action, [paths, format = config.imageConvertFormat] { return convertImages(paths, format); });
+        runOnWorker(action, [paths, format = config.imageConvertFormat, cancel] {
+            return convertImages(paths, format, cancel);
+        });
         break;
     case DropActionID::Trash:
         runOnWorker(action, [paths] { return moveToTrash(paths); });
@@ -312,10 +333,11 @@ DropActionsService::Outcome DropActionsService::unzipArchives(const QStringList 
     return Outcome::own(QStringLiteral("Extracted ") + count(r.extracted) + QStringLiteral(" archive(s)"));
 }
 
-DropActionsService::Outcome DropActionsService::convertImages(const QStringList &files, const QString &formatSetting)
+DropActionsService::Outcome DropActionsService::convertImages(const QStringList &files, const QString &formatSetting,
+                                                              const std::atomic_bool *cancel)
 {
     const ImageConvert::Format format = ImageConvert::formatFor(formatSetting);
-    const ImageConvert::Result r = ImageConvert::convert(files, format);
+    const ImageConvert::Result r = ImageConvert::convert(files, format, cancel);
     if (!r.error.isEmpty())
         return Outcome::failure(r.error);
     // Nothing written is no success, whatever was skipped.

@@ -118,6 +118,9 @@ private:
         static Outcome failure(const QString &t) { return {Failed, t}; }
     };
     void loadConfig();
+    // Off the UI thread and off the pool: the folders may be on a slow or
+    // hung file system.
+    void removeLeftovers(const QString &desktopFolder);
     void finish(DropActionID action, const Outcome &outcome);
     // Runs `job` on the pool; its outcome becomes the status on this
     // thread, and `afterSuccess` runs once it is set.
@@ -130,7 +133,7 @@ private:
     static Outcome moveFiles(const QStringList &files, const QString &folder, const std::atomic_bool *cancel);
     static Outcome zipFiles(const QStringList &files, const Archives::Tools &tools);
     static Outcome unzipArchives(const QStringList &files, const Archives::Tools &tools);
-    static Outcome convertImages(const QStringList &files, const QString &formatSetting);
+    static Outcome convertImages(const QStringList &files, const QString &formatSetting, const std::atomic_bool *cancel);
     static Outcome moveToTrash(const QStringList &files);
     // The bodies that ask the desktop, on this thread.
     void showOpenWithMenu(const QStringList &paths);

@@ -8,6 +8,7 @@
 #include <QRandomGenerator>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -24,6 +25,9 @@ namespace FileOps {
 namespace {
 
 constexpr int kMaxNumber = 10000;
+// Hidden temporary names end in kTempMarker and kSuffixLength characters.
+constexpr char kTempMarker[] = ".brimlet-";
+constexpr int kSuffixLength = 8;
 
 QByteArray native(const QString &path)
 {
@@ -77,41 +81,73 @@ int renameNoReplace(const QByteArray &from, const QByteArray &to)
     if (errno != EINVAL && errno != ENOSYS)
         return errno;
     // File systems without RENAME_NOREPLACE: link() is exclusive for
-    // anything but folders; a folder replaces only an empty folder we made.
+    // anything but folders.
     struct stat st;
     if (::lstat(from.constData(), &st) != 0)
         return errno;
     if (!S_ISDIR(st.st_mode)) {
-        if (::link(from.constData(), to.constData()) != 0)
+        if (::link(from.constData(), to.constData()) == 0) {
+            ::unlink(from.constData());
+            return 0;
+        }
+        // No hard links either (FAT, exFAT): an empty file of ours
+        // reserves the name, and only it is replaced.
+        if (errno != EPERM && errno != ENOSYS && errno != EOPNOTSUPP)
             return errno;
-        ::unlink(from.constData());
+        const int fd = ::open(to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0)
+            return errno;
+        ::close(fd);
+        if (::rename(from.constData(), to.constData()) != 0) {
+            const int code = errno;
+            ::unlink(to.constData());
+            return code;
+        }
         return 0;
     }
-    if (::mkdir(to.constData(), 0700) != 0)
+    // A folder renamed onto a name replaces at most an empty folder, never
+    // a file or anything with contents.
+    struct stat existing;
+    if (::lstat(to.constData(), &existing) == 0)
+        return EEXIST;
+    if (errno != ENOENT)
         return errno;
-    if (::rename(from.constData(), to.constData()) != 0) {
-        const int code = errno;
-        ::rmdir(to.constData());
-        return code;
-    }
-    return 0;
+    return ::rename(from.constData(), to.constData()) == 0 ? 0 : errno;
 }
 
 QString randomSuffix()
 {
     static const char alphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     QString s;
-    for (int i = 0; i < 8; ++i)
+    for (int i = 0; i < kSuffixLength; ++i)
         s.append(QLatin1Char(alphabet[QRandomGenerator::global()->bounded(int(sizeof alphabet - 1))]));
     return s;
 }
 
+// `name` cut to at most `bytes` bytes of its encoded form, never inside
+// a UTF-8 sequence.
+QString truncatedName(const QString &name, qsizetype bytes)
+{
+    QByteArray encoded = native(name);
+    if (encoded.size() <= bytes)
+        return name;
+    qsizetype end = bytes;
+    while (end > 0 && (uchar(encoded[end]) & 0xC0) == 0x80)
+        --end;
+    encoded.truncate(end);
+    return QFile::decodeName(encoded);
+}
+
 // A hidden name inside `folder` for `name`, created by `create` (exclusive).
+// ".<name>.brimlet-XXXXXXXX", with <name> cut so the whole fits in NAME_MAX.
 template <typename Create>
 Result hiddenTemp(const QString &folder, const QString &name, Create create)
 {
+    const qsizetype room = NAME_MAX - 1 - qsizetype(sizeof kTempMarker - 1) - kSuffixLength;
+    const QString shortName = truncatedName(name, room);
     for (int i = 0; i < 100; ++i) {
-        const QString path = folder + QStringLiteral("/.") + name + QStringLiteral(".brimlet-") + randomSuffix();
+        const QString path =
+            folder + QStringLiteral("/.") + shortName + QLatin1String(kTempMarker) + randomSuffix();
         const int code = create(path);
         if (code == 0)
             return {path, {}};
@@ -121,11 +157,37 @@ Result hiddenTemp(const QString &folder, const QString &name, Create create)
     return {{}, name + QStringLiteral(": no free temporary name")};
 }
 
-int copyFileContents(const QByteArray &from, const QByteArray &to, const struct stat &st, const std::atomic_bool *cancel)
+// Mode and times where the file system keeps them: FAT and exFAT refuse
+// many modes (or any), and the data is what the user asked for.
+void copyMetadata(int fd, const QByteArray &to, const struct stat &st)
 {
-    const int in = ::open(from.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (::fchmod(fd, st.st_mode & 07777) != 0)
+        qCDebug(lcDropActions) << "mode not kept:" << QFile::decodeName(to) << describe(errno);
+    const struct timespec times[2] = {st.st_atim, st.st_mtim};
+    if (::futimens(fd, times) != 0)
+        qCDebug(lcDropActions) << "times not kept:" << QFile::decodeName(to) << describe(errno);
+}
+
+// How a copy runs: `cancel` stops it; `durable` makes each file reach the
+// disk before the copy counts as done (a move deletes the original next).
+struct CopyOptions {
+    const std::atomic_bool *cancel = nullptr;
+    bool durable = false;
+};
+
+int copyFileContents(const QByteArray &from, const QByteArray &to, const struct stat &st, const CopyOptions &options)
+{
+    // Non-blocking, and checked again once open: what was a file at lstat
+    // may be a FIFO by now.
+    const int in = ::open(from.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
     if (in < 0)
         return errno;
+    struct stat opened;
+    const int openedCode = ::fstat(in, &opened) != 0 ? errno : S_ISREG(opened.st_mode) ? 0 : ENOTSUP;
+    if (openedCode) {
+        ::close(in);
+        return openedCode;
+    }
     const int out = ::open(to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (out < 0) {
         const int code = errno;
@@ -136,7 +198,7 @@ int copyFileContents(const QByteArray &from, const QByteArray &to, const struct 
     static constexpr size_t kChunk = 1 << 20;
     std::unique_ptr<char[]> buffer(new char[kChunk]);
     for (;;) {
-        if (cancel && cancel->load()) {
+        if (options.cancel && options.cancel->load()) {
             code = ECANCELED;
             break;
         }
@@ -163,12 +225,12 @@ int copyFileContents(const QByteArray &from, const QByteArray &to, const struct 
         if (code)
             break;
     }
-    if (!code && ::fchmod(out, st.st_mode & 07777) != 0)
+    if (!code)
+        copyMetadata(out, to, st);
+    // Write errors that only show once the data goes out (a full or pulled
+    // stick, a network share) show here rather than after the original went.
+    if (!code && options.durable && ::fsync(out) != 0 && errno != EINVAL && errno != EROFS)
         code = errno;
-    if (!code) {
-        const struct timespec times[2] = {st.st_atim, st.st_mtim};
-        ::futimens(out, times);
-    }
     if (::close(out) != 0 && !code)
         code = errno;
     ::close(in);
@@ -177,7 +239,7 @@ int copyFileContents(const QByteArray &from, const QByteArray &to, const struct 
 
 // Copies `from` to the new path `to`, which must not exist. Gives 0 or an
 // errno; `failedAt` names the item that failed.
-int copyTree(const QByteArray &from, const QByteArray &to, QByteArray *failedAt, const std::atomic_bool *cancel)
+int copyTree(const QByteArray &from, const QByteArray &to, QByteArray *failedAt, const CopyOptions &options)
 {
     struct stat st;
     if (::lstat(from.constData(), &st) != 0) {
@@ -185,7 +247,7 @@ int copyTree(const QByteArray &from, const QByteArray &to, QByteArray *failedAt,
         return errno;
     }
     if (S_ISREG(st.st_mode)) {
-        const int code = copyFileContents(from, to, st, cancel);
+        const int code = copyFileContents(from, to, st, options);
         if (code)
             *failedAt = from;
         return code;
@@ -213,27 +275,53 @@ int copyTree(const QByteArray &from, const QByteArray &to, QByteArray *failedAt,
         *failedAt = from;
         return errno;
     }
-    DIR *dir = ::opendir(from.constData());
-    if (!dir) {
+    const int fd = ::open(from.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
         *failedAt = from;
         return errno;
     }
-    int code = 0;
-    while (dirent *entry = ::readdir(dir)) {
-        const QByteArray name(entry->d_name);
-        if (name == "." || name == "..")
-            continue;
-        code = copyTree(from + '/' + name, to + '/' + name, failedAt, cancel);
-        if (code)
-            break;
-    }
-    ::closedir(dir);
-    if (code)
+    // The whole listing first, so a folder that cannot be read to its end
+    // fails before anything of it counts as copied.
+    QList<QByteArray> names;
+    int code = readEntries(fd, &names);
+    if (code) {
+        *failedAt = from;
         return code;
-    ::chmod(to.constData(), st.st_mode & 07777);
+    }
+    for (const QByteArray &name : std::as_const(names)) {
+        if (options.cancel && options.cancel->load())
+            return ECANCELED;
+        code = copyTree(from + '/' + name, to + '/' + name, failedAt, options);
+        if (code)
+            return code;
+    }
+    if (::chmod(to.constData(), st.st_mode & 07777) != 0)
+        qCDebug(lcDropActions) << "mode not kept:" << QFile::decodeName(to) << describe(errno);
     const struct timespec times[2] = {st.st_atim, st.st_mtim};
-    ::utimensat(AT_FDCWD, to.constData(), times, AT_SYMLINK_NOFOLLOW);
+    if (::utimensat(AT_FDCWD, to.constData(), times, AT_SYMLINK_NOFOLLOW) != 0)
+        qCDebug(lcDropActions) << "times not kept:" << QFile::decodeName(to) << describe(errno);
     return 0;
+}
+
+// Removes from `source` what `copy` holds a copy of: what appeared in the
+// source while it was being copied stays, and so does its folder.
+bool removeCopied(const QByteArray &source, const QByteArray &copy)
+{
+    struct stat st;
+    if (::lstat(source.constData(), &st) != 0)
+        return errno == ENOENT;
+    if (!S_ISDIR(st.st_mode))
+        return ::unlink(source.constData()) == 0;
+    const int fd = ::open(copy.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    QList<QByteArray> names;
+    if (readEntries(fd, &names) != 0)
+        return false;
+    bool all = true;
+    for (const QByteArray &name : std::as_const(names))
+        all = removeCopied(source + '/' + name, copy + '/' + name) && all;
+    return all && ::rmdir(source.constData()) == 0;
 }
 
 bool isSpecial(const struct stat &st)
@@ -262,6 +350,77 @@ bool isInside(const QString &folder, const QString &dir)
 }
 
 } // namespace
+
+int readEntries(int fd, QList<QByteArray> *names)
+{
+    DIR *dir = ::fdopendir(fd);
+    if (!dir) {
+        const int code = errno;
+        ::close(fd);
+        return code;
+    }
+    int code = 0;
+    for (;;) {
+        errno = 0;
+        const dirent *entry = ::readdir(dir);
+        if (!entry) {
+            code = errno;
+            break;
+        }
+        const QByteArray name(entry->d_name);
+        if (name != "." && name != "..")
+            names->append(name);
+    }
+    if (::closedir(dir) != 0 && !code)
+        code = errno;
+    return code;
+}
+
+bool isTemporaryName(const QString &name)
+{
+    const QByteArray encoded = native(name);
+    const qsizetype marker = qsizetype(sizeof kTempMarker - 1);
+    const qsizetype tail = marker + kSuffixLength;
+    if (encoded.size() <= tail + 1 || !encoded.startsWith('.'))
+        return false;
+    if (encoded.mid(encoded.size() - tail, marker) != kTempMarker)
+        return false;
+    for (qsizetype i = encoded.size() - kSuffixLength; i < encoded.size(); ++i) {
+        const char c = encoded[i];
+        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')))
+            return false;
+    }
+    return true;
+}
+
+int removeStaleTemporaries(const QString &folder, std::chrono::seconds maxAge)
+{
+    const QByteArray dirPath = native(folder);
+    const int fd = ::open(dirPath.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return 0;
+    QList<QByteArray> names;
+    readEntries(fd, &names);
+    const auto now = std::chrono::system_clock::now();
+    int removed = 0;
+    for (const QByteArray &name : std::as_const(names)) {
+        if (!isTemporaryName(QFile::decodeName(name)))
+            continue;
+        struct stat st;
+        const QByteArray path = dirPath + '/' + name;
+        if (::lstat(path.constData(), &st) != 0)
+            continue;
+        const auto changed = std::chrono::system_clock::time_point(
+            std::chrono::seconds(st.st_mtim.tv_sec));
+        if (now - changed < maxAge)
+            continue;
+        if (removeTree(QFile::decodeName(path))) {
+            qCInfo(lcDropActions) << "removed a leftover temporary" << QFile::decodeName(path);
+            ++removed;
+        }
+    }
+    return removed;
+}
 
 QString describe(int code)
 {
@@ -324,17 +483,6 @@ Result createUniqueFolder(const QString &wanted)
     });
 }
 
-Result reserveUniqueFile(const QString &wanted)
-{
-    return firstFree(wanted, [](const QString &candidate) {
-        const int fd = ::open(native(candidate).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        if (fd < 0)
-            return errno;
-        ::close(fd);
-        return 0;
-    });
-}
-
 Result createTempFolder(const QString &folder)
 {
     return hiddenTemp(folder, QStringLiteral("work"), [](const QString &path) {
@@ -342,7 +490,19 @@ Result createTempFolder(const QString &folder)
     });
 }
 
-Result copyItem(const QString &source, const QString &folder, const std::atomic_bool *cancel)
+Result createTempFile(const QString &folder, const QString &name)
+{
+    return hiddenTemp(folder, name, [](const QString &path) {
+        const int fd = ::open(native(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0)
+            return errno;
+        ::close(fd);
+        return 0;
+    });
+}
+
+namespace {
+Result copyInto(const QString &source, const QString &folder, const CopyOptions &options)
 {
     struct stat st;
     if (::lstat(native(source).constData(), &st) != 0)
@@ -364,7 +524,7 @@ Result copyItem(const QString &source, const QString &folder, const std::atomic_
     // collision there only means "try another name".
     const Result temp = hiddenTemp(folder, name, [&](const QString &path) {
         failedAt.clear();
-        copyCode = copyTree(native(source), native(path), &failedAt, cancel);
+        copyCode = copyTree(native(source), native(path), &failedAt, options);
         if (copyCode == EEXIST && failedAt == native(source))
             return EEXIST;
         // Any other failure is reported below, once the name is known.
@@ -380,6 +540,13 @@ Result copyItem(const QString &source, const QString &folder, const std::atomic_
     if (!placed.ok())
         removeTree(temp.path);
     return placed;
+}
+
+} // namespace
+
+Result copyItem(const QString &source, const QString &folder, const std::atomic_bool *cancel)
+{
+    return copyInto(source, folder, {cancel, false});
 }
 
 Result moveItem(const QString &source, const QString &folder, const std::atomic_bool *cancel)
@@ -410,10 +577,10 @@ Result moveItem(const QString &source, const QString &folder, const std::atomic_
 
     // Another file system: the source goes only once a complete copy
     // carries its final name.
-    const Result copied = copyItem(source, folder, cancel);
+    const Result copied = copyInto(source, folder, {cancel, true});
     if (!copied.ok())
         return copied;
-    if (!removeTree(source))
+    if (!removeCopied(from, native(copied.path)))
         return {copied.path, fileNameOf(source) + QStringLiteral(": copied, but the original could not be removed")};
     return copied;
 }

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <atomic>
+#include <chrono>
 #include <optional>
 
 // File operations of the drop actions. Nothing here ever replaces or
@@ -36,10 +39,10 @@ std::optional<QString> uniqueDestination(const QString &path);
 Result renameToUnique(const QString &from, const QString &wanted);
 // Creates a new, empty folder at the first free name derived from `wanted`.
 Result createUniqueFolder(const QString &wanted);
-// Creates a new, empty file at the first free name derived from `wanted`.
-Result reserveUniqueFile(const QString &wanted);
 // A new hidden folder inside `folder`, for work that is renamed into place.
 Result createTempFolder(const QString &folder);
+// A new, empty hidden file inside `folder` for what becomes `name`.
+Result createTempFile(const QString &folder, const QString &name);
 
 // Copies a file, link (as a link) or folder into `folder` under its own
 // name, numbered on collision. Folders are copied under a hidden name and
@@ -55,6 +58,16 @@ Result moveItem(const QString &source, const QString &folder, const std::atomic_
 bool removeTree(const QString &path);
 // Moves to the freedesktop trash.
 Result trash(const QString &path);
+
+// Names in the folder open at `fd` (taken over and closed), "." and ".."
+// left out. Gives 0 or the errno of the first failed read or close.
+int readEntries(int fd, QList<QByteArray> *names);
+// True for the hidden temporary names this file makes: ".<name>.brimlet-"
+// and eight lowercase letters or digits.
+bool isTemporaryName(const QString &name);
+// Removes what a killed Brimlet left in `folder`: items with a temporary
+// name last changed at least `maxAge` ago. Gives how many went.
+int removeStaleTemporaries(const QString &folder, std::chrono::seconds maxAge);
 
 // The description of errno `code`.
 QString describe(int code);

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
+
 // Image conversion of the Convert drop action. Blocking; run on a worker.
 namespace ImageConvert {
 
@@ -31,7 +33,9 @@ struct Result {
     QString firstSkipReason;
 };
 // Each accepted file to a new file beside it with the format's extension,
-// numbered when the name is taken (the source is never overwritten).
-Result convert(const QStringList &paths, const Format &format);
+// numbered when the name is taken (the source is never overwritten). Only
+// regular files are read. A set `cancel` ends the run before the next
+// file, with the error "cancelled".
+Result convert(const QStringList &paths, const Format &format, const std::atomic_bool *cancel = nullptr);
 
 } // namespace ImageConvert

@@ -2,24 +2,37 @@
 
 namespace UriList {
 
-bool isLocalFile(const QUrl &url)
+namespace {
+// The path a local file URL names, or nothing. "//" at the start is a
+// network path to QUrl::fromLocalFile (and to the file system's users),
+// however it was written: "file:////host/x", "file:///%2Fhost/x".
+QString localPath(const QUrl &url)
 {
     if (!url.isValid() || url.scheme() != QLatin1String("file"))
-        return false;
+        return {};
     const QString host = url.host();
     if (!host.isEmpty() && host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) != 0)
-        return false;
-    return url.path().startsWith(QLatin1Char('/'));
+        return {};
+    const QString path = url.path(QUrl::FullyDecoded);
+    if (!path.startsWith(QLatin1Char('/')) || path.startsWith(QLatin1String("//")) || path.contains(QChar(0)))
+        return {};
+    return path;
+}
+} // namespace
+
+bool isLocalFile(const QUrl &url)
+{
+    return !localPath(url).isEmpty();
 }
 
 QList<QUrl> localFiles(const QList<QUrl> &urls)
 {
     QList<QUrl> out;
     for (const QUrl &url : urls) {
-        if (!isLocalFile(url))
-            continue;
+        const QString path = localPath(url);
         // Normalise file://localhost/p to file:///p.
-        out.append(QUrl::fromLocalFile(url.path()));
+        if (!path.isEmpty())
+            out.append(QUrl::fromLocalFile(path));
     }
     return out;
 }

@@ -20,29 +20,6 @@
 
 namespace {
 
-// The Categories list of an entry's [Desktop Entry] group.
-QStringList categoriesOf(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > (1 << 20))
-        return {};
-    bool inEntry = false;
-    const QList<QByteArray> lines = file.readAll().split('\n');
-    for (const QByteArray &raw : lines) {
-        const QByteArray line = raw.trimmed();
-        if (line.startsWith('[')) {
-            inEntry = line == "[Desktop Entry]";
-            continue;
-        }
-        if (inEntry && line.startsWith("Categories")) {
-            const qsizetype eq = line.indexOf('=');
-            if (eq > 0 && line.left(eq).trimmed() == "Categories")
-                return QString::fromUtf8(line.mid(eq + 1)).split(QLatin1Char(';'), Qt::SkipEmptyParts);
-        }
-    }
-    return {};
-}
-
 bool usable(const QIcon &icon)
 {
     return !icon.isNull() && !icon.pixmap(32).isNull();
@@ -128,18 +105,9 @@ QList<DesktopApplication> AppLauncherModel::resolveAll()
 
 std::optional<DesktopApplication> AppLauncherModel::findTerminal()
 {
-    // Among ids the order is by name.
-    const QHash<QString, QString> installed = DesktopEntries::installed();
-    QMap<QString, QString> byId;
-    for (auto it = installed.cbegin(); it != installed.cend(); ++it)
-        byId.insert(it.key(), it.value());
-    for (auto it = byId.cbegin(); it != byId.cend(); ++it) {
-        if (!categoriesOf(it.value()).contains(QStringLiteral("TerminalEmulator")))
-            continue;
-        if (auto app = DesktopEntries::parse(it.value(), it.key()))
-            return app;
-    }
-    return std::nullopt;
+    // The same one that Terminal=true entries open in.
+    const auto terminal = DesktopEntries::defaultTerminal();
+    return terminal ? std::optional(terminal->app) : std::nullopt;
 }
 
 AppIconImage::AppIconImage(QQuickItem *parent)

@@ -196,6 +196,13 @@ void TestOverlayGeometry::localFileUrls_data()
     QTest::newRow("https") << QUrl(QStringLiteral("https://example.org/a")) << false;
     QTest::newRow("relative") << QUrl(QStringLiteral("file:a")) << false;
     QTest::newRow("empty") << QUrl() << false;
+    // Network paths however spelled, and paths that name nothing.
+    QTest::newRow("four slashes") << QUrl(QStringLiteral("file:////evil/x")) << false;
+    QTest::newRow("localhost, two slashes") << QUrl(QStringLiteral("file://localhost//srv/x")) << false;
+    QTest::newRow("escaped slash") << QUrl(QStringLiteral("file:///%2Fevil/x")) << false;
+    QTest::newRow("only slashes") << QUrl(QStringLiteral("file:////")) << false;
+    QTest::newRow("NUL") << QUrl(QStringLiteral("file:///tmp/a%00b")) << false;
+    QTest::newRow("slashes inside") << QUrl(QStringLiteral("file:///tmp//a")) << true;
 }
 
 void TestOverlayGeometry::localFileUrls()
@@ -209,7 +216,8 @@ void TestOverlayGeometry::localFileUrls()
 void TestOverlayGeometry::uriListParsing()
 {
     const QByteArray data = "# a comment\r\nfile:///tmp/a%20b.txt\r\nhttp://example.org/x\r\n"
-                            "file://localhost/tmp/c\r\nfile://evil/etc/passwd\r\n\r\n";
+                            "file://localhost/tmp/c\r\nfile://evil/etc/passwd\r\nfile:////evil/x\r\n"
+                            "file://localhost//srv/x\nfile:///%2Fevil/x\nfile:////\r\n\r\n";
     const QList<QUrl> files = UriList::parseLocalFiles(data);
     QCOMPARE(files.size(), 2);
     QCOMPARE(files[0].toLocalFile(), QStringLiteral("/tmp/a b.txt"));

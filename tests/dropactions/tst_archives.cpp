@@ -242,18 +242,26 @@ private Q_SLOTS:
     void hostileArchivesStayInside_data()
     {
         QTest::addColumn<ArchiveItems>("items");
+        // unzip's verdict: 0 when it only dropped the "../", 1 (a warning)
+        // when it stripped a leading "/", 2 when it refused a member.
+        QTest::addColumn<QString>("status");
         using Items = ArchiveItems;
-        QTest::newRow("dot dot") << Items{{QStringLiteral("../../outside/evil.txt"), "evil", false}};
-        QTest::newRow("absolute") << Items{{QStringLiteral("OUTSIDE/evil.txt"), "evil", false}};
+        QTest::newRow("dot dot") << Items{{QStringLiteral("../../outside/evil.txt"), "evil", false}}
+                                 << QStringLiteral("Extracted 1 archive(s)");
+        QTest::newRow("absolute") << Items{{QStringLiteral("OUTSIDE/evil.txt"), "evil", false}}
+                                  << QStringLiteral("Unzip failed: Process exited 1");
         QTest::newRow("link then write through it")
-            << Items{{QStringLiteral("link"), "OUTSIDE", true}, {QStringLiteral("link/evil.txt"), "evil", false}};
+            << Items{{QStringLiteral("link"), "OUTSIDE", true}, {QStringLiteral("link/evil.txt"), "evil", false}}
+            << QStringLiteral("Unzip failed: Process exited 2");
         QTest::newRow("link then file of its name")
-            << Items{{QStringLiteral("evil.txt"), "OUTSIDE/evil.txt", true}, {QStringLiteral("evil.txt"), "evil", false}};
+            << Items{{QStringLiteral("evil.txt"), "OUTSIDE/evil.txt", true}, {QStringLiteral("evil.txt"), "evil", false}}
+            << QStringLiteral("Extracted 1 archive(s)");
     }
 
     void hostileArchivesStayInside()
     {
         QFETCH(ArchiveItems, items);
+        QFETCH(QString, status);
         const QString outside = path(QStringLiteral("outside"));
         QDir().mkpath(outside);
         for (auto &[name, content, link] : items) {
@@ -262,8 +270,7 @@ private Q_SLOTS:
         }
         QDir().mkpath(path(QStringLiteral("in/deeper")));
         QVERIFY(buildArchive(path(QStringLiteral("in/deeper/h.zip")), items));
-        const QString status = perform(*m_service, DropActionID::Unzip, {path(QStringLiteral("in/deeper/h.zip"))});
-        qDebug() << status;
+        QCOMPARE(perform(*m_service, DropActionID::Unzip, {path(QStringLiteral("in/deeper/h.zip"))}), status);
         QCOMPARE(entries(outside), QStringList{});
         QCOMPARE(entries(path(QStringLiteral("in/deeper"))), (QStringList{QStringLiteral("h"), QStringLiteral("h.zip")}));
         QCOMPARE(entries(path(QStringLiteral("in"))), QStringList{QStringLiteral("deeper")});

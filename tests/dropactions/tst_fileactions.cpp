@@ -3,9 +3,18 @@
 #include "FileOps.h"
 #include "SettingsStore.h"
 
+#include <QDateTime>
+#include <QDeadlineTimer>
+#include <QThread>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <array>
+
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -319,9 +328,267 @@ private Q_SLOTS:
     void nonLocalFiles()
     {
         QSignalSpy spy(m_service.get(), &DropActionsService::actionFinished);
-        m_service->perform(DropActionID::Copy, {QUrl(QStringLiteral("https://example.invalid/a.txt"))});
+        // A network path spelled as a local one reaches no file either.
+        m_service->perform(DropActionID::Copy, {QUrl(QStringLiteral("https://example.invalid/a.txt")),
+                                                QUrl(QStringLiteral("file:////evil/a.txt"))});
         QCOMPARE(spy.size(), 1);
         QCOMPARE(m_service->lastStatus(), QStringLiteral("Copy failed: no local files"));
+    }
+
+    void longNames_data()
+    {
+        QTest::addColumn<DropActionID>("action");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("folder");
+        const QString ascii = QString(251, QLatin1Char('n')) + QStringLiteral(".txt");
+        const QString twoByte = QString(127, QChar(0x00e9)) + QLatin1Char('x'); // 255 bytes
+        const QString threeByte = QString(85, QChar(0x65e5));                   // 255 bytes
+        QString fourByte;
+        for (int i = 0; i < 63; ++i)
+            fourByte += QString::fromUcs4(U"\U0001F600", 1); // 252 bytes
+        QTest::newRow("copy, 255 bytes") << DropActionID::Copy << ascii << false;
+        QTest::newRow("copy, two-byte letters") << DropActionID::Copy << twoByte << false;
+        QTest::newRow("copy a folder, three-byte letters") << DropActionID::Copy << threeByte << true;
+        QTest::newRow("move across, four-byte letters") << DropActionID::Move << fourByte << false;
+        QTest::newRow("move a folder across") << DropActionID::Move << twoByte << true;
+        QTest::newRow("shelf") << DropActionID::Shelf << threeByte << false;
+    }
+
+    void longNames()
+    {
+        QFETCH(DropActionID, action);
+        QFETCH(QString, name);
+        QFETCH(bool, folder);
+        QVERIFY(QFile::encodeName(name).size() >= 252 && QFile::encodeName(name).size() <= 255);
+        const QString src = shm(name);
+        QVERIFY(writeFile(folder ? src + QStringLiteral("/inner.txt") : src, "long"));
+        const QString target = tmp(QStringLiteral("out"));
+        QDir().mkpath(target);
+        m_service->setCopyFolder(target);
+        m_service->setMoveFolder(target);
+        m_service->setShelfFolder(target);
+        const QString status = perform(*m_service, action, {src});
+        QVERIFY2(!status.contains(QStringLiteral("failed")), qPrintable(status));
+        QCOMPARE(entries(target), QStringList{name});
+        const QString arrived = target + QLatin1Char('/') + name;
+        QCOMPARE(readFile(folder ? arrived + QStringLiteral("/inner.txt") : arrived), QByteArray("long"));
+        QCOMPARE(QFileInfo::exists(src), action != DropActionID::Move);
+    }
+
+    void temporaryNamesFit()
+    {
+        // Every byte count of name near the limit gives a name that fits.
+        for (int n = 225; n <= 255; ++n) {
+            const QString name = QString(n / 2, QChar(0x00e9)) + QString(n % 2, QLatin1Char('x'));
+            const FileOps::Result work = FileOps::createTempFolder(tmp({}));
+            QVERIFY(work.ok());
+            QVERIFY(FileOps::isTemporaryName(QFileInfo(work.path).fileName()));
+            QVERIFY(FileOps::removeTree(work.path));
+            QVERIFY(writeFile(shm(name), "x"));
+            const FileOps::Result copied = FileOps::copyItem(shm(name), tmp({}));
+            QVERIFY2(copied.ok(), qPrintable(copied.error));
+            QCOMPARE(copied.path, tmp(name));
+            QVERIFY(QFile::remove(copied.path) && QFile::remove(shm(name)));
+        }
+        QVERIFY(!FileOps::isTemporaryName(QStringLiteral(".a.brimlet-ABCDEFGH")));
+        QVERIFY(!FileOps::isTemporaryName(QStringLiteral("a.brimlet-abcdefgh")));
+        QVERIFY(!FileOps::isTemporaryName(QStringLiteral(".brimlet-abcdefgh")));
+        QVERIFY(!FileOps::isTemporaryName(QStringLiteral(".a.brimlet-abcdefg")));
+    }
+
+    void folderThatCannotBeListedToItsEnd()
+    {
+        // A process's fd folder fails to list once the process is gone: a
+        // real readdir error, which a copy must not take for the end.
+        QProcess child;
+        child.start(QStringLiteral("sleep"), {QStringLiteral("30")});
+        QVERIFY(child.waitForStarted());
+        const QByteArray fdDir = "/proc/" + QByteArray::number(child.processId()) + "/fd";
+        const int fd = ::open(fdDir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        QVERIFY(fd >= 0);
+        child.kill();
+        QVERIFY(child.waitForFinished());
+        QList<QByteArray> names;
+        QCOMPARE(FileOps::readEntries(fd, &names), ENOENT);
+
+        const int ok = ::open(QFile::encodeName(m_shm->path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        QVERIFY(writeFile(shm(QStringLiteral("a")), "a") && writeFile(shm(QStringLiteral("b")), "b"));
+        names.clear();
+        QCOMPARE(FileOps::readEntries(ok, &names), 0);
+        std::sort(names.begin(), names.end());
+        QCOMPARE(names, (QList<QByteArray>{"a", "b"}));
+    }
+
+    void copyAndMoveOntoFat_data()
+    {
+        QTest::addColumn<QString>("kind");
+        // FAT through fusefat: refuses every chmod and hard links (its
+        // folder renames lose contents, so only files go there).
+        QTest::newRow("fat") << QStringLiteral("fat");
+        // exFAT through exfat-fuse on a loop device: refuses set-id and
+        // sticky modes and hard links, as the kernel's driver does.
+        QTest::newRow("exfat") << QStringLiteral("exfat");
+    }
+
+    void copyAndMoveOntoFat()
+    {
+        QFETCH(QString, kind);
+        const bool fat = kind == QLatin1String("fat");
+        auto tool = [](const QString &name) {
+            const QString found = QStandardPaths::findExecutable(name);
+            return found.isEmpty() ? QStandardPaths::findExecutable(name, {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")})
+                                   : found;
+        };
+        const QString mkfs = tool(fat ? QStringLiteral("mkfs.vfat") : QStringLiteral("mkfs.exfat"));
+        const QString driver = tool(fat ? QStringLiteral("fusefat") : QStringLiteral("mount.exfat-fuse"));
+        if (mkfs.isEmpty() || driver.isEmpty() || !QFileInfo::exists(QStringLiteral("/dev/fuse")))
+            QSKIP("needs dosfstools, fusefat, exfatprogs and exfat-fuse (scripts/deps.sh) and /dev/fuse");
+        const QString image = tmp(QStringLiteral("stick.img"));
+        const QString mount = tmp(QStringLiteral("stick"));
+        QDir().mkpath(mount);
+        {
+            QFile f(image);
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.resize(8 << 20));
+        }
+        // Quietly: the tools talk on standard output.
+        auto run = [](const QString &program, const QStringList &args) {
+            QProcess p;
+            p.setStandardOutputFile(QProcess::nullDevice());
+            p.start(program, args);
+            return p.waitForFinished() && p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        };
+        QCOMPARE(run(mkfs, {image}), 0);
+        QString device = image;
+        if (!fat) {
+            QProcess losetup;
+            losetup.start(QStringLiteral("losetup"), {QStringLiteral("-f"), QStringLiteral("--show"), image});
+            if (!losetup.waitForFinished() || losetup.exitCode() != 0)
+                QSKIP("no loop device for the exFAT image");
+            device = QString::fromLocal8Bit(losetup.readAllStandardOutput()).trimmed();
+        }
+        QCOMPARE(run(driver, fat ? QStringList{QStringLiteral("-o"), QStringLiteral("rw+"), image, mount}
+                                               : QStringList{device, mount}),
+                 0);
+        const auto unmount = qScopeGuard([&] {
+            run(QStringLiteral("fusermount"), {QStringLiteral("-u"), mount});
+            if (!fat)
+                run(QStringLiteral("losetup"), {QStringLiteral("-d"), device});
+        });
+
+        // Modes these file systems cannot keep.
+        QVERIFY(writeFile(shm(QStringLiteral("notes.txt")), "notes"));
+        QVERIFY(::chmod(QFile::encodeName(shm(QStringLiteral("notes.txt"))).constData(), 02640) == 0);
+        QVERIFY(writeFile(shm(QStringLiteral("loose.txt")), "loose"));
+        QVERIFY(::chmod(QFile::encodeName(shm(QStringLiteral("loose.txt"))).constData(), 01644) == 0);
+        QVERIFY(writeFile(mount + QStringLiteral("/notes.txt"), "theirs"));
+        m_service->setCopyFolder(mount);
+        m_service->setMoveFolder(mount);
+        QCOMPARE(perform(*m_service, DropActionID::Copy, {shm(QStringLiteral("notes.txt"))}),
+                 QStringLiteral("Copied 1 file(s)"));
+        QCOMPARE(perform(*m_service, DropActionID::Move, {shm(QStringLiteral("loose.txt"))}), QStringLiteral("Moved 1 file(s)"));
+        QCOMPARE(readFile(mount + QStringLiteral("/notes.txt")), QByteArray("theirs"));
+        QCOMPARE(readFile(mount + QStringLiteral("/notes 1.txt")), QByteArray("notes"));
+        QCOMPARE(readFile(mount + QStringLiteral("/loose.txt")), QByteArray("loose"));
+        QVERIFY(QFileInfo::exists(shm(QStringLiteral("notes.txt"))));
+        QVERIFY(!QFileInfo::exists(shm(QStringLiteral("loose.txt"))));
+        QStringList expected{QStringLiteral("loose.txt"), QStringLiteral("notes 1.txt"), QStringLiteral("notes.txt")};
+        if (!fat) {
+            QVERIFY(writeFile(shm(QStringLiteral("Album/one.txt")), "1"));
+            QVERIFY(writeFile(shm(QStringLiteral("Album/deep/two.txt")), "2"));
+            QVERIFY(::chmod(QFile::encodeName(shm(QStringLiteral("Album/deep"))).constData(), 02775) == 0);
+            QVERIFY(::chmod(QFile::encodeName(shm(QStringLiteral("Album/one.txt"))).constData(), 04755) == 0);
+            QCOMPARE(perform(*m_service, DropActionID::Move, {shm(QStringLiteral("Album"))}), QStringLiteral("Moved 1 file(s)"));
+            QCOMPARE(readFile(mount + QStringLiteral("/Album/deep/two.txt")), QByteArray("2"));
+            QCOMPARE(readFile(mount + QStringLiteral("/Album/one.txt")), QByteArray("1"));
+            QVERIFY(!QFileInfo::exists(shm(QStringLiteral("Album"))));
+            expected.prepend(QStringLiteral("Album"));
+        }
+        // Nothing hidden left behind.
+        QCOMPARE(entries(mount), expected);
+    }
+
+    void quittingDuringACrossMoveKeepsTheSource()
+    {
+        // Sparse: gigabytes to copy, nothing used on either side.
+        const QString big = shm(QStringLiteral("big.bin"));
+        {
+            QFile f(big);
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.resize(qint64(8) << 30));
+        }
+        const QString target = tmp(QStringLiteral("Moved"));
+        QDir().mkpath(target);
+        m_service->setMoveFolder(target);
+        m_service->perform(DropActionID::Move, urls({big}));
+        QTRY_COMPARE(entries(target).size(), 1);
+        QElapsedTimer timer;
+        timer.start();
+        m_service.reset();
+        QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
+        QCOMPARE(entries(target), QStringList{});
+        QCOMPARE(QFileInfo(big).size(), qint64(8) << 30);
+    }
+
+    void crossMoveKeepsWhatAppearedDuringTheCopy()
+    {
+        const QString src = tmp(QStringLiteral("Downloads"));
+        QDir().mkpath(src);
+        {
+            QFile f(src + QStringLiteral("/a.bin"));
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.resize(qint64(128) << 20));
+        }
+        // Into memory: syncing 128 MiB to a disk would be slow.
+        const QString target = shm(QStringLiteral("Moved"));
+        QDir().mkpath(target);
+        m_service->setMoveFolder(target);
+        QSignalSpy done(m_service.get(), &DropActionsService::actionFinished);
+        m_service->perform(DropActionID::Move, urls({src}));
+        // Once the copy has its listing, a download lands in the source.
+        QDeadlineTimer deadline(10000);
+        while (!deadline.hasExpired()) {
+            const QStringList work = entries(target);
+            if (!work.isEmpty() && !entries(target + QLatin1Char('/') + work.first()).isEmpty())
+                break;
+            QThread::usleep(200);
+        }
+        QVERIFY2(!deadline.hasExpired() && QFileInfo::exists(src + QStringLiteral("/a.bin")), "the copy ended before the check");
+        QVERIFY(writeFile(src + QStringLiteral("/new.txt"), "new"));
+        QVERIFY(done.wait(20000));
+        QCOMPARE(m_service->lastStatus(), QStringLiteral("Move failed: Downloads: copied, but the original could not be removed"));
+        QCOMPARE(entries(src), QStringList{QStringLiteral("new.txt")});
+        QCOMPARE(entries(target + QStringLiteral("/Downloads")), QStringList{QStringLiteral("a.bin")});
+    }
+
+    void leftoverTemporariesRemovedAtStart()
+    {
+        const QString copies = shm(QStringLiteral("Copies"));
+        const QString desktop = tmp(QStringLiteral("Desktop"));
+        m_service->setCopyFolder(copies);
+        m_service.reset();
+        auto age = [](const QString &path, int hours) {
+            const QDateTime when = QDateTime::currentDateTime().addSecs(-hours * 3600);
+            QFile f(path);
+            return f.open(QIODevice::ReadWrite) && f.setFileTime(when, QFileDevice::FileModificationTime);
+        };
+        const QString oldFile = copies + QStringLiteral("/.a.txt.brimlet-abcd1234");
+        const QString oldFolder = desktop + QStringLiteral("/.work.brimlet-0000zzzz");
+        QVERIFY(writeFile(oldFile, "partial") && age(oldFile, 25));
+        QVERIFY(writeFile(oldFolder + QStringLiteral("/archive.zip"), "partial"));
+        QVERIFY(::utimensat(AT_FDCWD, QFile::encodeName(oldFolder).constData(),
+                            std::array<timespec, 2>{timespec{0, UTIME_OMIT}, timespec{1000, 0}}.data(), 0)
+                == 0);
+        // Of a copy that may still run, or not ours.
+        const QString fresh = copies + QStringLiteral("/.b.txt.brimlet-abcd1234");
+        const QString notOurs = copies + QStringLiteral("/.c.txt.brimlet-ABCD1234");
+        const QString plain = copies + QStringLiteral("/d.txt.brimlet-abcd1234");
+        QVERIFY(writeFile(fresh, "x") && age(fresh, 23));
+        QVERIFY(writeFile(notOurs, "x") && age(notOurs, 48));
+        QVERIFY(writeFile(plain, "x") && age(plain, 48));
+
+        m_service = std::make_unique<DropActionsService>(m_store.get(), desktop, DropActionBackends{});
+        QTRY_VERIFY(!QFileInfo::exists(oldFile) && !QFileInfo::exists(oldFolder));
+        QCOMPARE(entries(copies), (QStringList{QStringLiteral(".b.txt.brimlet-abcd1234"),
+                                               QStringLiteral(".c.txt.brimlet-ABCD1234"),
+                                               QStringLiteral("d.txt.brimlet-abcd1234")}));
     }
 };
 

@@ -3,10 +3,14 @@
 #include "ImageConvert.h"
 
 #include <QBuffer>
+#include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 using namespace DropTest;
 
@@ -157,6 +161,65 @@ private Q_SLOTS:
         const QString status = perform(*m_service, DropActionID::ImageConvert, {path(QStringLiteral("broken.png"))});
         QVERIFY2(status.startsWith(QStringLiteral("Convert failed: broken.png: ")), qPrintable(status));
         QCOMPARE(entries(m_dir->path()), (QStringList{QStringLiteral("broken.png"), QStringLiteral("notes.txt")}));
+    }
+
+    void specialFilesNamedLikeImagesAreRefused()
+    {
+        // Opening a FIFO for reading would wait for a writer for ever.
+        const QString fifo = path(QStringLiteral("photo.png"));
+        QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
+        QElapsedTimer timer;
+        timer.start();
+        QCOMPARE(perform(*m_service, DropActionID::ImageConvert, {fifo}, 5000),
+                 QStringLiteral("Convert failed: photo.png: not a regular file"));
+        QVERIFY(save(sample(4, 4), path(QStringLiteral("real.bmp")), "bmp"));
+        QCOMPARE(perform(*m_service, DropActionID::ImageConvert,
+                         {fifo, QStringLiteral("/dev/zero"), path(QStringLiteral("real.bmp"))}, 5000),
+                 QStringLiteral("Converted 1 image(s) to .png"));
+        QVERIFY(timer.elapsed() < 5000);
+        QCOMPARE(entries(m_dir->path()),
+                 (QStringList{QStringLiteral("photo.png"), QStringLiteral("real.bmp"), QStringLiteral("real.png")}));
+    }
+
+    void quittingStopsALargeImage()
+    {
+        // 31 megapixels of one colour, under the reader's 128 MB limit: a
+        // small file, a second of work.
+        QImage big(5600, 5600, QImage::Format_RGB32);
+        big.fill(QColor(200, 40, 40));
+        QImageWriter writer(path(QStringLiteral("big.png")), "png");
+        writer.setCompression(1);
+        QVERIFY(writer.write(big));
+        big = QImage();
+        m_service->perform(DropActionID::ImageConvert, urls({path(QStringLiteral("big.png"))}));
+        // Into the decoder.
+        QTest::qWait(300);
+        QElapsedTimer timer;
+        timer.start();
+        m_service.reset();
+        QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
+        QCOMPARE(entries(m_dir->path()), QStringList{QStringLiteral("big.png")});
+    }
+
+    void quittingStopsABatchBetweenFiles()
+    {
+        QVERIFY(QDir().mkpath(path(QStringLiteral("in"))));
+        QVERIFY(save(sample(1500, 1500), path(QStringLiteral("in/0.bmp")), "bmp"));
+        QStringList batch{path(QStringLiteral("in/0.bmp"))};
+        for (int i = 1; i < 40; ++i) {
+            batch.append(path(QStringLiteral("in/%1.bmp").arg(i)));
+            QVERIFY(QFile::copy(batch.first(), batch.last()));
+        }
+        m_service->perform(DropActionID::ImageConvert, urls(batch));
+        QTRY_VERIFY(entries(path(QStringLiteral("in"))).size() > 40);
+        QElapsedTimer timer;
+        timer.start();
+        m_service.reset();
+        QVERIFY2(timer.elapsed() < 1500, qPrintable(QString::number(timer.elapsed())));
+        // Some written, not all, and no hidden half-written file.
+        const QStringList names = entries(path(QStringLiteral("in")));
+        QVERIFY(names.filter(QStringLiteral(".png")).size() < 40);
+        QCOMPARE(names.filter(QRegularExpression(QStringLiteral("^\\."))), QStringList{});
     }
 };
 

@@ -7,6 +7,8 @@
 #include <QMimeDatabase>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 using namespace DropTest;
 
 namespace {
@@ -148,6 +150,12 @@ private Q_SLOTS:
         QTest::newRow("shell text stays text")
             << S("rec %f") << L({"/d/$(id);`x`.txt"}) << QList<QStringList>{L({"rec", "/d/$(id);`x`.txt"})};
         QTest::newRow("unterminated") << S(R"(rec "open)") << QStringList{} << QList<QStringList>{};
+        // Only field codes: no program of its own, and never a file as the program.
+        QTest::newRow("only %f") << S("%f") << L({"/d/a.txt"}) << QList<QStringList>{QStringList{}};
+        QTest::newRow("only %U, no files") << S("%U") << QStringList{} << QList<QStringList>{QStringList{}};
+        QTest::newRow("only %i") << S("%i") << QStringList{} << QList<QStringList>{QStringList{}};
+        QTest::newRow("file as program") << S("%f --flag") << two << QList<QStringList>{QStringList{}, QStringList{}};
+        QTest::newRow("%% program") << S("100%%rec %f") << L({"/d/a.txt"}) << QList<QStringList>{L({"100%rec", "/d/a.txt"})};
     }
 
     void expandExec()
@@ -204,6 +212,82 @@ private Q_SLOTS:
                                                            QStringLiteral("broken.desktop"));
         QCOMPARE(XdgApplications().launch(broken, {root(QStringLiteral("files/a.txt"))}),
                  QStringLiteral("Broken: program not found"));
+    }
+
+    void entriesThatAreNoFiles()
+    {
+        // A FIFO would block the read and /dev/zero would never end.
+        const QString apps = root(QStringLiteral("usr/share/applications"));
+        QVERIFY(::mkfifo(QFile::encodeName(apps + QStringLiteral("/fifo.desktop")).constData(), 0600) == 0);
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), apps + QStringLiteral("/zero.desktop")));
+        QCOMPARE(XdgApplications().applicationsFor(root(QStringLiteral("files/a.txt"))).size(), 12);
+        QVERIFY(!DesktopEntries::defaultTerminal());
+        QVERIFY(!DesktopEntries::parse(apps + QStringLiteral("/fifo.desktop"), QStringLiteral("fifo.desktop")));
+        QVERIFY(!DesktopEntries::parse(apps + QStringLiteral("/zero.desktop"), QStringLiteral("zero.desktop")));
+        QVERIFY(QFile::remove(apps + QStringLiteral("/fifo.desktop")) && QFile::remove(apps + QStringLiteral("/zero.desktop")));
+
+        const auto app = DesktopEntries::parseData("[Desktop Entry]\nType=Application\nName=Bytes\nExec=rec %f\n",
+                                                   QStringLiteral("/e/bytes.desktop"), QStringLiteral("bytes.desktop"));
+        QVERIFY(app);
+        QCOMPARE(app->exec, QStringLiteral("rec %f"));
+        QCOMPARE(app->entryPath, QStringLiteral("/e/bytes.desktop"));
+    }
+
+    void launchRefusals_data()
+    {
+        QTest::addColumn<QByteArray>("exec");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("only %f") << QByteArray("%f") << S("Codes: its command line names no program");
+        QTest::newRow("only %U") << QByteArray("%U") << S("Codes: its command line names no program");
+        QTest::newRow("only %i, no icon") << QByteArray("%i") << S("Codes: its command line names no program");
+        QTest::newRow("unterminated") << QByteArray("\"rec") << S("Codes: its command line cannot be read");
+    }
+
+    void launchRefusals()
+    {
+        QFETCH(QByteArray, exec);
+        QFETCH(QString, error);
+        writeEntry(root(QStringLiteral("usr/share/applications")), QStringLiteral("codes.desktop"),
+                   "Name=Codes\nExec=" + exec + "\nMimeType=application/x-brimlet-codes;\n");
+        const auto app = DesktopEntries::parse(root(QStringLiteral("usr/share/applications/codes.desktop")),
+                                               QStringLiteral("codes.desktop"));
+        QVERIFY(app);
+        QCOMPARE(XdgApplications().launch(*app, {root(QStringLiteral("files/a.txt"))}), error);
+        QCOMPARE(XdgApplications().launch(*app, {}), error);
+        QVERIFY(recordedRuns().isEmpty());
+        QFile::remove(root(QStringLiteral("usr/share/applications/codes.desktop")));
+    }
+
+    void terminalEntriesRunInTheTerminal_data()
+    {
+        QTest::addColumn<QByteArray>("terminalEntry");
+        QTest::addColumn<QString>("runWord");
+        QTest::newRow("its own word") << QByteArray(" term\nX-TerminalArgExec=--run\n") << S("--run\n");
+        QTest::newRow("its own word: none") << QByteArray(" term\nX-TerminalArgExec=\n") << QString();
+        QTest::newRow("xterm's") << QByteArray(" term\n") << S("-e\n");
+    }
+
+    void terminalEntriesRunInTheTerminal()
+    {
+        QFETCH(QByteArray, terminalEntry);
+        QFETCH(QString, runWord);
+        const QString apps = root(QStringLiteral("usr/share/applications"));
+        writeEntry(apps, QStringLiteral("tui.desktop"),
+                   "Name=Tui\nTerminal=true\nExec=" + QFile::encodeName(m_recorder) + " tui %f\nMimeType=text/x-tui;\n");
+        const auto tui = DesktopEntries::parse(apps + QStringLiteral("/tui.desktop"), QStringLiteral("tui.desktop"));
+        QVERIFY(tui && tui->terminal);
+        const QString file = root(QStringLiteral("files/a.txt"));
+
+        // None installed: refused, nothing started.
+        QCOMPARE(XdgApplications().launch(*tui, {file}), S("Tui: needs a terminal, and none is installed"));
+        QVERIFY(recordedRuns().isEmpty());
+
+        writeEntry(apps, QStringLiteral("zz-term.desktop"),
+                   "Name=Term\nCategories=System;TerminalEmulator;\nExec=" + QFile::encodeName(m_recorder) + terminalEntry);
+        QCOMPARE(XdgApplications().launch(*tui, {file}), QString());
+        QTRY_COMPARE(recordedRuns(), QStringList{S("term\n") + runWord + m_recorder + S("\ntui\n") + file + S("\n")});
+        QFile::remove(apps + QStringLiteral("/zz-term.desktop"));
+        QFile::remove(apps + QStringLiteral("/tui.desktop"));
     }
 
     void music()

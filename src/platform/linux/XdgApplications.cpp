@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QMap>
 #include <QMimeDatabase>
 #include <QProcess>
 #include <QSet>
@@ -63,14 +64,11 @@ QStringList splitList(const QString &raw)
     return items;
 }
 
-IniFile readIni(const QString &path)
+IniFile parseIni(const QByteArray &data)
 {
     IniFile ini;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return ini;
     QString group;
-    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    const QStringList lines = QString::fromUtf8(data).split(QLatin1Char('\n'));
     for (const QString &rawLine : lines) {
         const QString line = rawLine.trimmed();
         if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
@@ -88,6 +86,18 @@ IniFile readIni(const QString &path)
             ini[group].insert(key, line.mid(eq + 1).trimmed());
     }
     return ini;
+}
+
+IniFile readIni(const QString &path)
+{
+    // Only regular files of a sane size: a FIFO would block the open and
+    // a link to a device would read without end.
+    constexpr qint64 kMaxSize = 1 << 20;
+    const QFileInfo info(path);
+    QFile file(path);
+    if (!info.isFile() || info.size() > kMaxSize || !file.open(QIODevice::ReadOnly))
+        return {};
+    return parseIni(file.read(kMaxSize));
 }
 
 QStringList currentDesktops()
@@ -153,9 +163,9 @@ QHash<QString, QString> installed()
     return byId;
 }
 
-std::optional<DesktopApplication> parse(const QString &path, const QString &id)
+namespace {
+std::optional<DesktopApplication> fromIni(const IniFile &ini, const QString &path, const QString &id)
 {
-    const IniFile ini = readIni(path);
     const auto groupIt = ini.constFind(QStringLiteral("Desktop Entry"));
     if (groupIt == ini.constEnd())
         return std::nullopt;
@@ -194,6 +204,17 @@ std::optional<DesktopApplication> parse(const QString &path, const QString &id)
     if (app.name.isEmpty())
         app.name = QFileInfo(path).completeBaseName();
     return app;
+}
+} // namespace
+
+std::optional<DesktopApplication> parse(const QString &path, const QString &id)
+{
+    return fromIni(readIni(path), path, id);
+}
+
+std::optional<DesktopApplication> parseData(const QByteArray &data, const QString &path, const QString &id)
+{
+    return fromIni(parseIni(data), path, id);
 }
 
 std::optional<QList<QStringList>> expandExec(const DesktopApplication &app, const QStringList &files)
@@ -259,8 +280,22 @@ std::optional<QList<QStringList>> expandExec(const DesktopApplication &app, cons
         }
     }
 
+    // A first word made of field codes would take the program from a file
+    // name or the icon: no program of its own.
+    bool ownProgram = true;
+    for (qsizetype k = 0; !quotedArgs[0] && k < args[0].size(); ++k) {
+        if (args[0][k] != QLatin1Char('%'))
+            continue;
+        if (k + 1 < args[0].size() && args[0][k + 1] == QLatin1Char('%'))
+            ++k;
+        else
+            ownProgram = false;
+    }
+
     auto build = [&](const QStringList &theseFiles) {
         QStringList out;
+        if (!ownProgram)
+            return out;
         for (qsizetype i = 0; i < args.size(); ++i) {
             const QString &arg = args[i];
             if (quotedArgs[i]) {
@@ -320,6 +355,48 @@ std::optional<QList<QStringList>> expandExec(const DesktopApplication &app, cons
         runs.append(build(files));
     }
     return runs;
+}
+
+std::optional<Terminal> defaultTerminal()
+{
+    const QHash<QString, QString> found = installed();
+    // By id, so the choice does not depend on hash order.
+    QMap<QString, QString> byId;
+    for (auto it = found.cbegin(); it != found.cend(); ++it)
+        byId.insert(it.key(), it.value());
+    for (auto it = byId.cbegin(); it != byId.cend(); ++it) {
+        const Group g = readIni(it.value()).value(QStringLiteral("Desktop Entry"));
+        if (!splitList(g.value(QStringLiteral("Categories"))).contains(QStringLiteral("TerminalEmulator")))
+            continue;
+        auto app = parse(it.value(), it.key());
+        if (!app)
+            continue;
+        Terminal terminal{*app, {}};
+        // The entry's own word for "run this", where it says one.
+        if (g.contains(QStringLiteral("X-TerminalArgExec"))) {
+            const QString arg = unescapeValue(g.value(QStringLiteral("X-TerminalArgExec")));
+            if (!arg.isEmpty())
+                terminal.execArguments = {arg};
+            return terminal;
+        }
+        const auto runs = expandExec(*app, {});
+        const QString program = runs && !runs->isEmpty() && !runs->first().isEmpty()
+                                    ? QFileInfo(runs->first().first()).fileName()
+                                    : QString();
+        static const QStringList dashDash{QStringLiteral("gnome-terminal"), QStringLiteral("kgx"),
+                                          QStringLiteral("ptyxis")};
+        static const QStringList dashX{QStringLiteral("xfce4-terminal"), QStringLiteral("mate-terminal"),
+                                       QStringLiteral("terminator")};
+        static const QStringList bare{QStringLiteral("kitty"), QStringLiteral("foot")};
+        if (dashDash.contains(program))
+            terminal.execArguments = {QStringLiteral("--")};
+        else if (dashX.contains(program))
+            terminal.execArguments = {QStringLiteral("-x")};
+        else if (!bare.contains(program))
+            terminal.execArguments = {QStringLiteral("-e")};
+        return terminal;
+    }
+    return std::nullopt;
 }
 
 } // namespace DesktopEntries
@@ -419,10 +496,23 @@ QList<DesktopApplication> XdgApplications::lookUp(const QStringList &mimeTypes) 
 
 QString XdgApplications::launch(const DesktopApplication &app, const QStringList &filePaths)
 {
-    const auto runs = DesktopEntries::expandExec(app, filePaths);
+    auto runs = DesktopEntries::expandExec(app, filePaths);
     if (!runs)
         return app.name + QStringLiteral(": its command line cannot be read");
-    for (const QStringList &args : *runs) {
+    for (const QStringList &args : std::as_const(*runs)) {
+        if (args.isEmpty())
+            return app.name + QStringLiteral(": its command line names no program");
+    }
+    if (app.terminal) {
+        // A program that needs a terminal runs inside the default one.
+        const auto terminal = DesktopEntries::defaultTerminal();
+        const auto terminalRuns = terminal ? DesktopEntries::expandExec(terminal->app, {}) : std::nullopt;
+        if (!terminalRuns || terminalRuns->size() != 1 || terminalRuns->first().isEmpty())
+            return app.name + QStringLiteral(": needs a terminal, and none is installed");
+        for (QStringList &args : *runs)
+            args = terminalRuns->first() + terminal->execArguments + args;
+    }
+    for (const QStringList &args : std::as_const(*runs)) {
         QString program = args.first();
         if (!program.contains(QLatin1Char('/')))
             program = QStandardPaths::findExecutable(program);
