@@ -135,6 +135,8 @@ private Q_SLOTS:
     void kindsWide_data() { kindsAt(3.0); }
     void kindsWide() { check(); }
     void leavingCoverKeepsItsImage();
+    void headersShareOneLine_data();
+    void headersShareOneLine();
 
 private:
     void expand(const NotchWindowConfig &config);
@@ -318,6 +320,38 @@ void TestOverlayLayout::leavingCoverKeepsItsImage()
     QCOMPARE(colourOf(arts[1]), QColor(Qt::blue));
     QTRY_COMPARE(itemsNamed(root(), u"albumArt"_s).size(), 1);
     QCOMPARE(colourOf(itemsNamed(root(), u"albumArt"_s).first()), QColor(Qt::blue));
+}
+
+void TestOverlayLayout::headersShareOneLine_data()
+{
+    columns();
+    const Kinds kinds{NotchWidgetType::Pomodoro, NotchWidgetType::Todo, NotchWidgetType::Bluetooth,
+                      NotchWidgetType::SystemMonitor, NotchWidgetType::DropActions};
+    QTest::newRow("even") << kinds << Weights{1, 1, 1, 1, 1};
+    QTest::newRow("uneven") << kinds << Weights{0.3, 3, 1, 2, 0.5};
+}
+
+// The zones' headers stand on one baseline, whatever each zone holds.
+void TestOverlayLayout::headersShareOneLine()
+{
+    QFETCH(Kinds, kinds);
+    QFETCH(Weights, weights);
+    NotchWindowConfig config;
+    config.widgets = kinds;
+    config.zoneWidths = weights;
+    expand(config);
+    if (QTest::currentTestFailed())
+        return;
+    const QList<QQuickItem *> headers = itemsNamed(root(), u"zoneHeader"_s);
+    QCOMPARE(headers.size(), 5);
+    QStringList baselines;
+    QSet<int> distinct;
+    for (QQuickItem *h : headers) {
+        const double y = h->mapToItem(root(), QPointF(0, h->baselineOffset())).y();
+        baselines << QStringLiteral("%1 %2").arg(h->property("text").toString()).arg(y);
+        distinct.insert(qRound(y));
+    }
+    QVERIFY2(distinct.size() == 1, qPrintable(baselines.join(u", "_s)));
 }
 
 QTEST_MAIN(TestOverlayLayout)

@@ -34,6 +34,7 @@ Item {
             // Takes the free width (the spacer's part) and is cut, not
             // widened, in a narrow zone.
             Text {
+                objectName: "zoneHeader"
                 text: "Drop Actions"
                 font.pixelSize: 9
                 font.weight: Font.DemiBold

@@ -48,13 +48,16 @@ Item {
         anchors.fill: parent
         spacing: 3
 
+        // At the top of its cell: the header line is common to all zones.
         RowLayout {
             Layout.fillWidth: true
+            Layout.alignment: Qt.AlignTop
             Layout.leftMargin: 10
             Layout.rightMargin: 10
             Layout.topMargin: 5
             spacing: 8
             Text {
+                objectName: "zoneHeader"
                 textFormat: Text.PlainText
                 text: "Pomodoro"
                 font.pixelSize: 9

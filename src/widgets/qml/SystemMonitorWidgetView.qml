@@ -57,10 +57,20 @@ Item {
         anchors.right: parent.right
         anchors.leftMargin: 10
         anchors.rightMargin: 10
-        anchors.verticalCenter: parent.verticalCenter
+        // The header on the line common to all zones: its baseline where a
+        // 9-point header's is, 5 points under the top.
+        anchors.top: parent.top
+        anchors.topMargin: 5 + headerLine.ascent - systemHeader.baselineOffset
         spacing: 5
 
+        FontMetrics {
+            id: headerLine
+            font.pixelSize: 9
+            font.weight: Font.DemiBold
+        }
         Text {
+            id: systemHeader
+            objectName: "zoneHeader"
             Layout.bottomMargin: 1
             textFormat: Text.PlainText
             text: "SYSTEM"
