@@ -137,6 +137,7 @@ private Q_SLOTS:
     void leavingCoverKeepsItsImage();
     void headersShareOneLine_data();
     void headersShareOneLine();
+    void noticesAndMarksSitInTheirZones();
 
 private:
     void expand(const NotchWindowConfig &config);
@@ -352,6 +353,35 @@ void TestOverlayLayout::headersShareOneLine()
         distinct.insert(qRound(y));
     }
     QVERIFY2(distinct.size() == 1, qPrintable(baselines.join(u", "_s)));
+}
+
+// The Bluetooth empty notice and the drop-actions footer stand centred in
+// their zones; the live ring keeps the calendar's inset and clears its label.
+void TestOverlayLayout::noticesAndMarksSitInTheirZones()
+{
+    const QList<BluetoothDeviceState> devices = *m_services.btSource->snapshot.devices;
+    m_services.setDevices({});
+    QTRY_VERIFY(m_services.bluetooth.devices().isEmpty());
+    NotchWindowConfig config;
+    config.widgets = {NotchWidgetType::Bluetooth, NotchWidgetType::Calendar, NotchWidgetType::DropActions,
+                      NotchWidgetType::None, NotchWidgetType::None};
+    expand(config);
+    const auto rectOf = [this](const QString &name) {
+        const QList<QQuickItem *> items = itemsNamed(root(), name);
+        return items.size() == 1 ? items.first()->mapRectToItem(root(), items.first()->boundingRect()) : QRectF();
+    };
+    const auto centreOfZone = [&](int i) { return rectOf(QStringLiteral("zone%1").arg(i)).center().x(); };
+    QVERIFY(!rectOf(u"emptyNoticeText"_s).isNull());
+    QVERIFY2(qAbs(rectOf(u"emptyNoticeText"_s).center().x() - centreOfZone(0)) < 1,
+             qPrintable(QString::number(rectOf(u"emptyNoticeText"_s).center().x())));
+    QVERIFY(!rectOf(u"footer"_s).isNull());
+    QVERIFY2(qAbs(rectOf(u"footer"_s).center().x() - centreOfZone(2)) < 1,
+             qPrintable(QString::number(rectOf(u"footer"_s).center().x())));
+    const QRectF ring = rectOf(u"liveRing"_s);
+    QVERIFY(!ring.isNull());
+    QVERIFY2(ring.left() >= rectOf(u"zone1"_s).left() + 8 - 0.01, qPrintable(QString::number(ring.left())));
+    QVERIFY2(rectOf(u"headerText"_s).left() - ring.right() >= 4, qPrintable(QString::number(ring.right())));
+    m_services.setDevices(devices);
 }
 
 QTEST_MAIN(TestOverlayLayout)

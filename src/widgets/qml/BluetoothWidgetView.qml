@@ -57,6 +57,7 @@ Item {
             visible: vm.isEmpty
             spacing: 3
             Layout.fillWidth: true
+            Layout.preferredWidth: root.width
             Layout.fillHeight: true
             Layout.topMargin: 8
             Layout.bottomMargin: 8
@@ -68,9 +69,15 @@ Item {
                 Layout.alignment: Qt.AlignHCenter
             }
             Text {
+                objectName: "emptyNoticeText"
                 text: "No devices connected"
                 font.pixelSize: 9
                 color: Qt.rgba(1, 1, 1, 0.35)
+                // Centred in the zone's whole width, cut in a narrow one.
+                horizontalAlignment: Text.AlignHCenter
+                elide: Text.ElideRight
+                Layout.fillWidth: true
+                Layout.maximumWidth: root.width - 20
                 Layout.alignment: Qt.AlignHCenter
             }
             Item { Layout.fillHeight: true }

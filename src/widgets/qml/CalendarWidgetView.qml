@@ -93,11 +93,16 @@ Item {
                 RowLayout {
                     spacing: 5
                     Layout.fillWidth: true
+                    // Wide enough for the live ring (16 points across), so it
+                    // keeps the inset and clears the label.
                     Item {
-                        implicitWidth: 7
+                        objectName: "eventDot"
+                        implicitWidth: vm.live ? 16 : 7
                         implicitHeight: 7
                         Rectangle {
-                            anchors.fill: parent
+                            anchors.centerIn: parent
+                            width: 7
+                            height: 7
                             radius: width / 2
                             color: vm.eventColor
                         }
