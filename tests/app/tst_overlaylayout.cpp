@@ -18,6 +18,8 @@
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QQuickItem>
+#include <QQuickItemGrabResult>
+#include <QQuickWindow>
 #include <QScreen>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
@@ -138,6 +140,7 @@ private Q_SLOTS:
     void headersShareOneLine_data();
     void headersShareOneLine();
     void noticesAndMarksSitInTheirZones();
+    void outlineCornersAreSmooth();
 
 private:
     void expand(const NotchWindowConfig &config);
@@ -157,6 +160,9 @@ private:
 
 void TestOverlayLayout::initTestCase()
 {
+    // As the app does before its first window.
+    if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND"))
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     WidgetViewRegistry::registerBuiltInViews();
     m_services.play(QStringLiteral("A Title Long Enough To Need Scrolling In Any Zone"),
                     QStringLiteral("An Artist With A Long Name"));
@@ -382,6 +388,77 @@ void TestOverlayLayout::noticesAndMarksSitInTheirZones()
     QVERIFY2(ring.left() >= rectOf(u"zone1"_s).left() + 8 - 0.01, qPrintable(QString::number(ring.left())));
     QVERIFY2(rectOf(u"headerText"_s).left() - ring.right() >= 4, qPrintable(QString::number(ring.right())));
     m_services.setDevices(devices);
+}
+
+// Pixels along a corner's curve that the outline covers only in part.
+static int partlyCovered(const QImage &image, bool right, double radius)
+{
+    int count = 0;
+    const int side = int(std::ceil(radius));
+    for (int y = image.height() - side; y < image.height(); ++y) {
+        for (int i = 0; i < side; ++i) {
+            const int x = right ? image.width() - 1 - i : i;
+            const int alpha = qAlpha(image.pixel(x, y));
+            count += alpha > 8 && alpha < 247;
+        }
+    }
+    return count;
+}
+
+// The rounded corners of the strip and of the panel are painted smooth, not
+// stepped, by the software renderer the app uses. (Without a compositor the
+// window is cut to the outline by a one-bit X shape, which no painting can
+// smooth.)
+void TestOverlayLayout::outlineCornersAreSmooth()
+{
+    // What the window shows, over a transparent ground.
+    const auto grab = [this]() -> QImage {
+        QSharedPointer<QQuickItemGrabResult> result = root()->grabToImage();
+        if (!result)
+            return {};
+        QSignalSpy ready(result.data(), &QQuickItemGrabResult::ready);
+        if (!ready.wait(2000))
+            return {};
+        return result->image().convertToFormat(QImage::Format_ARGB32);
+    };
+    NotchWindowConfig config;
+    config.widgets = {NotchWidgetType::None, NotchWidgetType::None, NotchWidgetType::None, NotchWidgetType::None,
+                      NotchWidgetType::None};
+    m_factory = std::make_unique<QuickNotchWindowControllerFactory>([](const QPoint &) {});
+    NotchServices services;
+    services.mediaService = m_services.media.get();
+    services.systemMonitor = m_services.monitor.get();
+    services.calendarService = &m_services.calendar;
+    services.pomodoroService = &m_services.pomodoro;
+    services.bluetoothService = &m_services.bluetooth;
+    services.dropService = &m_services.drop;
+    m_controller = m_factory->create(QGuiApplication::primaryScreen(), config, services);
+    QVERIFY(m_controller);
+    NotchWindow *w = window();
+    QVERIFY(w);
+    QTRY_VERIFY(w->isExposed());
+    QCOMPARE(w->rendererInterface()->graphicsApi(), QSGRendererInterface::Software);
+    QTest::qWait(400);
+    const QImage strip = grab();
+    QCOMPARE(strip.size(), QSize(200, 36));
+    QVERIFY2(partlyCovered(strip, false, config.cornerRadius) >= 4, "stepped strip corner");
+    QVERIFY2(partlyCovered(strip, true, config.cornerRadius) >= 4, "stepped strip corner");
+    m_controller->close();
+    m_controller.reset();
+
+    expand(config);
+    const QImage panel = grab();
+    QCOMPARE(panel.size(), QSize(800, 110));
+    QVERIFY2(partlyCovered(panel, false, 12) >= 4, "stepped panel corner");
+    QVERIFY2(partlyCovered(panel, true, 12) >= 4, "stepped panel corner");
+
+    // The drop row shares the outline.
+    m_services.drop.setIsDragging(true);
+    QTest::qWait(400);
+    const QImage row = grab();
+    m_services.drop.setIsDragging(false);
+    QVERIFY2(partlyCovered(row, false, 12) >= 4, "stepped drop row corner");
+    QVERIFY2(partlyCovered(row, true, 12) >= 4, "stepped drop row corner");
 }
 
 QTEST_MAIN(TestOverlayLayout)
