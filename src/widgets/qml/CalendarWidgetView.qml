@@ -128,11 +128,21 @@ Item {
                         font.pixelSize: 8
                         font.weight: vm.live ? Font.Bold : Font.Medium
                         color: vm.live ? vm.eventColor : Qt.rgba(1, 1, 1, 0.55)
+                        elide: Text.ElideRight
+                        Layout.minimumWidth: 0
+                        Layout.fillWidth: true
                     }
-                    Item { Layout.fillWidth: true }
                     Text {
                         objectName: "countText"
+                        // Only where the header keeps room for its first word.
                         visible: text.length > 0
+                                 && parent.width - parent.children[0].width - 10 - implicitWidth >= headerWord.width
+                        TextMetrics {
+                            id: headerWord
+                            font.pixelSize: 8
+                            font.weight: Font.Bold
+                            text: vm.headerText.split(" ")[0]
+                        }
                         text: vm.countText
                         font.pixelSize: 8
                         color: Qt.rgba(1, 1, 1, 0.4)

@@ -42,9 +42,15 @@ Item {
                 elide: Text.ElideRight
                 Layout.fillWidth: true
                 Layout.minimumWidth: 0
+                // Left out where not even a letter would show beside the count.
+                visible: root.width - 20 - 8 - headerCount.implicitWidth >= 14
             }
+            Item { Layout.fillWidth: true; visible: !parent.children[0].visible }
             Text {
+                id: headerCount
                 objectName: "countText"
+                elide: Text.ElideRight
+                Layout.maximumWidth: Math.max(0, root.width - 20)
                 text: vm.countText
                 font.pixelSize: 8
                 color: Qt.rgba(1, 1, 1, 0.25)
