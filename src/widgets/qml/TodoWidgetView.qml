@@ -39,6 +39,8 @@ Item {
             Text {
                 objectName: "zoneHeader"
                 Layout.alignment: Qt.AlignTop
+                // Left out of a zone too narrow for it beside the buttons.
+                visible: root.width - 20 - 30 >= implicitWidth
                 text: "Todo"
                 font.pixelSize: 9
                 font.weight: Font.DemiBold
