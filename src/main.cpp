@@ -30,30 +30,6 @@ Q_IMPORT_QML_PLUGIN(Brimlet_DropActionsPlugin)
 Q_IMPORT_QML_PLUGIN(Brimlet_WidgetsPlugin)
 Q_IMPORT_QML_PLUGIN(Brimlet_PreferencesPlugin)
 
-// Which view each zone kind, the drop row and the collapsed strip show.
-static void registerViews()
-{
-    const auto view = [](const char *path) { return QUrl(QString::fromLatin1(path)); };
-    using K = NotchWidgetType;
-    WidgetViewRegistry::registerView(K::Media, view("qrc:/Brimlet/NowPlaying/NowPlayingMediaView.qml"));
-    WidgetViewRegistry::registerView(K::Clock, view("qrc:/Brimlet/Widgets/ClockWidgetView.qml"));
-    WidgetViewRegistry::registerView(K::DayProgress, view("qrc:/Brimlet/Widgets/DayProgressWidgetView.qml"));
-    WidgetViewRegistry::registerView(K::Volume, view("qrc:/Brimlet/Widgets/VolumeWidgetView.qml"));
-    WidgetViewRegistry::registerView(K::Network, view("qrc:/Brimlet/Widgets/NetworkWidgetView.qml"));
-    WidgetViewRegistry::registerView(K::Weather, view("qrc:/Brimlet/Widgets/WeatherWidgetView.qml"));
-    WidgetViewRegistry::registerView(K::Quote, view("qrc:/Brimlet/Widgets/QuoteWidgetView.qml"));
-    WidgetViewRegistry::registerView(K::Pomodoro, view("qrc:/Brimlet/Widgets/PomodoroWidgetView.qml"));
-    WidgetViewRegistry::registerView(K::SystemMonitor, view("qrc:/Brimlet/Widgets/SystemMonitorWidgetView.qml"));
-    WidgetViewRegistry::registerView(K::Calendar, view("qrc:/Brimlet/Widgets/CalendarWidgetView.qml"));
-    WidgetViewRegistry::registerView(K::Todo, view("qrc:/Brimlet/Widgets/TodoWidgetView.qml"));
-    WidgetViewRegistry::registerView(K::Bluetooth, view("qrc:/Brimlet/Widgets/BluetoothWidgetView.qml"));
-    WidgetViewRegistry::registerView(K::DropActions, view("qrc:/Brimlet/Widgets/DropActionsWidgetView.qml"));
-    WidgetViewRegistry::registerView(K::QuickToggle, view("qrc:/Brimlet/Widgets/QuickToggleWidgetView.qml"));
-    WidgetViewRegistry::registerView(K::AppLauncher, view("qrc:/Brimlet/Widgets/AppLauncherWidgetView.qml"));
-    WidgetViewRegistry::registerCollapsedStrip(view("qrc:/Brimlet/Widgets/CollapsedLiveStripView.qml"));
-    WidgetViewRegistry::registerDropRow(view("qrc:/Brimlet/DropActions/DropActionsOverlay.qml"));
-}
-
 // Answers --help and --version and refuses what it does not know, before
 // any application object exists: no display and no session bus needed.
 // Gives the exit code when the process ends here.
@@ -140,7 +116,7 @@ int main(int argc, char *argv[])
         AppDelegate::Dependencies deps;
         deps.store = store.get();
         deps.createServices = &createLinuxServices;
-        registerViews();
+        WidgetViewRegistry::registerBuiltInViews();
         deps.windows = std::make_unique<QuickNotchWindowControllerFactory>([&delegate](const QPoint &pos) {
             if (delegate)
                 delegate->popUpMenu(pos);

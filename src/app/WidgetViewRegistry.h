@@ -24,4 +24,6 @@ void registerDropRow(const QUrl &component);
 QUrl dropRow();
 void registerCollapsedStrip(const QUrl &component);
 QUrl collapsedStrip();
+// The views of every Brimlet module (their QML plugins must be linked).
+void registerBuiltInViews();
 } // namespace WidgetViewRegistry

@@ -58,3 +58,28 @@ int MediaProgress::marqueeDurationMs(double textWidth)
 {
     return static_cast<int>(std::lround(marqueeDistance(textWidth) / 36.0 * 1000.0));
 }
+
+namespace {
+constexpr double kArt = 44;
+constexpr double kCompactArt = 26;
+constexpr double kGap = 8;
+constexpr double kButton = 26;
+constexpr double kMinText = 48;
+} // namespace
+
+bool MediaProgress::textsOnOwnLine(double contentWidth)
+{
+    return !(contentWidth - kArt - 2 * kGap - 3 * kButton >= kMinText);
+}
+
+double MediaProgress::buttonWidth(double contentWidth)
+{
+    return std::isfinite(contentWidth) ? std::clamp(contentWidth / 3, 0.0, kButton) : 0.0;
+}
+
+double MediaProgress::artSize(double contentWidth)
+{
+    if (!textsOnOwnLine(contentWidth))
+        return kArt;
+    return contentWidth - kGap - 3 * buttonWidth(contentWidth) >= kCompactArt ? kCompactArt : 0.0;
+}

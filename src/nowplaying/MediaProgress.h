@@ -24,4 +24,13 @@ bool marqueeScrolls(double textWidth, double availableWidth);
 // How far one pass moves the text, and how long it takes at 36 points a second.
 double marqueeDistance(double textWidth);
 int marqueeDurationMs(double textWidth);
+
+// The media widget's row of cover, texts and three 26-point buttons, for
+// `contentWidth` points inside its 8-point side margins. When the texts
+// would be left under 48 points beside a 44-point cover, they take a line
+// of their own under a row of a 26-point cover and the buttons; in a zone
+// too narrow even for that the cover goes and the buttons narrow.
+bool textsOnOwnLine(double contentWidth);
+double artSize(double contentWidth);
+double buttonWidth(double contentWidth);
 } // namespace MediaProgress

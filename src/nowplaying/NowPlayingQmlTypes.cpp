@@ -59,6 +59,21 @@ int NowPlayingFormat::marqueeDurationMs(double textWidth) const
     return MediaProgress::marqueeDurationMs(textWidth);
 }
 
+bool NowPlayingFormat::textsOnOwnLine(double contentWidth) const
+{
+    return MediaProgress::textsOnOwnLine(contentWidth);
+}
+
+double NowPlayingFormat::artSize(double contentWidth) const
+{
+    return MediaProgress::artSize(contentWidth);
+}
+
+double NowPlayingFormat::buttonWidth(double contentWidth) const
+{
+    return MediaProgress::buttonWidth(contentWidth);
+}
+
 ArtworkImage::ArtworkImage(QQuickItem *parent)
     : QQuickPaintedItem(parent)
 {

@@ -26,6 +26,9 @@ public:
     Q_INVOKABLE bool marqueeScrolls(double textWidth, double availableWidth) const;
     Q_INVOKABLE double marqueeDistance(double textWidth) const;
     Q_INVOKABLE int marqueeDurationMs(double textWidth) const;
+    Q_INVOKABLE bool textsOnOwnLine(double contentWidth) const;
+    Q_INVOKABLE double artSize(double contentWidth) const;
+    Q_INVOKABLE double buttonWidth(double contentWidth) const;
 };
 
 // Cover art cropped to fill its square, with rounded corners.

@@ -51,3 +51,18 @@ double DropActionsWidgetModel::columnWidthFor(double width, double minimum, doub
     const int n = columnsFor(width, minimum, spacing);
     return std::max(0.0, (width - spacing * (n - 1)) / n);
 }
+
+int DropActionsWidgetModel::rowsFor(double height, double rowHeight, double spacing)
+{
+    if (!(height > 0) || !(rowHeight > 0) || !std::isfinite(height))
+        return 0;
+    const double n = std::floor((height + spacing) / (rowHeight + spacing));
+    return int(std::clamp(n, 0.0, 1000.0));
+}
+
+int DropActionsWidgetModel::shownTiles(int count, int capacity)
+{
+    if (count <= capacity)
+        return std::max(0, count);
+    return std::max(0, capacity - 1);
+}

@@ -24,6 +24,7 @@ public:
     // The grid's adaptive column: at least this wide, this far apart.
     static constexpr double kMinColumnWidth = 28;
     static constexpr double kColumnSpacing = 6;
+    static constexpr double kRowSpacing = 5;
 
     explicit DropActionsWidgetModel(QObject *parent = nullptr);
 
@@ -40,6 +41,12 @@ public:
     // The width of each of those columns.
     Q_INVOKABLE static double columnWidthFor(double width, double minimum = kMinColumnWidth,
                                              double spacing = kColumnSpacing);
+    // How many rows of tiles `rowHeight` high, `spacing` apart, fit into
+    // `height`; none when not even one does.
+    Q_INVOKABLE static int rowsFor(double height, double rowHeight, double spacing = kRowSpacing);
+    // Of `count` tiles in a grid of `capacity` places, how many show: all
+    // when they fit, else one place fewer, which the "+N" tile takes.
+    Q_INVOKABLE static int shownTiles(int count, int capacity);
 
 Q_SIGNALS:
     void serviceChanged();

@@ -110,6 +110,8 @@ private Q_SLOTS:
     void progressArithmetic();
     void redrawOnlyWhenAPixelMoves();
     void marqueePlan();
+    void rowArrangement_data();
+    void rowArrangement();
     void symbolsRenderAsOneGlyph_data();
     void symbolsRenderAsOneGlyph();
 
@@ -117,6 +119,7 @@ private Q_SLOTS:
     void trackWithButtons();
     void progressEdgeCases();
     void longTitleScrolls();
+    void marqueeMeasuresAgainAsItGrows();
     void artworkReplacesPlaceholder();
     void playPauseReachesTheFakePlayer();
     void serviceHandedInAfterLoading();
@@ -185,6 +188,37 @@ void TestPlayerViews::redrawOnlyWhenAPixelMoves()
     for (double bad : {0.0, -5.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()})
         QCOMPARE(MediaProgress::redrawIntervalMs(bad, 150), 1000);
     QCOMPARE(MediaProgress::redrawIntervalMs(100, 0), 1000);
+}
+
+// Content widths: inside the 8-point margins of zones of the default
+// profiles (153.6), of weight 3 among ones (329.1), of weight 0.3 (53.6)
+// and of the narrowest possible zone.
+void TestPlayerViews::rowArrangement_data()
+{
+    QTest::addColumn<double>("contentWidth");
+    QTest::addColumn<bool>("ownLine");
+    QTest::addColumn<double>("art");
+    QTest::addColumn<double>("button");
+    QTest::newRow("wide zone") << 313.1 << false << 44.0 << 26.0;
+    QTest::newRow("just room beside the cover") << 186.0 << false << 44.0 << 26.0;
+    QTest::newRow("just too narrow") << 185.9 << true << 26.0 << 26.0;
+    QTest::newRow("default zone") << 137.6 << true << 26.0 << 26.0;
+    QTest::newRow("room for the small cover") << 112.0 << true << 26.0 << 26.0;
+    QTest::newRow("no room for a cover") << 100.0 << true << 0.0 << 26.0;
+    QTest::newRow("weight 0.3") << 37.6 << true << 0.0 << 37.6 / 3;
+    QTest::newRow("nothing") << 0.0 << true << 0.0 << 0.0;
+    QTest::newRow("NaN") << qQNaN() << true << 0.0 << 0.0;
+}
+
+void TestPlayerViews::rowArrangement()
+{
+    QFETCH(double, contentWidth);
+    QFETCH(bool, ownLine);
+    QFETCH(double, art);
+    QFETCH(double, button);
+    QCOMPARE(MediaProgress::textsOnOwnLine(contentWidth), ownLine);
+    QCOMPARE(MediaProgress::artSize(contentWidth), art);
+    QCOMPARE(MediaProgress::buttonWidth(contentWidth), button);
 }
 
 void TestPlayerViews::marqueePlan()
@@ -295,6 +329,35 @@ void TestPlayerViews::longTitleScrolls()
     QCOMPARE(title->property("offset").toDouble(), 0.0);
     QTest::qWait(300);
     QVERIFY(!title->property("scrolling").toBool());
+}
+
+// A title column that gets its room only once the panel has grown past the
+// zone's fixed parts: under a point wide when the text is first measured.
+void TestPlayerViews::marqueeMeasuresAgainAsItGrows()
+{
+    QQuickView view;
+    view.engine()->addImportPath(QStringLiteral("qrc:/"));
+    view.setInitialProperties({{QStringLiteral("text"), QStringLiteral("A title far too long for its column")},
+                               {QStringLiteral("width"), 0.0}});
+    view.setSource(QUrl(QStringLiteral("qrc:/Brimlet/NowPlaying/MarqueeText.qml")));
+    view.resize(200, 20);
+    view.show();
+    QQuickItem *m = view.rootObject();
+    QVERIFY(m);
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 280) {
+        m->setWidth(std::clamp((clock.elapsed() - 150) / 130.0, 0.0, 1.0) * 120);
+        QTest::qWait(16);
+    }
+    m->setWidth(120);
+    QTRY_VERIFY_WITH_TIMEOUT(m->property("offset").toDouble() < -5, 3000);
+
+    // Widened until the text fits, it stands still at the start.
+    m->setWidth(m->property("textWidth").toDouble() + 10);
+    QTest::qWait(200);
+    QVERIFY(!m->property("scrolling").toBool());
+    QCOMPARE(m->property("offset").toDouble(), 0.0);
 }
 
 void TestPlayerViews::artworkReplacesPlaceholder()

@@ -96,6 +96,8 @@ private Q_SLOTS:
     void missingTerminalLeavesNoGap();
     void userEntryOverridesSystem();
     void rowShowsIconsAndLaunches();
+    void rowKeepsClearOfTheDividers();
+    void nothingResolvedSaysSo();
 };
 
 void TestAppLauncher::iconSize_data()
@@ -182,6 +184,40 @@ void TestAppLauncher::rowShowsIconsAndLaunches()
     v.click(buttons.at(2));
     QTRY_COMPARE(d.launched(), QByteArray("[mail a;b '$HOME']\n"));
     QCOMPARE(v.view.rootObject()->isVisible(), true);
+}
+
+// At the default zone's width the four icons stand 10 points in from each
+// side, clear of the dividers.
+void TestAppLauncher::rowKeepsClearOfTheDividers()
+{
+    Desktop d;
+    QVERIFY(d.setUp());
+    ZoneView v(QStringLiteral("AppLauncherWidgetView.qml"), {{QStringLiteral("kind"), QStringLiteral("appLauncher")}},
+               QSize(154, 90));
+    QVERIFY2(v.ok(), qPrintable(v.errors()));
+    QTRY_COMPARE(v.visibleItems("appButton").size(), 4);
+    QQuickItem *root = v.view.rootObject();
+    QTRY_VERIFY(v.visibleItems("appButton").first()->width() < 32);
+    const QList<QQuickItem *> buttons = v.visibleItems("appButton");
+    QTRY_VERIFY(buttons.first()->mapToItem(root, QPointF(0, 0)).x() >= 9.9);
+    QVERIFY(buttons.last()->mapToItem(root, QPointF(buttons.last()->width(), 0)).x() <= root->width() - 9.9);
+    QVERIFY(v.visibleItems("emptyText").isEmpty());
+}
+
+void TestAppLauncher::nothingResolvedSaysSo()
+{
+    QTemporaryDir empty;
+    qputenv("XDG_DATA_HOME", empty.filePath(QStringLiteral("home")).toUtf8());
+    qputenv("XDG_DATA_DIRS", empty.filePath(QStringLiteral("system")).toUtf8());
+    qputenv("XDG_CONFIG_HOME", empty.filePath(QStringLiteral("config")).toUtf8());
+    qputenv("XDG_CONFIG_DIRS", empty.filePath(QStringLiteral("config-system")).toUtf8());
+    ZoneView v(QStringLiteral("AppLauncherWidgetView.qml"), {{QStringLiteral("kind"), QStringLiteral("appLauncher")}},
+               QSize(154, 90));
+    QVERIFY2(v.ok(), qPrintable(v.errors()));
+    QTRY_VERIFY(v.model()->property("ready").toBool());
+    QCOMPARE(v.text("emptyText"), QStringLiteral("No apps found"));
+    QVERIFY(v.visibleItems("appButton").isEmpty());
+    v.snapshot(QStringLiteral("app-launcher-empty"));
 }
 
 QTEST_MAIN(TestAppLauncher)

@@ -348,16 +348,28 @@ void TestZoneViews::dropActionTiles()
     QCOMPARE(titles, (QStringList{QStringLiteral("Zip"), QStringLiteral("Open With"), QStringLiteral("Trash")}));
     v.snapshot(QStringLiteral("drop-actions-three"));
 
-    // All eleven in a narrow zone wrap into rows 5 points apart.
+    // All eleven in the zone's 90 points: the rows that fit, the last
+    // place saying how many are left out, nothing outside the zone.
     service.setEnabledActions(DropActions::allCases());
-    v.view.resize(100, 160);
-    QTRY_COMPARE(v.visibleItems("tile").size(), 11);
-    QTRY_COMPARE(v.view.rootObject()->width(), 100.0);
-    QTRY_COMPARE(v.item("tileGrid")->property("columns").toInt(), 2);
-    const QList<QQuickItem *> tiles = v.visibleItems("tile");
-    QTRY_COMPARE(tiles.at(2)->y() - tiles.at(0)->y(), tiles.at(0)->height() + 5);
-    QCOMPARE(tiles.at(1)->y(), tiles.at(0)->y());
-    v.snapshot(QStringLiteral("drop-actions-all-narrow"));
+    QTRY_VERIFY(v.item("moreTile"));
+    QCOMPARE(v.item("tileGrid")->property("columns").toInt(), 4);
+    const int shown = int(v.visibleItems("tile").size());
+    QVERIFY(shown >= 3 && shown < 11);
+    QCOMPARE((shown + 1) % 4, 0);
+    QCOMPARE(v.text("moreText"), QStringLiteral("+%1").arg(11 - shown));
+    QQuickItem *grid = v.item("tileGrid");
+    const QRectF gridRect = grid->mapRectToItem(v.view.rootObject(), grid->boundingRect());
+    QVERIFY(v.view.rootObject()->boundingRect().contains(gridRect));
+    // Under the header, above the footer.
+    QVERIFY(gridRect.top() > v.item("countText")->mapRectToItem(v.view.rootObject(),
+                                                                 v.item("countText")->boundingRect()).bottom());
+    QVERIFY(gridRect.bottom() < v.item("footer")->mapToItem(v.view.rootObject(), QPointF(0, 0)).y());
+    v.snapshot(QStringLiteral("drop-actions-all"));
+
+    // Three in one row need no "+N".
+    service.setEnabledActions({DropActionID::Zip, DropActionID::OpenWith, DropActionID::Trash});
+    QTRY_COMPARE(v.visibleItems("tile").size(), 3);
+    QVERIFY(v.visibleItems("moreTile").isEmpty());
 }
 
 QTEST_MAIN(TestZoneViews)

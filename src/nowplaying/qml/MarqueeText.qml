@@ -58,5 +58,8 @@ Item {
     }
 
     onTextChanged: restart()
+    // The space may still be growing (the panel expands after the text is
+    // made): measure again once it settles, whenever the answer would change.
+    onWidthChanged: if (NowPlayingFormat.marqueeScrolls(textWidth, width) !== (scroll.running || settle.running)) restart()
     Component.onCompleted: restart()
 }

@@ -19,6 +19,13 @@ Item {
     readonly property string trackKey: title + artist
     property real now: Date.now()
 
+    readonly property var artwork: mediaService ? mediaService.artwork : undefined
+    // The row's arrangement for the width inside the side margins.
+    readonly property real contentWidth: Math.max(0, width - 16)
+    readonly property bool ownLine: NowPlayingFormat.textsOnOwnLine(contentWidth)
+    readonly property real artSize: NowPlayingFormat.artSize(contentWidth)
+    readonly property real buttonWidth: NowPlayingFormat.buttonWidth(contentWidth)
+
     readonly property var easeInOut: [0.42, 0, 0.58, 1, 1, 1]
 
     implicitWidth: 240
@@ -73,24 +80,36 @@ Item {
         anchors.leftMargin: 8
         anchors.rightMargin: 8
         anchors.verticalCenter: parent.verticalCenter
-        spacing: 5
+        // Tighter with the texts on their own line, to keep in the zone.
+        spacing: root.ownLine ? 4 : 5
 
         Item {
+            id: topRow
             width: parent.width
-            height: Math.max(44, texts.height, transport.height)
+            height: root.ownLine ? Math.max(art.height, transport.height)
+                                 : Math.max(44, texts.height, transport.height)
 
             KeyedSwap {
                 id: art
-                width: 44
-                height: 44
+                width: root.artSize
+                height: root.artSize
+                visible: root.artSize > 0
                 anchors.verticalCenter: parent.verticalCenter
                 key: root.trackKey
+                snapshot: ({ ownKey: root.trackKey, image: root.artwork })
                 delegate: Component {
                     AlbumArtView {
                         id: artView
                         objectName: "albumArt"
-                        size: 44
-                        image: root.mediaService ? root.mediaService.artwork : undefined
+                        property string ownKey
+                        size: root.artSize
+                        // Follows the record while it shows this track; once
+                        // leaving, it keeps the cover it had.
+                        Binding on image {
+                            value: root.artwork
+                            when: root.trackKey === artView.ownKey
+                            restoreMode: Binding.RestoreNone
+                        }
                         function enter() { opacity = 0; fadeIn.start() }
                         function leave() { fadeOut.start() }
                         NumberAnimation { id: fadeIn; target: artView; property: "opacity"; to: 1; duration: 350; easing.type: Easing.Bezier; easing.bezierCurve: root.easeInOut }
@@ -103,13 +122,13 @@ Item {
                 }
             }
 
+            // Beside the cover, or on its own line under this row (the
+            // column leaves that line free).
             Item {
                 id: texts
-                anchors.left: art.right
-                anchors.leftMargin: 8
-                anchors.right: transport.left
-                anchors.rightMargin: 8
-                anchors.verticalCenter: parent.verticalCenter
+                x: root.ownLine ? 0 : art.width + 8
+                y: root.ownLine ? topRow.height + content.spacing : (topRow.height - height) / 2
+                width: Math.max(0, root.ownLine ? topRow.width : transport.x - 8 - x)
                 height: 16 + 2 + 13
                 clip: true
 
@@ -172,21 +191,30 @@ Item {
 
                 TransportButton {
                     objectName: "previousButton"
+                    width: root.buttonWidth
                     symbol: "backward.fill"
                     onClicked: if (root.mediaService) root.mediaService.sendCommand(5)
                 }
                 TransportButton {
                     objectName: "playPauseButton"
+                    width: root.buttonWidth
                     symbol: root.isPlaying ? "pause.fill" : "play.fill"
                     symbolSize: 15
                     onClicked: if (root.mediaService) root.mediaService.sendCommand(2)
                 }
                 TransportButton {
                     objectName: "nextButton"
+                    width: root.buttonWidth
                     symbol: "forward.fill"
                     onClicked: if (root.mediaService) root.mediaService.sendCommand(4)
                 }
             }
+        }
+
+        Item {
+            width: parent.width
+            height: texts.height
+            visible: root.ownLine
         }
 
         MediaProgressBar {

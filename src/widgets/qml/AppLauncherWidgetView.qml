@@ -23,8 +23,9 @@ Item {
         objectName: "iconRow"
         anchors.centerIn: parent
         spacing: 10
-        // Icons shrink rather than spill into the neighbouring zones.
-        readonly property real iconSize: vm.iconSizeFor(root.width, vm.apps.length)
+        // Icons shrink rather than reach the dividers: 10 points clear of
+        // each, as the other zones' contents.
+        readonly property real iconSize: vm.iconSizeFor(root.width - 20, vm.apps.length)
         Repeater {
             model: vm.apps
             delegate: AppIconButton {
@@ -37,5 +38,17 @@ Item {
                 onClicked: vm.open(index)
             }
         }
+    }
+
+    // Nothing resolved: say so rather than leave the zone blank.
+    Text {
+        objectName: "emptyText"
+        visible: vm.ready && vm.apps.length === 0
+        anchors.centerIn: parent
+        width: Math.min(implicitWidth, root.width - 20)
+        elide: Text.ElideRight
+        text: "No apps found"
+        font.pixelSize: 9
+        color: Qt.rgba(1, 1, 1, 0.35)
     }
 }

@@ -18,7 +18,7 @@ RowLayout {
         symbol: row.symbol
         size: 11
         color: Qt.rgba(1, 1, 1, 0.7)
-        Layout.preferredWidth: 16
+        Layout.preferredWidth: row.width < 60 ? 12 : 16
     }
     Text {
         objectName: "deviceName"
@@ -30,10 +30,12 @@ RowLayout {
         maximumLineCount: 1
         wrapMode: Text.NoWrap
         Layout.fillWidth: true
+        Layout.minimumWidth: 0
     }
+    // Left out where it would leave the name no room.
     RowLayout {
         objectName: "batteryLabel"
-        visible: row.hasBattery
+        visible: row.hasBattery && row.width - 16 - 12 - implicitWidth >= 24
         spacing: 3
         Text {
             objectName: "batteryText"

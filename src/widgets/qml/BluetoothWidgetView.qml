@@ -34,6 +34,7 @@ Item {
             // Takes the free width (the spacer's part) and is cut, not
             // widened, in a narrow zone.
             Text {
+                objectName: "zoneHeader"
                 text: "Bluetooth"
                 font.pixelSize: 9
                 font.weight: Font.DemiBold
@@ -41,9 +42,15 @@ Item {
                 elide: Text.ElideRight
                 Layout.fillWidth: true
                 Layout.minimumWidth: 0
+                // Left out where not even a letter would show beside the count.
+                visible: root.width - 20 - 8 - headerCount.implicitWidth >= 14
             }
+            Item { Layout.fillWidth: true; visible: !parent.children[0].visible }
             Text {
+                id: headerCount
                 objectName: "countText"
+                elide: Text.ElideRight
+                Layout.maximumWidth: Math.max(0, root.width - 20)
                 visible: !vm.isEmpty
                 text: vm.countText
                 font.pixelSize: 8
@@ -56,6 +63,7 @@ Item {
             visible: vm.isEmpty
             spacing: 3
             Layout.fillWidth: true
+            Layout.preferredWidth: root.width
             Layout.fillHeight: true
             Layout.topMargin: 8
             Layout.bottomMargin: 8
@@ -67,9 +75,15 @@ Item {
                 Layout.alignment: Qt.AlignHCenter
             }
             Text {
+                objectName: "emptyNoticeText"
                 text: "No devices connected"
                 font.pixelSize: 9
                 color: Qt.rgba(1, 1, 1, 0.35)
+                // Centred in the zone's whole width, cut in a narrow one.
+                horizontalAlignment: Text.AlignHCenter
+                elide: Text.ElideRight
+                Layout.fillWidth: true
+                Layout.maximumWidth: root.width - 20
                 Layout.alignment: Qt.AlignHCenter
             }
             Item { Layout.fillHeight: true }

@@ -93,11 +93,16 @@ Item {
                 RowLayout {
                     spacing: 5
                     Layout.fillWidth: true
+                    // Wide enough for the live ring (16 points across), so it
+                    // keeps the inset and clears the label.
                     Item {
-                        implicitWidth: 7
+                        objectName: "eventDot"
+                        implicitWidth: vm.live ? 16 : 7
                         implicitHeight: 7
                         Rectangle {
-                            anchors.fill: parent
+                            anchors.centerIn: parent
+                            width: 7
+                            height: 7
                             radius: width / 2
                             color: vm.eventColor
                         }
@@ -123,11 +128,21 @@ Item {
                         font.pixelSize: 8
                         font.weight: vm.live ? Font.Bold : Font.Medium
                         color: vm.live ? vm.eventColor : Qt.rgba(1, 1, 1, 0.55)
+                        elide: Text.ElideRight
+                        Layout.minimumWidth: 0
+                        Layout.fillWidth: true
                     }
-                    Item { Layout.fillWidth: true }
                     Text {
                         objectName: "countText"
+                        // Only where the header keeps room for its first word.
                         visible: text.length > 0
+                                 && parent.width - parent.children[0].width - 10 - implicitWidth >= headerWord.width
+                        TextMetrics {
+                            id: headerWord
+                            font.pixelSize: 8
+                            font.weight: Font.Bold
+                            text: vm.headerText.split(" ")[0]
+                        }
                         text: vm.countText
                         font.pixelSize: 8
                         color: Qt.rgba(1, 1, 1, 0.4)

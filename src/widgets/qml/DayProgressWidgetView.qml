@@ -25,15 +25,18 @@ Item {
 
         RowLayout {
             Layout.fillWidth: true
-            spacing: 8
+            spacing: 0
+            // Left out where it would crowd the percentage.
             Text {
+                visible: parent.width - 8 - dayPercent.implicitWidth >= implicitWidth
                 textFormat: Text.PlainText
                 text: "Day"
                 font.pixelSize: 9
                 color: Qt.rgba(1, 1, 1, 0.4)
             }
-            Item { Layout.fillWidth: true }
+            Item { Layout.fillWidth: true; Layout.minimumWidth: 0 }
             Text {
+                id: dayPercent
                 objectName: "percentText"
                 textFormat: Text.PlainText
                 text: WidgetFormats.dayPercentText(clock.now)
@@ -51,6 +54,9 @@ Item {
         }
         Text {
             objectName: "remainingText"
+            Layout.fillWidth: true
+            Layout.minimumWidth: 0
+            elide: Text.ElideRight
             textFormat: Text.PlainText
             text: WidgetFormats.dayRemainingText(clock.now)
             font.pixelSize: 9

@@ -34,6 +34,7 @@ Item {
             // Takes the free width (the spacer's part) and is cut, not
             // widened, in a narrow zone.
             Text {
+                objectName: "zoneHeader"
                 text: "Drop Actions"
                 font.pixelSize: 9
                 font.weight: Font.DemiBold
@@ -41,9 +42,15 @@ Item {
                 elide: Text.ElideRight
                 Layout.fillWidth: true
                 Layout.minimumWidth: 0
+                // Left out where not even a letter would show beside the count.
+                visible: root.width - 20 - 8 - headerCount.implicitWidth >= 14
             }
+            Item { Layout.fillWidth: true; visible: !parent.children[0].visible }
             Text {
+                id: headerCount
                 objectName: "countText"
+                elide: Text.ElideRight
+                Layout.maximumWidth: Math.max(0, root.width - 20)
                 text: vm.countText
                 font.pixelSize: 8
                 color: Qt.rgba(1, 1, 1, 0.25)
@@ -57,13 +64,31 @@ Item {
             Layout.maximumWidth: root.width - 20
             Layout.alignment: Qt.AlignHCenter
             Layout.fillHeight: true
+            Layout.minimumHeight: 0
+            Layout.preferredHeight: 0
             Layout.leftMargin: 10
             Layout.rightMargin: 10
+
+            // Only the rows that fit the zone's height; when tiles are left
+            // over, the last place says how many ("+N").
+            readonly property int rows: vm.rowsFor(height, tileProbe.height)
+            readonly property int capacity: rows * grid.columns
+            readonly property int shown: vm.shownTiles(vm.tiles.length, capacity)
+            readonly property int hidden: vm.tiles.length - shown
+
+            Column {
+                id: tileProbe
+                visible: false
+                width: 22
+                spacing: 2
+                Item { width: 22; height: 22 }
+                Text { text: "X"; font.pixelSize: 7 }
+            }
 
             Grid {
                 id: grid
                 objectName: "tileGrid"
-                visible: !vm.isEmpty
+                visible: !vm.isEmpty && parent.rows > 0
                 readonly property real columnWidth: vm.columnWidthFor(parent.width)
                 anchors.horizontalCenter: parent.horizontalCenter
                 anchors.verticalCenter: parent.verticalCenter
@@ -72,7 +97,7 @@ Item {
                 rowSpacing: 5
                 // Keyed by position: the list may name an action twice.
                 Repeater {
-                    model: vm.tiles
+                    model: vm.tiles.slice(0, grid.parent.shown)
                     delegate: Column {
                         required property var modelData
                         objectName: "tile"
@@ -106,6 +131,21 @@ Item {
                         }
                     }
                 }
+                Item {
+                    objectName: "moreTile"
+                    visible: grid.parent.hidden > 0
+                    width: grid.columnWidth
+                    height: tileProbe.height
+                    Text {
+                        objectName: "moreText"
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        y: (22 - height) / 2
+                        text: "+" + grid.parent.hidden
+                        font.pixelSize: 9
+                        font.weight: Font.DemiBold
+                        color: Qt.rgba(1, 1, 1, 0.4)
+                    }
+                }
             }
 
             Text {
@@ -118,11 +158,12 @@ Item {
             }
         }
 
-        // Cut rather than widen a narrow zone.
+        // Centred in the zone; cut rather than widen a narrow one.
         RowLayout {
+            objectName: "footer"
             spacing: 3
             Layout.alignment: Qt.AlignHCenter
-            Layout.maximumWidth: root.width
+            Layout.maximumWidth: root.width - 20
             Layout.bottomMargin: 5
             SymbolGlyph {
                 symbol: "arrow.down.to.line"
@@ -134,7 +175,7 @@ Item {
                 font.pixelSize: 8
                 color: Qt.rgba(1, 1, 1, 0.2)
                 elide: Text.ElideRight
-                Layout.fillWidth: true
+                Layout.maximumWidth: Math.max(0, root.width - 20 - 10)
                 Layout.minimumWidth: 0
             }
         }

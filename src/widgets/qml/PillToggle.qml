@@ -18,6 +18,7 @@ Rectangle {
 
     ColumnLayout {
         anchors.centerIn: parent
+        width: Math.min(implicitWidth, pill.width - 4)
         spacing: 2
         SymbolGlyph {
             objectName: "pillSymbol"
@@ -31,6 +32,9 @@ Rectangle {
             text: pill.label
             font.pixelSize: 8
             color: Qt.rgba(1, 1, 1, pill.active ? 0.8 : 0.35)
+            elide: Text.ElideRight
+            horizontalAlignment: Text.AlignHCenter
+            Layout.maximumWidth: Math.max(0, pill.width - 4)
             Layout.alignment: Qt.AlignHCenter
         }
     }

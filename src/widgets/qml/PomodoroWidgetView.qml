@@ -24,12 +24,18 @@ Item {
     implicitWidth: 160
     implicitHeight: 80
 
+    // Inside the 10-point side insets; a narrow zone tightens the controls
+    // and leaves out the session dots before anything leaves the zone.
+    readonly property real inner: Math.max(0, width - 20)
+    readonly property real buttonWidth: Math.min(20, inner / 3)
+    readonly property real buttonSpacing: Math.max(0, Math.min(10, (inner - 3 * buttonWidth) / 2))
+
     component ControlButton: Item {
         id: button
         property string symbol
         property real symbolSize: 10
         signal clicked()
-        width: 20
+        width: root.buttonWidth
         height: 20
         SymbolGlyph {
             anchors.centerIn: parent
@@ -48,21 +54,31 @@ Item {
         anchors.fill: parent
         spacing: 3
 
+        // At the top of its cell: the header line is common to all zones.
         RowLayout {
             Layout.fillWidth: true
+            Layout.alignment: Qt.AlignTop
             Layout.leftMargin: 10
             Layout.rightMargin: 10
             Layout.topMargin: 5
             spacing: 8
             Text {
+                objectName: "zoneHeader"
+                // Cut beside the phase word; left out where not even a
+                // letter of it would show.
+                visible: root.inner - 8 - phaseText.implicitWidth >= 14
+                Layout.fillWidth: true
+                Layout.minimumWidth: 0
+                elide: Text.ElideRight
                 textFormat: Text.PlainText
                 text: "Pomodoro"
                 font.pixelSize: 9
                 font.weight: Font.DemiBold
                 color: Qt.rgba(1, 1, 1, 0.4)
             }
-            Item { Layout.fillWidth: true }
+            Item { Layout.fillWidth: true; visible: !parent.children[0].visible }
             Text {
+                id: phaseText
                 objectName: "phaseText"
                 textFormat: Text.PlainText
                 text: WidgetFormats.phaseWord(root.phase)
@@ -74,6 +90,10 @@ Item {
         Text {
             objectName: "timeText"
             Layout.alignment: Qt.AlignHCenter
+            Layout.maximumWidth: root.inner
+            // Smaller rather than cut in a narrow zone.
+            fontSizeMode: Text.HorizontalFit
+            minimumPixelSize: 8
             textFormat: Text.PlainText
             text: root.pomodoro ? root.pomodoro.timeString : ""
             // Fixed-width digits keep the time from jumping as it counts down.
@@ -99,6 +119,7 @@ Item {
             spacing: 0
             Row {
                 objectName: "sessionDots"
+                visible: implicitWidth + 8 + controls.implicitWidth <= root.inner
                 spacing: 4
                 Repeater {
                     model: root.pomodoro ? WidgetFormats.sessionDotCount(root.pomodoro.sessionsBeforeLongBreak) : 0
@@ -114,7 +135,8 @@ Item {
             }
             Item { Layout.fillWidth: true }
             Row {
-                spacing: 10
+                id: controls
+                spacing: root.buttonSpacing
                 ControlButton {
                     objectName: "resetButton"
                     symbol: "arrow.counterclockwise"

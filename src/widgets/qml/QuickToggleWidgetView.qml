@@ -24,10 +24,14 @@ Item {
     // Read the real states each time the widget is shown.
     Component.onCompleted: vm.syncState()
 
+    // Narrower pills (labels cut) in a zone too narrow for two of 50 points.
+    readonly property real pillWidth: Math.max(0, Math.min(50, (width - 4 - 2 * 4) / 2))
+
     Row {
         anchors.centerIn: parent
-        spacing: 8
+        spacing: root.pillWidth < 50 ? 4 : 8
         PillToggle {
+            width: root.pillWidth
             objectName: "mutePill"
             symbol: vm.muteSymbol
             label: vm.muteLabel
@@ -35,6 +39,7 @@ Item {
             onClicked: vm.toggleMute()
         }
         PillToggle {
+            width: root.pillWidth
             objectName: "appearancePill"
             symbol: vm.appearanceSymbol
             label: vm.appearanceLabel

@@ -24,8 +24,10 @@ Item {
         readonly property color loadColor: WidgetFormats.loadColor(share)
         Layout.fillWidth: true
         spacing: 6
+        // In a narrow zone the bar goes first, then the value is cut.
+        readonly property bool roomForBar: width >= 28 + 40 + 12 + 16
         Text {
-            Layout.preferredWidth: 28
+            Layout.preferredWidth: loadRow.roomForBar ? 28 : implicitWidth
             textFormat: Text.PlainText
             text: loadRow.label
             font.family: WidgetFormats.monospaceFamily
@@ -34,6 +36,7 @@ Item {
             color: Qt.rgba(1, 1, 1, 0.4)
         }
         MiniBar {
+            visible: loadRow.roomForBar
             Layout.fillWidth: true
             Layout.preferredHeight: 4
             value: loadRow.share
@@ -41,7 +44,10 @@ Item {
         }
         Text {
             objectName: loadRow.objectName + "Value"
-            Layout.preferredWidth: 40
+            Layout.preferredWidth: loadRow.roomForBar ? 40 : implicitWidth
+            Layout.fillWidth: !loadRow.roomForBar
+            Layout.minimumWidth: 0
+            elide: Text.ElideRight
             horizontalAlignment: Text.AlignRight
             textFormat: Text.PlainText
             text: loadRow.valueText
@@ -57,10 +63,20 @@ Item {
         anchors.right: parent.right
         anchors.leftMargin: 10
         anchors.rightMargin: 10
-        anchors.verticalCenter: parent.verticalCenter
+        // The header on the line common to all zones: its baseline where a
+        // 9-point header's is, 5 points under the top.
+        anchors.top: parent.top
+        anchors.topMargin: 5 + headerLine.ascent - systemHeader.baselineOffset
         spacing: 5
 
+        FontMetrics {
+            id: headerLine
+            font.pixelSize: 9
+            font.weight: Font.DemiBold
+        }
         Text {
+            id: systemHeader
+            objectName: "zoneHeader"
             Layout.bottomMargin: 1
             textFormat: Text.PlainText
             text: "SYSTEM"

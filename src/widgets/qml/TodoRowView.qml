@@ -21,7 +21,8 @@ Item {
     RowLayout {
         id: layout
         anchors.fill: parent
-        spacing: 6
+        // Closer in a narrow zone, to leave the title a few letters.
+        spacing: row.width < 60 ? 3 : 6
 
         SymbolGlyph {
             id: check

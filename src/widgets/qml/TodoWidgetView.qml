@@ -33,8 +33,14 @@ Item {
             Layout.fillWidth: true
             Layout.leftMargin: 10
             Layout.rightMargin: 10
-            Layout.topMargin: 6
+            // The header line common to all zones.
+            Layout.alignment: Qt.AlignTop
+            Layout.topMargin: 5
             Text {
+                objectName: "zoneHeader"
+                Layout.alignment: Qt.AlignTop
+                // Left out of a zone too narrow for it beside the buttons.
+                visible: root.width - 20 - 30 >= implicitWidth
                 text: "Todo"
                 font.pixelSize: 9
                 font.weight: Font.DemiBold

@@ -16,20 +16,22 @@ Item {
     Row {
         anchors.verticalCenter: parent.verticalCenter
         anchors.horizontalCenter: parent.horizontalCenter
-        spacing: 10
+        // A narrow zone gets a smaller symbol, closer to the texts.
+        readonly property bool narrow: root.width < 100
+        spacing: narrow ? 4 : 10
 
         SymbolGlyph {
             objectName: "conditionSymbol"
-            width: 28
+            width: parent.narrow ? 16 : 28
             anchors.verticalCenter: parent.verticalCenter
             symbol: root.symbolName
-            size: 22
+            size: parent.narrow ? 14 : 22
             color: WidgetFormats.weatherTint(root.symbolName)
         }
         Column {
             id: texts
             anchors.verticalCenter: parent.verticalCenter
-            width: Math.max(0, Math.min(Math.max(temperature.implicitWidth, condition.implicitWidth), root.width - 38))
+            width: Math.max(0, Math.min(Math.max(temperature.implicitWidth, condition.implicitWidth), root.width - (parent.narrow ? 24 : 38)))
             spacing: 2
             Text {
                 id: temperature
