@@ -2,12 +2,19 @@
 
 #include "Log.h"
 
+#include <QCloseEvent>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWidget>
 #include <QShowEvent>
 #include <QVBoxLayout>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
+#include <utility>
 
 PreferencesWindow::PreferencesWindow(NotchManager *manager, QWidget *parent)
     : PreferencesWindow(manager, PreferencesContext::linuxPlatform(), parent)
@@ -17,10 +24,9 @@ PreferencesWindow::PreferencesWindow(NotchManager *manager, QWidget *parent)
 PreferencesWindow::PreferencesWindow(NotchManager *manager, PreferencesContext::Platform platform, QWidget *parent)
     : QWidget(parent)
     , m_context(new PreferencesContext(manager, std::move(platform), this))
-    , m_quick(new QQuickWidget(this))
 {
     // Titled, closable and resizable, without a minimise button. Closing
-    // only hides it: the next opening shows the same window.
+    // only hides it: the next opening shows the same window, where it was.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
                    | Qt::WindowMaximizeButtonHint);
     setWindowTitle(QStringLiteral("Brimlet Preferences"));
@@ -30,8 +36,13 @@ PreferencesWindow::PreferencesWindow(NotchManager *manager, PreferencesContext::
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_quick);
+    createView();
+}
 
+void PreferencesWindow::createView()
+{
+    m_quick = new QQuickWidget(this);
+    layout()->addWidget(m_quick);
     m_quick->setResizeMode(QQuickWidget::SizeRootObjectToView);
     m_quick->engine()->addImportPath(QStringLiteral("qrc:/"));
     auto *component = new QQmlComponent(m_quick->engine(),
@@ -39,7 +50,7 @@ PreferencesWindow::PreferencesWindow(NotchManager *manager, PreferencesContext::
     // Creating from a component that is not ready crashes in Qt 6.4.
     QObject *root = component->isReady() ? component->createWithInitialProperties(
                         {{QStringLiteral("context"), QVariant::fromValue(m_context)},
-                         {QStringLiteral("selection"), QStringLiteral("General")}})
+                         {QStringLiteral("selection"), m_selection}})
                                          : nullptr;
     if (!root) {
         qCWarning(lcAppDelegate) << "Preferences view failed to load:" << component->errorString();
@@ -48,16 +59,45 @@ PreferencesWindow::PreferencesWindow(NotchManager *manager, PreferencesContext::
     m_quick->setContent(component->url(), component, root);
 }
 
+void PreferencesWindow::releaseView()
+{
+    if (!m_quick)
+        return;
+    if (QQuickItem *root = m_quick->rootObject())
+        m_selection = root->property("selection").toString();
+    // Later: the close may come from inside the view's own event handling.
+    QQuickWidget *quick = std::exchange(m_quick, nullptr);
+    quick->hide();
+    quick->deleteLater();
+    m_released = quick;
+#ifdef __GLIBC__
+    // Hand the freed engine's pages back to the system once it is gone.
+    connect(quick, &QObject::destroyed, [] { malloc_trim(0); });
+#endif
+}
+
 PreferencesWindow::~PreferencesWindow()
 {
     // The view goes first: its panes read the context until the end.
     delete m_quick;
+    delete m_released;
 }
 
 void PreferencesWindow::showEvent(QShowEvent *event)
 {
+    if (!m_quick)
+        createView();
     QWidget::showEvent(event);
     // Spontaneous events are the window system's own re-exposures.
     if (!event->spontaneous())
         Q_EMIT m_context->shown();
+}
+
+void PreferencesWindow::closeEvent(QCloseEvent *event)
+{
+    QWidget::closeEvent(event);
+    // A resident panel should not keep a second QML engine and every pane's
+    // objects for a window that is seldom open.
+    if (event->isAccepted())
+        releaseView();
 }
