@@ -1,6 +1,7 @@
 #include "AppAppearance.h"
 #include "AppDelegate.h"
 #include "AppearancePortal.h"
+#include "FreeHeap.h"
 #include "Log.h"
 #include "NotchServices.h"
 #include "NotificationServerCheck.h"
@@ -54,6 +55,7 @@ static void registerViews()
 int main(int argc, char *argv[])
 {
     Log::installMessagePattern();
+    keepLargeBlocksOutOfHeap();
     // The overlay's surfaces are small (at most 800 x 110 points): Qt Quick's
     // software renderer draws them cheaply and spares the resident process a
     // GL driver (on a software rasteriser that alone is some 80 MiB).

@@ -1,5 +1,6 @@
 #include "PreferencesWindow.h"
 
+#include "FreeHeap.h"
 #include "Log.h"
 
 #include <QCloseEvent>
@@ -9,10 +10,6 @@
 #include <QQuickWidget>
 #include <QShowEvent>
 #include <QVBoxLayout>
-
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 
 #include <utility>
 
@@ -70,17 +67,23 @@ void PreferencesWindow::releaseView()
     quick->hide();
     quick->deleteLater();
     m_released = quick;
-#ifdef __GLIBC__
-    // Hand the freed engine's pages back to the system once it is gone.
-    connect(quick, &QObject::destroyed, [] { malloc_trim(0); });
-#endif
+    connect(quick, &QObject::destroyed, this, [this] {
+        // The hidden window's native surface and backing store (some 2 MiB
+        // at 820 x 740) go too; showing makes them again, where they were.
+        if (!isVisible())
+            destroy();
+        releaseFreeHeap();
+    });
 }
 
 PreferencesWindow::~PreferencesWindow()
 {
     // The view goes first: its panes read the context until the end.
     delete m_quick;
-    delete m_released;
+    if (m_released) {
+        disconnect(m_released, nullptr, this, nullptr);
+        delete m_released;
+    }
 }
 
 void PreferencesWindow::showEvent(QShowEvent *event)
