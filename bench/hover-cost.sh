@@ -6,9 +6,10 @@
 source "$(dirname "$0")/common.sh"
 build_release
 start_display; start_bus; start_pulse; start_player; start_brimlet
+# Read-write, so that opening the pipe waits for nobody.
 mkfifo "$WORK/floor.in"
-start_floor --hover <"$WORK/floor.in"
-exec 4>"$WORK/floor.in"
+exec 4<>"$WORK/floor.in"
+start_floor --hover <&4
 xdotool search --sync --onlyvisible --classname brimlet >/dev/null
 sleep "${BENCH_SETTLE:-8}"
 cycles=${BENCH_CYCLES:-10}
