@@ -314,6 +314,7 @@ private Q_SLOTS:
         QVERIFY(!window.quickWidget());
         QTRY_VERIFY(closedView.isNull());
         QVERIFY(shownPane.isNull());
+        QVERIFY(!window.windowHandle());
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QCOMPARE(window.pos(), movedTo);
