@@ -19,7 +19,7 @@ build_release() {
   bash "$ROOT/scripts/deps.sh" --bench
   cmake -S "$ROOT" -B "$ROOT/build/release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRIMLET_TESTS=OFF \
     -DBRIMLET_BENCH=ON >/dev/null
-  cmake --build "$ROOT/build/release" --parallel >/dev/null
+  cmake --build "$ROOT/build/release" --parallel 6 >/dev/null
 }
 
 start_display() {
@@ -71,6 +71,13 @@ start_brimlet() {
   PIDS+=($BRIMLET_PID)
 }
 
+# The Qt Quick floor (bench/floor.cpp); extra arguments go to it.
+start_floor() {
+  "$ROOT/build/release/bench/brimlet_floor" "$@" >"$WORK/floor.log" 2>&1 &
+  FLOOR_PID=$!
+  PIDS+=($FLOOR_PID)
+}
+
 start_peers() {
   cat >"$WORK/polybar.ini" <<'INI'
 [bar/bench]
@@ -113,25 +120,37 @@ CONF
   PIDS+=($CONKY_PID)
 }
 
-# Clock ticks (user + system) of a process.
-cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
-rss_kib() { awk '/^VmRSS/ {print $2}' "/proc/$1/status"; }
+# Nanoseconds on CPU and voluntary context switches (wakeups), summed over
+# all threads of a process.
+cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{s += $1} END {printf "%d", s}'; }
+wakeups() { cat /proc/"$1"/task/*/status 2>/dev/null | awk '/^voluntary_ctxt_switches/ {s += $2} END {printf "%d", s}'; }
+rss_kib() { awk '/^Rss:/ {print $2}' "/proc/$1/smaps_rollup"; }
 pss_kib() { awk '/^Pss:/ {print $2}' "/proc/$1/smaps_rollup"; }
+mib() { awk -v k="$1" 'BEGIN {printf "%.1f", k / 1024}'; }
 
-# Samples CPU seconds per minute over $2 seconds for each pid in $1 (names:pids).
+# Samples each process in "name:pid ..." over $1 seconds: CPU milliseconds
+# and wakeups per minute, RSS and PSS at the end.
 measure() {
   local seconds=$1; shift
-  declare -A t0
-  local hz; hz=$(getconf CLK_TCK)
-  for entry in "$@"; do t0[$entry]=$(cpu_ticks "${entry#*:}"); done
+  declare -A c0 w0
+  for entry in "$@"; do c0[$entry]=$(cpu_ns "${entry#*:}"); w0[$entry]=$(wakeups "${entry#*:}"); done
   sleep "$seconds"
   for entry in "$@"; do
     local name=${entry%%:*} pid=${entry#*:}
-    local ticks=$(( $(cpu_ticks "$pid") - ${t0[$entry]} ))
-    local cpu_per_min
-    cpu_per_min=$(awk -v t="$ticks" -v hz="$hz" -v s="$seconds" 'BEGIN {printf "%.3f", t / hz * 60 / s}')
-    echo "$name cpu_s_per_min=$cpu_per_min rss_mib=$(awk -v k="$(rss_kib "$pid")" 'BEGIN{printf "%.1f", k/1024}') pss_mib=$(awk -v k="$(pss_kib "$pid")" 'BEGIN{printf "%.1f", k/1024}')"
+    awk -v c="$(( $(cpu_ns "$pid") - ${c0[$entry]} ))" -v w="$(( $(wakeups "$pid") - ${w0[$entry]} ))" -v s="$seconds" \
+      -v n="$name" -v r="$(mib "$(rss_kib "$pid")")" -v p="$(mib "$(pss_kib "$pid")")" \
+      'BEGIN {printf "%s cpu_ms_per_min=%.1f wakeups_per_min=%.1f rss_mib=%s pss_mib=%s\n", n, c / 1e6 * 60 / s, w * 60 / s, r, p}'
   done
 }
+
+# ratio NAME A B: "ratio NAME=A/B" with two decimals.
+ratio() {
+  awk -v n="$1" -v a="$2" -v b="$3" 'BEGIN {
+    if (b > 0) printf "ratio %s=%.2f\n", n, a / b
+    else printf "ratio %s=%s\n", n, (a > 0) ? "inf" : "1.00"
+  }'
+}
+# field NAME KEY OUTPUT: the value of KEY= on the line starting with NAME.
+field() { echo "$3" | awk -v n="$1" -v k="$2" '$1 == n {for (i = 2; i <= NF; ++i) {split($i, kv, "="); if (kv[1] == k) print kv[2]}}'; }
 
 median() { sort -n | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a[NR/2] + a[NR/2+1]) / 2}'; }

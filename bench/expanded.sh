@@ -3,12 +3,10 @@
 source "$(dirname "$0")/common.sh"
 build_release
 start_display; start_bus; start_pulse; start_player; start_peers; start_brimlet
-sleep 5
+sleep "${BENCH_SETTLE:-8}"
 # Relative moves make raw pointer events, as a real mouse does.
 xdotool mousemove 0 0 && xdotool mousemove_relative -- 960 10
 sleep 1
 out=$(measure "${BENCH_SECONDS:-60}" "brimlet:$BRIMLET_PID" "polybar:$POLYBAR_PID" "conky:$CONKY_PID")
 echo "$out"
-b=$(echo "$out" | awk '/^brimlet/ {split($2,a,"="); print a[2]}')
-p=$(echo "$out" | awk '/^polybar/ {split($2,a,"="); print a[2]}')
-awk -v b="$b" -v p="$p" 'BEGIN {printf "ratio brimlet/polybar cpu=%s\n", (p > 0) ? sprintf("%.2f", b / p) : ((b > 0) ? "inf" : "1.00 (neither used measurable CPU)")}'
+ratio brimlet/polybar\ cpu "$(field brimlet cpu_ms_per_min "$out")" "$(field polybar cpu_ms_per_min "$out")"

@@ -1,6 +1,7 @@
 #include "AppAppearance.h"
 #include "AppDelegate.h"
 #include "AppearancePortal.h"
+#include "FreeHeap.h"
 #include "Log.h"
 #include "NotchServices.h"
 #include "NotificationServerCheck.h"
@@ -89,6 +90,7 @@ int main(int argc, char *argv[])
     if (const auto status = answerCommandLine(argc, argv))
         return *status;
     Log::installMessagePattern();
+    keepLargeBlocksOutOfHeap();
     // The overlay's surfaces are small (at most 800 x 110 points): Qt Quick's
     // software renderer draws them cheaply and spares the resident process a
     // GL driver (on a software rasteriser that alone is some 80 MiB).

@@ -347,20 +347,45 @@ private Q_SLOTS:
         QCOMPARE(profiles->newName(), QString());
         QVERIFY(!profiles->showNew());
 
-        // Closing only hides; the selection stays, and the permissions are
-        // read again when the window comes back.
+        // Closing only hides the window, where the user left it, and
+        // releases the view with its engine; the selection stays, and the
+        // permissions are read again when the window comes back.
         root->setProperty("selection", QStringLiteral("Permissions"));
-        auto *shownPane = findType<PermissionsPaneState>(root);
+        QPointer<PermissionsPaneState> shownPane(findType<PermissionsPaneState>(root));
         QTRY_COMPARE(shownPane->status(PermissionsPaneState::NotificationsRow),
                      PermissionsPaneState::PermStatus::Denied);
-        QSignalSpy reread(shownPane, &PermissionsPaneState::refreshed);
+        window.move(window.pos() + QPoint(40, 30));
+        const QPoint movedTo = window.pos();
+        QPointer<QQuickWidget> closedView(quick);
         window.close();
         QVERIFY(!window.isVisible());
+        QVERIFY(!window.quickWidget());
+        QTRY_VERIFY(closedView.isNull());
+        QVERIFY(shownPane.isNull());
+        QVERIFY(!window.windowHandle());
         window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(window.pos(), movedTo);
+        quick = window.quickWidget();
+        QVERIFY(quick);
+        QCOMPARE(quick->status(), QQuickWidget::Ready);
+        root = quick->rootObject();
         QCOMPARE(root->property("selection").toString(), QStringLiteral("Permissions"));
-        QCOMPARE(findType<PermissionsPaneState>(root), shownPane);
-        QCOMPARE(shownPane->status(PermissionsPaneState::NotificationsRow), PermissionsPaneState::PermStatus::Checking);
-        QTRY_COMPARE(reread.count(), 1);
+        QCOMPARE(find(root, QStringLiteral("navigationTitle"))->property("text").toString(),
+                 QStringLiteral("Permissions"));
+        auto *reopened = findType<PermissionsPaneState>(root);
+        QVERIFY(reopened);
+        QTRY_COMPARE(reopened->status(PermissionsPaneState::NotificationsRow),
+                     PermissionsPaneState::PermStatus::Denied);
+        // Closed twice before the first view is gone, opened again: one view.
+        window.close();
+        window.show();
+        QVERIFY(window.quickWidget());
+        QCOMPARE(window.findChildren<QQuickWidget *>().size(), 2);
+        QTRY_COMPARE(window.findChildren<QQuickWidget *>().size(), 1);
+        quick = window.quickWidget();
+        root = quick->rootObject();
+        QCOMPARE(root->property("selection").toString(), QStringLiteral("Permissions"));
 
         for (const QString &section : f.context->sectionTitles()) {
             root->setProperty("selection", section);

@@ -588,6 +588,8 @@ void TestWidgetViews::stripVolumeMode()
             {QStringLiteral("systemMonitor"), obj(s.monitor.get())}},
            QSize(200, 36));
     QVERIFY2(v.ok(), qPrintable(v.error()));
+    // The slider (and Qt Quick Controls with it) is made on first showing.
+    QVERIFY(!v.find("volumeSlider"));
     v.click("volumeButton");
     QVERIFY(v.find<LiveStripModel>("liveStrip")->showVolume());
     QVERIFY(!v.find("slideRow")->isVisible());

@@ -58,12 +58,18 @@ Item {
         }
     }
 
-    VolumeInlineView {
+    // Loaded by name the first time the volume shows, then kept: its slider
+    // brings in Qt Quick Controls, which a strip that never shows it does
+    // without (some 3 MiB).
+    Loader {
+        id: volumeInline
         objectName: "volumeInline"
         anchors.fill: parent
         anchors.leftMargin: 12
         anchors.rightMargin: 12
-        monitor: root.systemMonitor
+        active: strip.showVolume || status === Loader.Ready
+        source: "VolumeInlineView.qml"
+        onLoaded: item.monitor = Qt.binding(() => root.systemMonitor)
         visible: opacity > 0
         opacity: strip.showVolume ? 1 : 0
         Behavior on opacity {
