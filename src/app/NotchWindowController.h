@@ -19,6 +19,7 @@
 #include <optional>
 
 class NotchState;
+class OverlayNotice;
 class OverlaySurface;
 class PointerLocator;
 class OverlayScheduler;
@@ -54,6 +55,7 @@ public:
     void close() override;
 
     NotchState *notchState() const { return m_state; }
+    OverlayNotice *notice() const { return m_notice; }
     const NotchWindowConfig &config() const { return m_config; }
     const NotchServices &services() const { return m_services; }
 
@@ -102,6 +104,7 @@ private:
     NotchServices m_services;
     Platform m_platform;
     NotchState *m_state;
+    OverlayNotice *m_notice;
     std::unique_ptr<OverlaySurface> m_surface;
     int m_collapseWork = 0;
     // The collapse guard found the pointer inside and is checking again.

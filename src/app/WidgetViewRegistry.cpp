@@ -7,6 +7,7 @@ struct Views {
     QHash<int, QUrl> kinds;
     QUrl dropRow;
     QUrl collapsedStrip;
+    QUrl noticeLayer;
 };
 Views &views()
 {
@@ -47,6 +48,16 @@ void registerCollapsedStrip(const QUrl &component)
 QUrl collapsedStrip()
 {
     return views().collapsedStrip;
+}
+
+void registerNoticeLayer(const QUrl &component)
+{
+    views().noticeLayer = component;
+}
+
+QUrl noticeLayer()
+{
+    return views().noticeLayer;
 }
 
 } // namespace WidgetViewRegistry
