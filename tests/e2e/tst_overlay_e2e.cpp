@@ -1,6 +1,7 @@
 // The overlay windows on an Xorg server with two monitors, driven with
-// xdotool: hover expand and collapse, and a file drag from another program
-// that opens the panel before the pointer arrives and drops on a tile.
+// xdotool: hover expand and collapse, a file drag from another program
+// that opens the panel before the pointer arrives and drops on a tile, and
+// the notices the user sees on screen after a drop or a screen change.
 #include "BrimletProcess.h"
 #include "SettingsStore.h"
 #include "VirtualDisplay.h"
@@ -82,6 +83,74 @@ public:
     VirtualDisplay display;
 };
 
+// Bright pixels in screen rectangles, sampled every 50 ms by a helper on
+// the same display: what the user sees, not what the log says.
+class ScreenProbe
+{
+public:
+    bool start(const Desktop &desktop, const QList<QRect> &rects)
+    {
+        QStringList args{QStringLiteral("50")};
+        for (const QRect &r : rects)
+            args << QString::number(r.x()) << QString::number(r.y()) << QString::number(r.width())
+                 << QString::number(r.height());
+        m_process.setProcessEnvironment(desktop.display.environment());
+        m_process.start(QStringLiteral(BRIMLET_SCREEN_PROBE), args);
+        if (!m_process.waitForStarted(5000))
+            return false;
+        QDeadlineTimer ready(10000);
+        while (!m_out.contains("ready\n") && !ready.hasExpired() && m_process.state() == QProcess::Running) {
+            m_process.waitForReadyRead(100);
+            m_out += m_process.readAllStandardOutput();
+        }
+        m_out = m_out.mid(m_out.indexOf("ready\n") + 6);
+        return m_process.state() == QProcess::Running;
+    }
+    ~ScreenProbe()
+    {
+        m_process.kill();
+        m_process.waitForFinished(3000);
+    }
+    // Samples since the last call: elapsed ms, then one count per rectangle.
+    QList<QList<int>> take()
+    {
+        m_out += m_process.readAllStandardOutput();
+        QList<QList<int>> samples;
+        const qsizetype end = m_out.lastIndexOf('\n');
+        if (end < 0)
+            return samples;
+        for (const QByteArray &line : m_out.left(end).split('\n')) {
+            QList<int> values;
+            for (const QByteArray &v : line.trimmed().split(' '))
+                values << v.toInt();
+            if (values.size() > 1)
+                samples << values;
+        }
+        m_out = m_out.mid(end + 1);
+        return samples;
+    }
+    // Waits for a sample in which rectangle `index` is lit (or dark);
+    // returns its time, or -1.
+    int waitFor(int index, bool lit, int timeoutMs)
+    {
+        QDeadlineTimer deadline(timeoutMs);
+        while (!deadline.hasExpired()) {
+            m_process.waitForReadyRead(100);
+            for (const QList<int> &s : take()) {
+                if ((s.value(index + 1) > kLit) == lit)
+                    return s.first();
+            }
+        }
+        return -1;
+    }
+
+private:
+    // Text on the notice capsule; a black face has none.
+    static constexpr int kLit = 8;
+    QProcess m_process;
+    QByteArray m_out;
+};
+
 int count(const QByteArray &log, const QByteArray &text)
 {
     return int(log.count(text));
@@ -122,6 +191,13 @@ void stopCleanly(BrimletProcess &app)
     QVERIFY2(!log.contains("Sanitizer") && !log.contains("runtime error"), log.constData());
 }
 
+// Says in the log which notice shows, so a test knows the lit text's words.
+QProcessEnvironment withNoticeLog(QProcessEnvironment env)
+{
+    env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("brimlet.WindowController.debug=true"));
+    return env;
+}
+
 bool start(BrimletProcess &app)
 {
     {
@@ -141,6 +217,7 @@ private Q_SLOTS:
     void hoverExpandsOnlyThatWindowAndLeaveCollapses();
     void fileDragOpensPanelEarlyAndDropRunsTile();
     void dragReleasedElsewhereAndOtherDragsLeaveOverlayAlone();
+    void screenChangeNoticeOnTheRebuiltStrips();
 };
 
 void TestOverlayE2E::hoverExpandsOnlyThatWindowAndLeaveCollapses()
@@ -281,6 +358,39 @@ void TestOverlayE2E::dragReleasedElsewhereAndOtherDragsLeaveOverlayAlone()
     text.terminate();
     files.waitForFinished(3000);
     text.waitForFinished(3000);
+    stopCleanly(app);
+}
+
+void TestOverlayE2E::screenChangeNoticeOnTheRebuiltStrips()
+{
+    Desktop desktop;
+    QVERIFY(desktop.setUp());
+    desktop.warpTo(756, 500);
+    BrimletProcess app(withNoticeLog(desktop.display.environment()));
+    QVERIFY(start(app));
+    QVERIFY2(waitForCount(app, "NotchWindowController created for screen", 2), app.log().constData());
+    QTRY_COMPARE_WITH_TIMEOUT(desktop.overlays(), (QList<QRect>{kCollapsed0, kCollapsed1}), 20000);
+    ScreenProbe probe;
+    QVERIFY(probe.start(desktop, {kCollapsed0, kCollapsed1}));
+    // The first windows have nothing to say.
+    QCOMPARE(probe.waitFor(0, true, 600), -1);
+
+    QVERIFY(desktop.display.unplugMonitor(1));
+    QVERIFY2(waitForCount(app, "NotchWindowController created for screen", 3), app.log().constData());
+    const int shown = probe.waitFor(0, true, 5000);
+    QVERIFY2(shown >= 0, app.log().constData());
+    QVERIFY(app.log().contains("notice: Monitor disconnected"));
+    QCOMPARE(desktop.overlays(), QList<QRect>{kCollapsed0});
+    // Three seconds, then it fades.
+    const int gone = probe.waitFor(0, false, 6000);
+    QVERIFY2(gone - shown >= 2700 && gone - shown <= 4000, qPrintable(QString::number(gone - shown)));
+
+    // Plugged in again: both new strips say so.
+    QVERIFY(desktop.display.setMonitor(1, 1920, 1080, 1512, 0));
+    QVERIFY2(waitForCount(app, "notice: Monitor connected", 2), app.log().constData());
+    QTRY_COMPARE_WITH_TIMEOUT(desktop.overlays(), (QList<QRect>{kCollapsed0, kCollapsed1}), 20000);
+    QVERIFY(probe.waitFor(0, true, 5000) >= 0);
+    QVERIFY(probe.waitFor(1, true, 5000) >= 0);
     stopCleanly(app);
 }
 
