@@ -17,6 +17,8 @@ namespace {
 const QRect kCollapsed0(656, 0, 200, 36);
 const QRect kExpanded0(356, 0, 800, 110);
 const QRect kCollapsed1(1512 + 960 - 100, 0, 200, 36);
+// The black band above the zones of the first screen's open panel.
+const QRect kBand0(356 + 10, 1, 780, 17);
 
 class Desktop
 {
@@ -191,10 +193,40 @@ void stopCleanly(BrimletProcess &app)
     QVERIFY2(!log.contains("Sanitizer") && !log.contains("runtime error"), log.constData());
 }
 
+// From the drag source at (100, 400) to the middle tile (zip) of the
+// three default ones, window x 400, and released there.
+void dragToZipTile(const Desktop &desktop, BrimletProcess &app)
+{
+    desktop.warpTo(200, 500);
+    desktop.xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
+    // Drag a little inside the source until the overlay has noticed.
+    QDeadlineTimer noticed(20000);
+    while (count(app.log(), "global file drag detected (1 file(s)) — proactively expanding") == 0
+           && !noticed.hasExpired()) {
+        desktop.moveBy(3, -3, 2);
+        QTest::qWait(50);
+    }
+    QVERIFY2(count(app.log(), "global file drag detected (1 file(s)) — proactively expanding") == 1,
+             app.log().constData());
+    // Open before the pointer got there, on one screen only.
+    QTRY_COMPARE_WITH_TIMEOUT(desktop.overlays(), (QList<QRect>{kExpanded0, kCollapsed1}), 20000);
+
+    // To the middle tile (zip) of the three default ones: window x 400.
+    const QByteArray where = desktop.xdotool({QStringLiteral("getmouselocation")});
+    static const QRegularExpression xy(QStringLiteral("x:(\\d+) y:(\\d+)"));
+    const auto m = xy.match(QString::fromUtf8(where));
+    QVERIFY(m.hasMatch());
+    desktop.moveBy(756 - m.captured(1).toInt(), 60 - m.captured(2).toInt(), 40);
+    QVERIFY2(waitForCount(app, "drag entered: 1 file(s)", 1), app.log().constData());
+    desktop.moveBy(2, 0, 2);
+    QTest::qWait(200);
+    desktop.xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+}
+
 // Says in the log which notice shows, so a test knows the lit text's words.
 QProcessEnvironment withNoticeLog(QProcessEnvironment env)
 {
-    env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("brimlet.WindowController.debug=true"));
+    env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("brimlet.*.debug=true"));
     return env;
 }
 
@@ -218,6 +250,7 @@ private Q_SLOTS:
     void fileDragOpensPanelEarlyAndDropRunsTile();
     void dragReleasedElsewhereAndOtherDragsLeaveOverlayAlone();
     void screenChangeNoticeOnTheRebuiltStrips();
+    void dropResultSeenAfterLeaving();
 };
 
 void TestOverlayE2E::hoverExpandsOnlyThatWindowAndLeaveCollapses()
@@ -258,44 +291,37 @@ void TestOverlayE2E::fileDragOpensPanelEarlyAndDropRunsTile()
         f.write("hello\n");
     }
     desktop.warpTo(200, 500);
-    BrimletProcess app(desktop.display.environment());
+    BrimletProcess app(withNoticeLog(desktop.display.environment()));
     QVERIFY(start(app));
     QVERIFY2(waitForCount(app, "NotchWindowController created for screen", 2), app.log().constData());
     QTRY_COMPARE_WITH_TIMEOUT(desktop.overlays().size(), 2, 20000);
 
     QProcess source;
     QVERIFY(startSource(source, desktop, 100, 400, {file}));
+    ScreenProbe probe;
+    QVERIFY(probe.start(desktop, {kBand0}));
 
-    desktop.warpTo(200, 500);
-    desktop.xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
-    // Drag a little inside the source until the overlay has noticed.
-    QDeadlineTimer noticed(20000);
-    while (count(app.log(), "global file drag detected (1 file(s)) — proactively expanding") == 0
-           && !noticed.hasExpired()) {
-        desktop.moveBy(3, -3, 2);
-        QTest::qWait(50);
-    }
-    QVERIFY2(count(app.log(), "global file drag detected (1 file(s)) — proactively expanding") == 1,
-             app.log().constData());
-    // Open before the pointer got there, on one screen only.
-    QTRY_COMPARE_WITH_TIMEOUT(desktop.overlays(), (QList<QRect>{kExpanded0, kCollapsed1}), 20000);
-
-    // To the middle tile (zip) of the three default ones: window x 400.
-    const QByteArray where = desktop.xdotool({QStringLiteral("getmouselocation")});
-    static const QRegularExpression xy(QStringLiteral("x:(\\d+) y:(\\d+)"));
-    const auto m = xy.match(QString::fromUtf8(where));
-    QVERIFY(m.hasMatch());
-    desktop.moveBy(756 - m.captured(1).toInt(), 60 - m.captured(2).toInt(), 40);
-    QVERIFY2(waitForCount(app, "drag entered: 1 file(s)", 1), app.log().constData());
-    desktop.moveBy(2, 0, 2);
-    QTest::qWait(200);
-    desktop.xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+    dragToZipTile(desktop, app);
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY2(waitForCount(app, "executing action: zip on 1 file(s)", 1), app.log().constData());
     QVERIFY(count(app.log(), "drag performed: 1 file(s) at (") == 1);
     QVERIFY(count(app.log(), "drag performed but no files") == 0);
     // The archive lands beside the file, and the status says where.
     QVERIFY2(waitForCount(app, "zip → Zipped to ", 1), app.log().constData());
     QTRY_COMPARE_WITH_TIMEOUT(QDir(dir.path()).entryList({QStringLiteral("*.zip")}).size(), 1, 10000);
+
+    // The pointer rests where it dropped: the panel stays open and says
+    // the result above its zones, for 3 s.
+    QVERIFY(waitForCount(app, "notice: Zipped to ", 1, 3000));
+    QTest::qWait(300); // past the drop row's fade
+    probe.take();
+    const int shown = probe.waitFor(0, true, 3000);
+    QVERIFY(shown >= 0);
+    QCOMPARE(desktop.overlays(), (QList<QRect>{kExpanded0, kCollapsed1}));
+    const int gone = probe.waitFor(0, false, 5000);
+    QVERIFY2(gone - shown >= 2000 && gone - shown <= 3500, qPrintable(QString::number(gone - shown)));
+    QCOMPARE(desktop.overlays(), (QList<QRect>{kExpanded0, kCollapsed1}));
 
     source.terminate();
     source.waitForFinished(3000);
@@ -379,7 +405,7 @@ void TestOverlayE2E::screenChangeNoticeOnTheRebuiltStrips()
     QVERIFY2(waitForCount(app, "NotchWindowController created for screen", 3), app.log().constData());
     const int shown = probe.waitFor(0, true, 5000);
     QVERIFY2(shown >= 0, app.log().constData());
-    QVERIFY(app.log().contains("notice: Monitor disconnected"));
+    QVERIFY(waitForCount(app, "notice: Monitor disconnected", 1, 3000));
     QCOMPARE(desktop.overlays(), QList<QRect>{kCollapsed0});
     // Three seconds, then it fades.
     const int gone = probe.waitFor(0, false, 6000);
@@ -391,6 +417,53 @@ void TestOverlayE2E::screenChangeNoticeOnTheRebuiltStrips()
     QTRY_COMPARE_WITH_TIMEOUT(desktop.overlays(), (QList<QRect>{kCollapsed0, kCollapsed1}), 20000);
     QVERIFY(probe.waitFor(0, true, 5000) >= 0);
     QVERIFY(probe.waitFor(1, true, 5000) >= 0);
+    stopCleanly(app);
+}
+
+void TestOverlayE2E::dropResultSeenAfterLeaving()
+{
+    Desktop desktop;
+    QVERIFY(desktop.setUp());
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("notes.txt"));
+    {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("hello\n");
+    }
+    desktop.warpTo(200, 500);
+    BrimletProcess app(withNoticeLog(desktop.display.environment()));
+    QVERIFY(start(app));
+    QVERIFY2(waitForCount(app, "NotchWindowController created for screen", 2), app.log().constData());
+    QTRY_COMPARE_WITH_TIMEOUT(desktop.overlays().size(), 2, 20000);
+    QProcess source;
+    QVERIFY(startSource(source, desktop, 100, 400, {file}));
+    // The strip, and the part of the band that the strip does not cover.
+    ScreenProbe probe;
+    QVERIFY(probe.start(desktop, {kCollapsed0, QRect(kBand0.x(), kBand0.y(), 250, kBand0.height())}));
+
+    dragToZipTile(desktop, app);
+    if (QTest::currentTestFailed())
+        return;
+    // Away at once, before the result lands.
+    desktop.moveBy(0, 400, 4);
+    QVERIFY2(waitForCount(app, "zip → Zipped to ", 1), app.log().constData());
+    QVERIFY2(waitForCount(app, "collapse → 200.000000×36.000000", 1), app.log().constData());
+    QTRY_COMPARE_WITH_TIMEOUT(desktop.overlays(), (QList<QRect>{kCollapsed0, kCollapsed1}), 5000);
+    // The strip that came back still shows the result; the panel is gone.
+    probe.take();
+    bool seen = false;
+    QDeadlineTimer deadline(1000);
+    while (!seen && !deadline.hasExpired()) {
+        QTest::qWait(60);
+        for (const QList<int> &s : probe.take())
+            seen = seen || (s.value(1) > 8 && s.value(2) == 0);
+    }
+    QVERIFY2(seen, app.log().constData());
+    QVERIFY(probe.waitFor(0, false, 4000) >= 0);
+
+    source.terminate();
+    source.waitForFinished(3000);
     stopCleanly(app);
 }
 
