@@ -247,7 +247,7 @@ void TestZoneViews::todoAddFieldTakesTyping()
     QCOMPARE(field->property("placeholderText").toString(), QStringLiteral("New task\u2026"));
     auto *grant = field->findChild<QObject *>(QStringLiteral("focusGrant"));
     QVERIFY(grant);
-    v.click(field);
+    // Ready for typing as "+" opens it, without a second click.
     QVERIFY(grant->property("granted").toBool());
     QVERIFY(!v.view.flags().testFlag(Qt::WindowDoesNotAcceptFocus));
     QTRY_VERIFY(field->hasActiveFocus());
