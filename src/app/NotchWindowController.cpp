@@ -205,8 +205,13 @@ void NotchWindowController::mouseEntered()
         return;
     logDebug(QStringLiteral("mouse entered — expanding"));
     cancelCollapseWork();
-    if (canAct() && !m_state->isExpanded())
+    if (canAct() && !m_state->isExpanded() && !hoverHeld())
         expand();
+}
+
+bool NotchWindowController::hoverHeld() const
+{
+    return m_surface && m_platform.pointer && m_surface->holdsHoverAt(m_platform.pointer->position());
 }
 
 void NotchWindowController::mouseExited()
@@ -225,7 +230,7 @@ void NotchWindowController::globalMouseEvent(const QPointF &globalPos)
     if (!collapsedRect().contains(globalPos))
         return;
     cancelCollapseWork();
-    if (!m_state->isExpanded())
+    if (!m_state->isExpanded() && !m_surface->holdsHoverAt(globalPos))
         expand();
 }
 

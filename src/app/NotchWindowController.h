@@ -94,6 +94,9 @@ private:
     void expandForDrag();
     void removeHubRegistrations();
     bool canAct() const;
+    // The pointer is over a control of the strip (its volume button, or
+    // the volume slider), which hovering must leave usable.
+    bool hoverHeld() const;
     QRectF collapsedRect() const;
     QRectF expandedRect() const;
     // x in the window's coordinates, moved to the expanded window's, so a

@@ -251,6 +251,7 @@ private Q_SLOTS:
     void dragReleasedElsewhereAndOtherDragsLeaveOverlayAlone();
     void screenChangeNoticeOnTheRebuiltStrips();
     void dropResultSeenAfterLeaving();
+    void stripVolumeButtonCanBeClicked();
 };
 
 void TestOverlayE2E::hoverExpandsOnlyThatWindowAndLeaveCollapses()
@@ -464,6 +465,49 @@ void TestOverlayE2E::dropResultSeenAfterLeaving()
 
     source.terminate();
     source.waitForFinished(3000);
+    stopCleanly(app);
+}
+
+void TestOverlayE2E::stripVolumeButtonCanBeClicked()
+{
+    Desktop desktop;
+    QVERIFY(desktop.setUp());
+    desktop.warpTo(656 + 182, 400);
+    BrimletProcess app(desktop.display.environment());
+    {
+        // An event under way gives the strip a slide, and with it the button.
+        const QString folder = app.homePath() + QStringLiteral("/data/brimlet/calendars/work");
+        QVERIFY(QDir().mkpath(folder));
+        QFile ics(folder + QStringLiteral("/standup.ics"));
+        QVERIFY(ics.open(QIODevice::WriteOnly));
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        const QString fmt = QStringLiteral("yyyyMMdd'T'HHmmss'Z'");
+        ics.write("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Brimlet tests//EN\r\nBEGIN:VEVENT\r\n"
+                  "UID:standup@brimlet.test\r\nDTSTAMP:" + now.toString(fmt).toLatin1() + "\r\nDTSTART:"
+                  + now.addSecs(-600).toString(fmt).toLatin1() + "\r\nDTEND:" + now.addSecs(3000).toString(fmt).toLatin1()
+                  + "\r\nSUMMARY:Standup\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+    }
+    QVERIFY(start(app));
+    QVERIFY2(waitForCount(app, "NotchWindowController created for screen", 2), app.log().constData());
+    QTRY_COMPARE_WITH_TIMEOUT(desktop.overlays(), (QList<QRect>{kCollapsed0, kCollapsed1}), 20000);
+    ScreenProbe probe;
+    QVERIFY(probe.start(desktop, {QRect(656 + 28, 4, 100, 28)}));
+    QVERIFY2(probe.waitFor(0, true, 10000) >= 0, app.log().constData()); // the slide's title
+
+    // Up into the button's column from below: the panel stays shut.
+    desktop.moveBy(0, -382, 10);
+    QTest::qWait(600);
+    QCOMPARE(count(app.log(), "expand → "), 0);
+    desktop.xdotool({QStringLiteral("click"), QStringLiteral("1")});
+    // Volume mode: the whole strip is the slider, which the pointer may cross.
+    desktop.moveBy(-90, 0, 9);
+    QTest::qWait(600);
+    QCOMPARE(count(app.log(), "expand → "), 0);
+    // Leaving ends it; the next hover opens the panel as before.
+    desktop.moveBy(0, 300, 5);
+    QTest::qWait(300);
+    desktop.moveBy(0, -300, 5);
+    QVERIFY2(waitForCount(app, "expand → 800.000000×110.000000", 1), app.log().constData());
     stopCleanly(app);
 }
 

@@ -19,6 +19,24 @@ Item {
 
     readonly property var easeInOut: [0.42, 0, 0.58, 1, 1, 1]
 
+    // Hovering the strip opens the panel, except over its controls: the
+    // column of the volume button, or the whole strip while it is the
+    // volume slider. In the window's coordinates (the strip fills it).
+    readonly property rect hoverHold: strip.showVolume ? Qt.rect(0, 0, width, height)
+        : slideRow.visible ? Qt.rect(width - 30, 0, 30, height) : Qt.rect(0, 0, 0, 0)
+    Binding {
+        target: root.Window.window
+        property: "hoverHoldRect"
+        value: root.hoverHold
+        when: root.Window.window !== null && root.Window.window.hoverHoldRect !== undefined
+        restoreMode: Binding.RestoreNone
+    }
+    // Leaving the slider ends volume mode, so the next hover opens the
+    // panel again.
+    HoverHandler {
+        onHoveredChanged: if (!hovered && strip.showVolume) strip.toggleVolume()
+    }
+
     implicitWidth: 200
     implicitHeight: 36
 
