@@ -70,14 +70,8 @@ void TestTodoE2E::todoFieldTakesTypingAndGivesTheKeyboardBack()
 {
     VirtualDisplay display(VirtualDisplay::Kind::Xvfb, 1512, 982);
     QVERIFY(display.isRunning());
-    auto xdotool = [&](const QStringList &args) {
-        bool ok = false;
-        display.run(QStringLiteral("xdotool"), args, &ok);
-        return ok;
-    };
-    auto type = [&](const QString &text) {
-        return xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text});
-    };
+    auto xdotool = [&](const QStringList &args) { return display.xdotool(args); };
+    auto type = [&](const QString &text) { return display.type(text); };
 
     BrimletProcess app(display.environment());
     const QString settings = app.homePath() + QStringLiteral("/config/brimlet/settings.json");

@@ -61,14 +61,8 @@ void TestTodoFocusX11::typingReachesTheFieldThenTheWindowInFront()
 {
     VirtualDisplay display;
     QVERIFY(display.isRunning());
-    auto xdotool = [&](const QStringList &args) {
-        bool ok = false;
-        display.run(QStringLiteral("xdotool"), args, &ok);
-        return ok;
-    };
-    auto type = [&](const QString &text) {
-        return xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text});
-    };
+    auto xdotool = [&](const QStringList &args) { return display.xdotool(args); };
+    auto type = [&](const QString &text) { return display.type(text); };
     auto click = [&](const QStringList &at) {
         return xdotool({QStringLiteral("mousemove"), at[1], at[2], QStringLiteral("click"), QStringLiteral("1")});
     };
