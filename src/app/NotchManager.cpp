@@ -1,5 +1,6 @@
 #include "NotchManager.h"
 
+#include "OverlayNotice.h"
 #include "SettingsStore.h"
 
 #include <QUuid>
@@ -259,9 +260,14 @@ void NotchManager::applyNotch()
     // A rebuild now makes any pending one redundant: it reads the same values.
     m_applyTimer.stop();
     closeAllControllers();
+    const QList<QScreen *> screens = m_screens.screens();
+    // The old windows are gone with their strips: the new ones say what
+    // changed, so the notice is seen.
+    const QString screenNotice = OverlayNotice::screenNotice(m_builtScreenCount, int(screens.size()));
+    m_builtScreenCount = int(screens.size());
     if (m_isEnabled) {
-        const NotchWindowConfig config = windowConfig();
-        const QList<QScreen *> screens = m_screens.screens();
+        NotchWindowConfig config = windowConfig();
+        config.startNotice = screenNotice;
         for (QScreen *screen : screens) {
             if (auto controller = m_windows.create(screen, config, m_services))
                 m_controllers.push_back(std::move(controller));

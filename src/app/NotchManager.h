@@ -182,6 +182,8 @@ private:
     ScreenList &m_screens;
     NotchServices m_services;
     std::vector<std::unique_ptr<OverlayController>> m_controllers;
+    // Screens at the last rebuild, 0 before the first.
+    int m_builtScreenCount = 0;
     bool m_suppressApply = false;
     QTimer m_applyTimer;
 

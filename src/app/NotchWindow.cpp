@@ -80,6 +80,19 @@ void NotchWindow::showFront()
         raise();
 }
 
+bool NotchWindow::holdsHoverAt(const QPointF &globalPos) const
+{
+    return m_hoverHoldRect.contains(globalPos - QPointF(geometry().topLeft()));
+}
+
+void NotchWindow::setHoverHoldRect(const QRectF &rect)
+{
+    if (rect == m_hoverHoldRect)
+        return;
+    m_hoverHoldRect = rect;
+    Q_EMIT hoverHoldRectChanged();
+}
+
 void NotchWindow::close()
 {
     m_animation.stop();

@@ -17,6 +17,9 @@ class TrackingView;
 class NotchWindow : public QQuickWindow, public OverlaySurface
 {
     Q_OBJECT
+    // Window coordinates of the collapsed face's controls, which hovering
+    // does not expand; set by the strip while it shows, empty for none.
+    Q_PROPERTY(QRectF hoverHoldRect READ hoverHoldRect WRITE setHoverHoldRect NOTIFY hoverHoldRectChanged)
 public:
     NotchWindow(const QRectF &frame, bool shapeToOutline, double outlineRadius);
     ~NotchWindow() override;
@@ -33,6 +36,13 @@ public:
     void animateFrame(const QRectF &target, int durationMs) override;
     void showFront() override;
     void close() override;
+    bool holdsHoverAt(const QPointF &globalPos) const override;
+
+    QRectF hoverHoldRect() const { return m_hoverHoldRect; }
+    void setHoverHoldRect(const QRectF &rect);
+
+Q_SIGNALS:
+    void hoverHoldRectChanged();
 
 protected:
     bool event(QEvent *event) override;
@@ -49,4 +59,5 @@ private:
     std::function<void(const QPoint &)> m_rightClick;
     bool m_shapeToOutline;
     double m_outlineRadius;
+    QRectF m_hoverHoldRect;
 };

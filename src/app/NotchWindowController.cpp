@@ -6,6 +6,7 @@
 #include "GlobalInputHub.h"
 #include "Log.h"
 #include "NotchState.h"
+#include "OverlayNotice.h"
 #include "OverlayGeometry.h"
 #include "OverlaySurface.h"
 #include "OverlayScheduler.h"
@@ -28,6 +29,7 @@ NotchWindowController::NotchWindowController(const NotchWindowConfig &config, co
     , m_services(services)
     , m_platform(std::move(platform))
     , m_state(new NotchState(this))
+    , m_notice(new OverlayNotice(services.dropService, OverlayNotice::kDurationMs, this))
 {
     if (!m_platform.scheduler)
         m_platform.scheduler = std::make_unique<OverlayTimerScheduler>();
@@ -69,6 +71,8 @@ NotchWindowController::NotchWindowController(const NotchWindowConfig &config, co
                               qUtf8Printable(m_platform.screenName), m_config.notchWidth, m_config.notchHeight));
     if (m_surface)
         m_surface->showFront();
+    if (!m_config.startNotice.isEmpty())
+        m_notice->show(m_config.startNotice);
 }
 
 NotchWindowController::~NotchWindowController()
@@ -201,8 +205,13 @@ void NotchWindowController::mouseEntered()
         return;
     logDebug(QStringLiteral("mouse entered — expanding"));
     cancelCollapseWork();
-    if (canAct() && !m_state->isExpanded())
+    if (canAct() && !m_state->isExpanded() && !hoverHeld())
         expand();
+}
+
+bool NotchWindowController::hoverHeld() const
+{
+    return m_surface && m_platform.pointer && m_surface->holdsHoverAt(m_platform.pointer->position());
 }
 
 void NotchWindowController::mouseExited()
@@ -221,7 +230,7 @@ void NotchWindowController::globalMouseEvent(const QPointF &globalPos)
     if (!collapsedRect().contains(globalPos))
         return;
     cancelCollapseWork();
-    if (!m_state->isExpanded())
+    if (!m_state->isExpanded() && !m_surface->holdsHoverAt(globalPos))
         expand();
 }
 

@@ -19,6 +19,7 @@
 #include <optional>
 
 class NotchState;
+class OverlayNotice;
 class OverlaySurface;
 class PointerLocator;
 class OverlayScheduler;
@@ -54,6 +55,7 @@ public:
     void close() override;
 
     NotchState *notchState() const { return m_state; }
+    OverlayNotice *notice() const { return m_notice; }
     const NotchWindowConfig &config() const { return m_config; }
     const NotchServices &services() const { return m_services; }
 
@@ -92,6 +94,9 @@ private:
     void expandForDrag();
     void removeHubRegistrations();
     bool canAct() const;
+    // The pointer is over a control of the strip (its volume button, or
+    // the volume slider), which hovering must leave usable.
+    bool hoverHeld() const;
     QRectF collapsedRect() const;
     QRectF expandedRect() const;
     // x in the window's coordinates, moved to the expanded window's, so a
@@ -102,6 +107,7 @@ private:
     NotchServices m_services;
     Platform m_platform;
     NotchState *m_state;
+    OverlayNotice *m_notice;
     std::unique_ptr<OverlaySurface> m_surface;
     int m_collapseWork = 0;
     // The collapse guard found the pointer inside and is checking again.

@@ -4,6 +4,7 @@
 #include "NotchWidgetType.h"
 
 #include <QList>
+#include <QString>
 #include <QObject>
 
 #include <array>
@@ -20,6 +21,9 @@ struct NotchWindowConfig {
     // Far left, left, center, right, far right.
     std::array<NotchWidgetType, 5> widgets{};
     std::array<double, 5> zoneWidths{1.0, 1.0, 1.0, 1.0, 1.0};
+    // Shown for its 3 s as the window opens (a change in the number of
+    // screens that caused this rebuild); empty for none.
+    QString startNotice;
 };
 
 // One live overlay window with its controller.

@@ -17,6 +17,13 @@ public:
     // Shows the window above others, without activating it.
     virtual void showFront() = 0;
     virtual void close() = 0;
+    // A control of the collapsed face is under this global point, so the
+    // pointer there must not open the panel.
+    virtual bool holdsHoverAt(const QPointF &globalPos) const
+    {
+        (void)globalPos;
+        return false;
+    }
 };
 
 // The pointer's position on the desktop (global coordinates).

@@ -13,9 +13,11 @@
 #include "NotchState.h"
 #include "NotchWindow.h"
 #include "NotchWindowController.h"
+#include "OverlayNotice.h"
 #include "OverlaySurface.h"
 #include "OverlayScheduler.h"
 #include "TrackingView.h"
+#include "WidgetViewRegistry.h"
 
 #include <QCursor>
 #include <QPointer>
@@ -79,6 +81,32 @@ QuickNotchWindowControllerFactory::QuickNotchWindowControllerFactory(std::functi
 }
 
 QuickNotchWindowControllerFactory::~QuickNotchWindowControllerFactory() = default;
+
+void QuickNotchWindowControllerFactory::createNoticeLayer(QQuickItem *parent, QObject *notice, QObject *state,
+                                                          QObject *dropService, double expandedTopPadding)
+{
+    const QUrl url = WidgetViewRegistry::noticeLayer();
+    if (url.isEmpty())
+        return;
+    if (!m_noticeComponent)
+        m_noticeComponent = std::make_unique<QQmlComponent>(m_engine.get(), url, QQmlComponent::PreferSynchronous);
+    if (!m_noticeComponent->isReady()) {
+        qCWarning(lcWindowController).noquote() << "notice view failed to load:" << m_noticeComponent->errorString();
+        return;
+    }
+    QObject *object = m_noticeComponent->beginCreate(m_engine->rootContext());
+    m_noticeComponent->setInitialProperties(object, {{QStringLiteral("notice"), QVariant::fromValue(notice)},
+                                                     {QStringLiteral("notchState"), QVariant::fromValue(state)},
+                                                     {QStringLiteral("dropService"), QVariant::fromValue(dropService)},
+                                                     {QStringLiteral("expandedTopPadding"), expandedTopPadding}});
+    if (auto *item = qobject_cast<QQuickItem *>(object)) {
+        item->setParent(parent);
+        item->setParentItem(parent);
+        item->setZ(1);
+        item->setSize(parent->size());
+    }
+    m_noticeComponent->completeCreate();
+}
 
 std::unique_ptr<OverlayController> QuickNotchWindowControllerFactory::create(QScreen *screenPtr,
                                                                             const NotchWindowConfig &config,
@@ -158,6 +186,7 @@ std::unique_ptr<OverlayController> QuickNotchWindowControllerFactory::create(QSc
             if (m_rootComponent->isError())
                 qCWarning(lcWindowController).noquote() << "overlay view:" << m_rootComponent->errorString();
         }
+        createNoticeLayer(view, controller->notice(), state, drop, config.expandedTopPadding);
         return window;
     };
 

@@ -11,6 +11,7 @@
 class PointerLocator;
 class QQmlComponent;
 class QQmlEngine;
+class QQuickItem;
 
 // Builds the real overlay windows: one QML engine, one global input hub and
 // one drag watcher for all of them. The windows keep the engine alive, so
@@ -30,9 +31,13 @@ public:
     DragWatcher *dragWatcher() const { return m_input.dragWatcher.get(); }
 
 private:
+    void createNoticeLayer(QQuickItem *parent, QObject *notice, QObject *state, QObject *dropService,
+                           double expandedTopPadding);
+
     std::function<void(const QPoint &)> m_popUpMenu;
     DesktopInput m_input;
     std::shared_ptr<QQmlEngine> m_engine;
     std::unique_ptr<QQmlComponent> m_rootComponent;
+    std::unique_ptr<QQmlComponent> m_noticeComponent;
     std::shared_ptr<PointerLocator> m_pointer;
 };

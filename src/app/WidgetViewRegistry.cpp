@@ -7,6 +7,7 @@ struct Views {
     QHash<int, QUrl> kinds;
     QUrl dropRow;
     QUrl collapsedStrip;
+    QUrl noticeLayer;
 };
 Views &views()
 {
@@ -69,7 +70,18 @@ void registerBuiltInViews()
     WidgetViewRegistry::registerView(K::QuickToggle, view("qrc:/Brimlet/Widgets/QuickToggleWidgetView.qml"));
     WidgetViewRegistry::registerView(K::AppLauncher, view("qrc:/Brimlet/Widgets/AppLauncherWidgetView.qml"));
     WidgetViewRegistry::registerCollapsedStrip(view("qrc:/Brimlet/Widgets/CollapsedLiveStripView.qml"));
+    WidgetViewRegistry::registerNoticeLayer(view("qrc:/Brimlet/Widgets/OverlayNoticeLayer.qml"));
     WidgetViewRegistry::registerDropRow(view("qrc:/Brimlet/DropActions/DropActionsOverlay.qml"));
+}
+
+void registerNoticeLayer(const QUrl &component)
+{
+    views().noticeLayer = component;
+}
+
+QUrl noticeLayer()
+{
+    return views().noticeLayer;
 }
 
 } // namespace WidgetViewRegistry

@@ -16,7 +16,7 @@
 // drop (the services) and kind (the raw string). The drop row gets
 // `service` (the drop service); the strip gets cornerRadius, mediaService,
 // pomodoroService, calendarService, bluetoothService, systemMonitor,
-// dropService and screenCount.
+// dropService.
 namespace WidgetViewRegistry {
 void registerView(NotchWidgetType kind, const QUrl &component);
 QUrl view(NotchWidgetType kind);
@@ -24,6 +24,10 @@ void registerDropRow(const QUrl &component);
 QUrl dropRow();
 void registerCollapsedStrip(const QUrl &component);
 QUrl collapsedStrip();
+// Drawn above every face of a window: gets notice (the window's
+// OverlayNotice), notchState, dropService and expandedTopPadding.
+void registerNoticeLayer(const QUrl &component);
+QUrl noticeLayer();
 // The views of every Brimlet module (their QML plugins must be linked).
 void registerBuiltInViews();
 } // namespace WidgetViewRegistry

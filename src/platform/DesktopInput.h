@@ -3,7 +3,10 @@
 #include "DragWatcher.h"
 #include "GlobalInputHub.h"
 
+#include <QtGlobal>
+
 #include <memory>
+#include <optional>
 
 // The global input hub and drag watcher of this session: X11's when Qt runs
 // on xcb, else ones that deliver nothing (hover then works from the
@@ -18,3 +21,11 @@ struct DesktopInput {
 // Whether a compositor draws transparent windows; without one, overlay
 // windows are shaped to their outline.
 bool desktopHasCompositor();
+
+// The window that holds the keyboard focus now (X11's input focus, which
+// may also be PointerRoot), or nothing where it cannot be read.
+std::optional<quint32> desktopInputFocus();
+// Gives the keyboard focus back to `previous` while `current` still holds
+// it. X11 refuses a window that has gone or is no longer mapped; the focus
+// then follows the pointer.
+void returnInputFocus(quint32 previous, quint32 current);

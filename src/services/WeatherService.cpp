@@ -51,8 +51,10 @@ void WeatherService::fetch()
     QUrl url = m_baseUrl;
     url.setPath(QStringLiteral("/"));
     url.setQuery(QStringLiteral("format=j1"));
-    if (!url.isValid() || url.host().isEmpty())
+    if (!url.isValid() || url.host().isEmpty()) {
+        failed();
         return;
+    }
     if (url.scheme() == QLatin1String("https") && !QSslSocket::supportsSsl() && !m_reportedNoTls) {
         m_reportedNoTls = true;
         qCInfo(lcServices) << "no TLS support in Qt's network layer — the weather stays unknown";
@@ -77,6 +79,17 @@ void WeatherService::checkSize(QNetworkReply *reply, qint64 received)
     qCDebug(lcServices) << "weather answer larger than" << m_maxBodyBytes << "bytes — ignored";
     m_reply = nullptr;
     reply->abort();
+    failed();
+}
+
+void WeatherService::failed()
+{
+    // Stale values stay after a good answer; before one, "Loading" would
+    // pass a failure off as work in progress.
+    if (m_hasSucceeded || m_condition == QLatin1String("Unavailable"))
+        return;
+    m_condition = QStringLiteral("Unavailable");
+    Q_EMIT conditionChanged();
 }
 
 void WeatherService::onFinished(QNetworkReply *reply)
@@ -87,14 +100,16 @@ void WeatherService::onFinished(QNetworkReply *reply)
     m_reply = nullptr;
     if (reply->error() != QNetworkReply::NoError) {
         qCDebug(lcServices) << "weather fetch failed:" << reply->errorString();
+        failed();
         return;
     }
     const QByteArray body = reply->read(m_maxBodyBytes + 1);
-    if (body.size() > m_maxBodyBytes)
+    const auto reading = body.size() > m_maxBodyBytes ? std::nullopt : WeatherReading::parse(body);
+    if (!reading) {
+        failed();
         return;
-    const auto reading = WeatherReading::parse(body);
-    if (!reading)
-        return;
+    }
+    m_hasSucceeded = true;
     m_temperature = reading->temperature;
     Q_EMIT temperatureChanged();
     m_condition = reading->condition;

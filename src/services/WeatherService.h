@@ -17,7 +17,8 @@ class WeatherService : public QObject
     Q_OBJECT
     // Degrees Celsius with a degree sign ("12°"); "—" before the first answer.
     Q_PROPERTY(QString temperature READ temperature NOTIFY temperatureChanged)
-    // The service's description of the weather; "Loading" at first.
+    // The service's description of the weather; "Loading" at first,
+    // "Unavailable" once a fetch has failed before any has succeeded.
     Q_PROPERTY(QString condition READ condition NOTIFY conditionChanged)
     // Symbol name for the weather code; "cloud" at first.
     Q_PROPERTY(QString sfSymbol READ sfSymbol NOTIFY sfSymbolChanged)
@@ -55,6 +56,8 @@ Q_SIGNALS:
 private:
     void onFinished(QNetworkReply *reply);
     void checkSize(QNetworkReply *reply, qint64 received);
+    // A fetch gave nothing usable.
+    void failed();
 
     QUrl m_baseUrl;
     int m_timeoutMs;
@@ -63,6 +66,7 @@ private:
     QPointer<QNetworkReply> m_reply;
     QTimer m_timer;
     bool m_reportedNoTls = false;
+    bool m_hasSucceeded = false;
 
     QString m_temperature = QStringLiteral("—");
     QString m_condition = QStringLiteral("Loading");

@@ -14,10 +14,6 @@ LiveStripModel::LiveStripModel(QObject *parent)
     m_rotationTimer.setTimerType(Qt::PreciseTimer);
     connect(&m_rotationTimer, &QTimer::timeout, this, &LiveStripModel::onRotationTick);
     m_rotationTimer.start();
-
-    m_noticeTimer.setSingleShot(true);
-    m_noticeTimer.setInterval(kNoticeDurationMs);
-    connect(&m_noticeTimer, &QTimer::timeout, this, &LiveStripModel::clearNotice);
 }
 
 QVariantMap LiveStripModel::emptySlide()
@@ -80,65 +76,11 @@ void LiveStripModel::setSystemMonitor(QObject *service)
     observe(m_monitor, m_monitorConnections, service);
 }
 
-void LiveStripModel::setDropService(QObject *service)
-{
-    for (const QMetaObject::Connection &c : std::as_const(m_dropConnections))
-        disconnect(c);
-    m_dropConnections.clear();
-    m_drop = service;
-    // The status current when the strip gets its service raises no notice.
-    m_lastDropStatus = service ? service->property("lastStatus").toString() : QString();
-    if (service) {
-        const QMetaObject *meta = service->metaObject();
-        const int index = meta->indexOfProperty("lastStatus");
-        if (index >= 0 && meta->property(index).hasNotifySignal()) {
-            const QMetaMethod handler =
-                metaObject()->method(metaObject()->indexOfMethod("onDropStatusChange()"));
-            Q_ASSERT(handler.isValid());
-            m_dropConnections.append(connect(service, meta->property(index).notifySignal(), this, handler));
-        }
-    }
-    Q_EMIT servicesChanged();
-}
-
-void LiveStripModel::onDropStatusChange()
-{
-    if (!m_drop)
-        return;
-    const QString status = m_drop->property("lastStatus").toString();
-    const bool changed = status != m_lastDropStatus;
-    m_lastDropStatus = status;
-    // An emptied status (a new drag) leaves a shown notice in place.
-    if (changed && !status.isEmpty())
-        showNotice(status);
-}
-
-void LiveStripModel::setScreenCount(int count)
-{
-    if (count <= 0)
-        return;
-    const int previous = m_screenCount;
-    m_screenCount = count;
-    if (previous > 0 && previous < count)
-        showNotice(QStringLiteral("Monitor connected"));
-    else if (previous > 0 && count < previous)
-        showNotice(QStringLiteral("Monitor disconnected"));
-    Q_EMIT screenCountChanged();
-}
-
 void LiveStripModel::setRotationIntervalMs(int ms)
 {
     if (ms <= 0)
         return;
     m_rotationTimer.start(ms);
-    Q_EMIT timingChanged();
-}
-
-void LiveStripModel::setNoticeDurationMs(int ms)
-{
-    if (ms <= 0)
-        return;
-    m_noticeTimer.setInterval(ms);
     Q_EMIT timingChanged();
 }
 
@@ -233,19 +175,4 @@ void LiveStripModel::toggleVolume()
 {
     m_showVolume = !m_showVolume;
     Q_EMIT showVolumeChanged();
-}
-
-void LiveStripModel::showNotice(const QString &text)
-{
-    // A new notice replaces the shown one and stays its own full time.
-    m_noticeTimer.stop();
-    m_noticeText = text.isNull() ? QStringLiteral("") : text;
-    Q_EMIT noticeChanged();
-    m_noticeTimer.start();
-}
-
-void LiveStripModel::clearNotice()
-{
-    m_noticeText = QString();
-    Q_EMIT noticeChanged();
 }

@@ -13,9 +13,10 @@
 class Clock;
 
 // State and behaviour of one collapsed live strip: the slides built from
-// the services, their rotation, the volume mode and the 3-second notices.
-// One lives inside each strip view and goes with it, so every collapse
-// starts over. Services are read by property name and may be null.
+// the services, their rotation and the volume mode. One lives inside each
+// strip view and goes with it, so every collapse starts over. Services are
+// read by property name and may be null. The notices shown over the strip
+// belong to its window (OverlayNotice), so they outlive a strip.
 class LiveStripModel : public QObject
 {
     Q_OBJECT
@@ -25,10 +26,6 @@ class LiveStripModel : public QObject
     Q_PROPERTY(QObject *calendarService READ calendarService WRITE setCalendarService NOTIFY servicesChanged)
     Q_PROPERTY(QObject *bluetoothService READ bluetoothService WRITE setBluetoothService NOTIFY servicesChanged)
     Q_PROPERTY(QObject *systemMonitor READ systemMonitor WRITE setSystemMonitor NOTIFY servicesChanged)
-    Q_PROPERTY(QObject *dropService READ dropService WRITE setDropService NOTIFY servicesChanged)
-    // Connected screens; a later, different count raises a notice. Zero or
-    // less means not known yet.
-    Q_PROPERTY(int screenCount READ screenCount WRITE setScreenCount NOTIFY screenCountChanged)
 
     // Each slide's presentation (see LiveSlides::presentation).
     Q_PROPERTY(QVariantList slides READ slides NOTIFY slidesChanged)
@@ -40,15 +37,11 @@ class LiveStripModel : public QObject
     // Page dots: none below two slides, at most five.
     Q_PROPERTY(int dotCount READ dotCount NOTIFY slidesChanged)
     Q_PROPERTY(bool showVolume READ showVolume NOTIFY showVolumeChanged)
-    Q_PROPERTY(QString noticeText READ noticeText NOTIFY noticeChanged)
-    Q_PROPERTY(bool hasNotice READ hasNotice NOTIFY noticeChanged)
 
     Q_PROPERTY(int rotationIntervalMs READ rotationIntervalMs WRITE setRotationIntervalMs NOTIFY timingChanged)
-    Q_PROPERTY(int noticeDurationMs READ noticeDurationMs WRITE setNoticeDurationMs NOTIFY timingChanged)
 
 public:
     static constexpr int kRotationIntervalMs = 5000;
-    static constexpr int kNoticeDurationMs = 3000;
 
     explicit LiveStripModel(QObject *parent = nullptr);
 
@@ -62,10 +55,6 @@ public:
     void setBluetoothService(QObject *service);
     QObject *systemMonitor() const { return m_monitor; }
     void setSystemMonitor(QObject *service);
-    QObject *dropService() const { return m_drop; }
-    void setDropService(QObject *service);
-    int screenCount() const { return m_screenCount; }
-    void setScreenCount(int count);
 
     QVariantList slides() const { return m_presented; }
     static QVariantMap emptySlide();
@@ -75,23 +64,16 @@ public:
     int currentIndex() const { return LiveSlides::currentIndex(m_rotationIndex, slideCount()); }
     int dotCount() const { return slideCount() >= 2 ? std::min(slideCount(), 5) : 0; }
     bool showVolume() const { return m_showVolume; }
-    QString noticeText() const { return m_noticeText; }
-    bool hasNotice() const { return !m_noticeText.isNull(); }
 
     int rotationIntervalMs() const { return m_rotationTimer.interval(); }
     void setRotationIntervalMs(int ms);
-    int noticeDurationMs() const { return m_noticeTimer.interval(); }
-    void setNoticeDurationMs(int ms);
     const QTimer &rotationTimer() const { return m_rotationTimer; }
-    const QTimer &noticeTimer() const { return m_noticeTimer; }
 
     // The clock the calendar countdown is read against; the system's by default.
     void setClock(const Clock *clock);
 
     Q_INVOKABLE void advanceSlide();
     Q_INVOKABLE void toggleVolume();
-    Q_INVOKABLE void showNotice(const QString &text);
-    Q_INVOKABLE void clearNotice();
 
 public Q_SLOTS:
     void onRotationTick();
@@ -100,16 +82,11 @@ public Q_SLOTS:
 
 Q_SIGNALS:
     void servicesChanged();
-    void screenCountChanged();
     void slidesChanged();
     void rotationIndexChanged();
     void currentIndexChanged();
     void showVolumeChanged();
-    void noticeChanged();
     void timingChanged();
-
-private Q_SLOTS:
-    void onDropStatusChange();
 
 private:
     void observe(QPointer<QObject> &slot, QList<QMetaObject::Connection> &connections, QObject *service);
@@ -121,9 +98,8 @@ private:
     QPointer<QObject> m_calendar;
     QPointer<QObject> m_bluetooth;
     QPointer<QObject> m_monitor;
-    QPointer<QObject> m_drop;
     QList<QMetaObject::Connection> m_mediaConnections, m_pomodoroConnections, m_calendarConnections,
-        m_bluetoothConnections, m_monitorConnections, m_dropConnections;
+        m_bluetoothConnections, m_monitorConnections;
     const Clock *m_clock = nullptr;
 
     QList<LiveSlide> m_slides;
@@ -131,11 +107,5 @@ private:
     int m_rotationIndex = 0;
     int m_lastCurrentIndex = 0;
     bool m_showVolume = false;
-    QString m_noticeText; // null: no notice
-    // The drop status last seen, so only a change to a new text raises a
-    // notice (the service announces every assignment).
-    QString m_lastDropStatus;
-    int m_screenCount = 0;
     QTimer m_rotationTimer;
-    QTimer m_noticeTimer;
 };

@@ -39,7 +39,13 @@ void TodoWidgetModel::rebuild()
         m_trashCount = int(trash.size());
         m_shownTrash = trash.mid(0, kShownRows);
     }
+    // An empty trash list would be a dead end: its button has gone.
+    const bool closeTrash = m_showingTrash && m_trashCount == 0;
+    if (closeTrash)
+        m_showingTrash = false;
     Q_EMIT listsChanged();
+    if (closeTrash)
+        Q_EMIT showingTrashChanged();
     Q_EMIT faceChanged();
 }
 

@@ -1,5 +1,7 @@
 #include "WindowFocusGrant.h"
 
+#include "DesktopInput.h"
+
 #include <QQuickWindow>
 
 WindowFocusGrant::WindowFocusGrant(QObject *parent)
@@ -27,11 +29,23 @@ void WindowFocusGrant::setItem(QQuickItem *item)
 
 void WindowFocusGrant::request()
 {
-    if (!m_item || !m_item->window())
+    if (!m_item)
         return;
+    if (!m_item->window()) {
+        // Just created, not yet in its window.
+        if (!m_waitForWindow)
+            m_waitForWindow = connect(m_item, &QQuickItem::windowChanged, this, [this](QQuickWindow *window) {
+                if (!window)
+                    return;
+                disconnect(m_waitForWindow);
+                request();
+            });
+        return;
+    }
     QWindow *window = m_item->window();
     if (!m_granted) {
         m_window = window;
+        m_previousFocus = desktopInputFocus();
         m_clearedFlag = window->flags().testFlag(Qt::WindowDoesNotAcceptFocus);
         if (m_clearedFlag)
             window->setFlag(Qt::WindowDoesNotAcceptFocus, false);
@@ -53,8 +67,13 @@ void WindowFocusGrant::release()
 
 void WindowFocusGrant::restoreFlag()
 {
-    if (m_granted && m_window && m_clearedFlag)
+    if (m_granted && m_window && m_clearedFlag) {
         m_window->setFlag(Qt::WindowDoesNotAcceptFocus, true);
+        // Typing would otherwise go to an overlay that shows no field.
+        if (m_previousFocus && *m_previousFocus != quint32(m_window->winId()))
+            returnInputFocus(*m_previousFocus, quint32(m_window->winId()));
+    }
+    m_previousFocus.reset();
     m_granted = false;
     m_hadFocus = false;
     m_clearedFlag = false;

@@ -117,6 +117,7 @@ private Q_SLOTS:
     void equalValueStillWritesAndRebuilds();
     void rebuildsAreCoalescedPerTurn();
     void windowsGetCurrentValues();
+    void screenCountChangeReachesNewWindows();
     void rawWidgetSetterIgnoresUnknownText();
 };
 
@@ -586,6 +587,39 @@ void TestNotchManager::windowsGetCurrentValues()
     QCOMPARE(c.expandedTopPadding, 24.0);
     QCOMPARE(c.zoneWidths, (std::array<double, 5>{1, 1, 1, 2, 1}));
     QCOMPARE(c.widgets, (Widgets{W::Media, W::Pomodoro, W::Weather, W::Calendar, W::DropActions}));
+}
+
+void TestNotchManager::screenCountChangeReachesNewWindows()
+{
+    // The rebuild closes the strips that saw the change, so the new
+    // windows are told; a first build or the same count tells nothing.
+    Fixture f;
+    NotchManager &m = *f.manager;
+    m.applyNotch();
+    QCOMPARE(f.windows.configs.last().startNotice, QString());
+    f.screens.change(3);
+    m.applyNotch();
+    QCOMPARE(f.windows.configs.size(), 5);
+    for (int i = 2; i < 5; ++i)
+        QCOMPARE(f.windows.configs.at(i).startNotice, QStringLiteral("Monitor connected"));
+    m.setNotchWidth(210); // same screens
+    m.applyNotch();
+    QCOMPARE(f.windows.configs.last().startNotice, QString());
+    f.screens.change(1);
+    m.setIsEnabled(false);
+    m.applyNotch();
+    QCOMPARE(f.windows.configs.size(), 8);
+    // Counted while disabled too: switching on again is no screen change.
+    m.setIsEnabled(true);
+    m.applyNotch();
+    QCOMPARE(f.windows.configs.size(), 9);
+    QCOMPARE(f.windows.configs.last().startNotice, QString());
+    f.screens.change(2);
+    m.applyNotch();
+    QCOMPARE(f.windows.configs.last().startNotice, QStringLiteral("Monitor connected"));
+    f.screens.change(1);
+    m.applyNotch();
+    QCOMPARE(f.windows.configs.last().startNotice, QStringLiteral("Monitor disconnected"));
 }
 
 void TestNotchManager::rawWidgetSetterIgnoresUnknownText()

@@ -105,6 +105,8 @@ struct SurfaceLog {
     QList<QRectF> jumps;
     int shown = 0;
     bool closed = false;
+    // Global rectangle of the strip's controls.
+    QRectF held;
 };
 
 class FakeSurface final : public OverlaySurface
@@ -129,6 +131,7 @@ public:
     }
     void showFront() override { ++m_log->shown; }
     void close() override { m_log->closed = true; }
+    bool holdsHoverAt(const QPointF &globalPos) const override { return m_log->held.contains(globalPos); }
 
 private:
     std::shared_ptr<SurfaceLog> m_log;
@@ -228,6 +231,7 @@ private Q_SLOTS:
     void guardKeepsPanelOpenAndChecksAgain();
     void guardStopsWhenPointerIsBack();
     void globalPointerInNotchExpands();
+    void stripControlsDoNotExpand();
     void screenChangeJumpsWithoutAnimation();
     void removedScreenDoesNothing();
     void closeAndRebuildsKeepThreeRegistrationsPerController();
@@ -373,6 +377,30 @@ void TestNotchWindowController::globalPointerInNotchExpands()
     rig.hub.deliver(GlobalInputHub::OtherDragged, QPointF(1512 + 960, 5));
     QVERIFY(rig.expanded(1));
     QCOMPARE(rig.surface(1).animations.last().first, QRectF(2072, 0, 800, 110));
+}
+
+void TestNotchWindowController::stripControlsDoNotExpand()
+{
+    // The volume button's column at the strip's trailing edge.
+    Rig rig;
+    rig.add(kScreenA);
+    rig.surface().held = QRectF(656 + 170, 0, 30, 36);
+    rig.pointer->pos = QPointF(656 + 182, 30);
+    rig.ctl().mouseEntered();
+    rig.hub.deliver(GlobalInputHub::Moved, rig.pointer->pos);
+    rig.hub.deliver(GlobalInputHub::Moved, QPointF(656 + 182, 18));
+    QVERIFY(!rig.expanded());
+    // On to the slide: the panel opens.
+    rig.hub.deliver(GlobalInputHub::Moved, QPointF(656 + 120, 18));
+    QVERIFY(rig.expanded());
+    rig.pointer->pos = QPointF(700, 500);
+    rig.ctl().mouseExited();
+    rig.timeline.advance(1000);
+    QVERIFY(!rig.expanded());
+    // Entering elsewhere still opens it at once.
+    rig.pointer->pos = QPointF(700, 20);
+    rig.ctl().mouseEntered();
+    QVERIFY(rig.expanded());
 }
 
 void TestNotchWindowController::screenChangeJumpsWithoutAnimation()

@@ -5,6 +5,7 @@
 #include "NotchState.h"
 #include "NotchWindow.h"
 #include "NotchWindowController.h"
+#include "OverlayNotice.h"
 #include "QuickNotchWindowControllerFactory.h"
 #include "TrackingView.h"
 #include "WidgetViewRegistry.h"
@@ -21,6 +22,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(Brimlet_AppPlugin)
+Q_IMPORT_QML_PLUGIN(Brimlet_WidgetsPlugin)
 
 class TestOverlayViews : public QObject
 {
@@ -37,6 +39,7 @@ private Q_SLOTS:
     void dragDestinationTakesLocalFilesOnly();
     void rightClickPopsUpMenu();
     void snapshots();
+    void noticeShowsOverEveryFaceButTheDropRow();
     void factoryMayGoBeforeItsControllers();
 
 private:
@@ -327,6 +330,59 @@ void TestOverlayViews::snapshots()
     save(QStringLiteral("overlay-expanded.png"));
     m_drop->setIsDragging(true);
     save(QStringLiteral("overlay-drop.png"));
+}
+
+void TestOverlayViews::noticeShowsOverEveryFaceButTheDropRow()
+{
+    WidgetViewRegistry::registerNoticeLayer(QUrl(QStringLiteral("qrc:/Brimlet/Widgets/OverlayNoticeLayer.qml")));
+    NotchWindowConfig config;
+    config.startNotice = QStringLiteral("Monitor connected");
+    make(config);
+    NotchWindowController *c = controllerOf(m_controller.get());
+    NotchWindow *w = window();
+    QTRY_VERIFY(w->isExposed());
+    auto capsule = [&] {
+        const QList<QQuickItem *> found = itemsNamed(w->trackingView(), QStringLiteral("noticeCapsule"));
+        return found.size() == 1 ? found.first() : nullptr;
+    };
+    auto label = [&] { return itemsNamed(w->trackingView(), QStringLiteral("noticeText")).value(0); };
+    auto shown = [&] { return itemsNamed(w->trackingView(), QStringLiteral("notice")).value(0); };
+    QVERIFY(capsule() && shown());
+    auto sceneRect = [](QQuickItem *i) { return i->mapRectToScene(QRectF(0, 0, i->width(), i->height())); };
+
+    // A new window after a screen change: over the strip, for 3 s.
+    QCOMPARE(c->notice()->timer().interval(), 3000);
+    QVERIFY(c->notice()->timer().isActive());
+    QTRY_COMPARE(shown()->opacity(), 1.0);
+    QCOMPARE(label()->property("text").toString(), QStringLiteral("Monitor connected"));
+    QRectF r = sceneRect(capsule());
+    QVERIFY2(qAbs(r.center().x() - 100) < 1 && qAbs(r.center().y() - 18) < 1, qPrintable(QDebug::toString(r)));
+
+    // A drop's result while the pointer stays over the panel: in the band
+    // above the zones, cut to one line.
+    c->mouseEntered();
+    QTRY_COMPARE(w->geometry().size(), QSize(800, 110));
+    const QString status = QStringLiteral("<b>Zipped</b> 3 file(s) to /home/user/Desktop/") + QString(120, u'x')
+                           + QStringLiteral(".zip");
+    m_drop->setLastStatus(status);
+    QTRY_COMPARE(label()->property("text").toString(), status);
+    QCOMPARE(label()->property("textFormat").toInt(), int(Qt::PlainText));
+    QVERIFY(label()->property("truncated").toBool());
+    QCOMPARE(label()->property("lineCount").toInt(), 1);
+    r = sceneRect(capsule());
+    QVERIFY2(r.top() >= 0 && r.bottom() <= 20 && r.left() >= 10 && r.right() <= 790 && qAbs(r.center().x() - 400) < 1,
+             qPrintable(QDebug::toString(r)));
+    QTest::qWait(350);
+    const QString dir = QStringLiteral(BRIMLET_SNAPSHOT_DIR);
+    QVERIFY(QDir().mkpath(dir));
+    QVERIFY(w->grabWindow().save(dir + QStringLiteral("/overlay-expanded-notice.png")));
+
+    // The drop row shows the status itself.
+    m_drop->setIsDragging(true);
+    QTRY_VERIFY(!shown()->isVisible());
+    m_drop->setIsDragging(false);
+    QTRY_COMPARE(shown()->opacity(), 1.0);
+    WidgetViewRegistry::registerNoticeLayer(QUrl());
 }
 
 void TestOverlayViews::factoryMayGoBeforeItsControllers()

@@ -35,6 +35,8 @@ private Q_SLOTS:
     void fetchesAndPublishes();
     void unusableAnswersChangeNothing_data();
     void unusableAnswersChangeNothing();
+    void failedFirstFetchSaysUnavailable_data();
+    void failedFirstFetchSaysUnavailable();
     void timeOut();
     void newerFetchWins();
     void refreshTimer();
@@ -144,8 +146,10 @@ void TestWeather::initialValues()
     QCOMPARE(service.temperature(), QStringLiteral("—"));
     QCOMPARE(service.condition(), QStringLiteral("Loading"));
     QCOMPARE(service.sfSymbol(), QStringLiteral("cloud"));
-    QTest::qWait(100);
-    QCOMPARE(service.condition(), QStringLiteral("Loading"));
+    // Refused: no longer "Loading", and nothing made up.
+    QTRY_COMPARE_WITH_TIMEOUT(service.condition(), QStringLiteral("Unavailable"), 5000);
+    QCOMPARE(service.temperature(), QStringLiteral("—"));
+    QCOMPARE(service.sfSymbol(), QStringLiteral("cloud"));
     QCOMPARE(WeatherService::defaultBaseUrl().scheme(), QStringLiteral("https"));
 }
 
@@ -211,6 +215,43 @@ void TestWeather::unusableAnswersChangeNothing()
     QCOMPARE(service.sfSymbol(), QStringLiteral("cloud.rain.fill"));
 }
 
+void TestWeather::failedFirstFetchSaysUnavailable_data()
+{
+    unusableAnswersChangeNothing_data();
+}
+
+void TestWeather::failedFirstFetchSaysUnavailable()
+{
+    QFETCH(int, status);
+    QFETCH(QByteArray, contentType);
+    QFETCH(QByteArray, body);
+    LoopbackHttpServer server;
+    QVERIFY(server.listen());
+    LoopbackHttpServer::Response bad;
+    bad.status = status;
+    bad.contentType = contentType;
+    bad.body = body;
+    server.setResponse(QStringLiteral("/"), bad);
+    WeatherService service(server.baseUrl(), 60000, 5000, 4096);
+    QSignalSpy conditionSpy(&service, &WeatherService::conditionChanged);
+    QSignalSpy symbolSpy(&service, &WeatherService::sfSymbolChanged);
+    QVERIFY(conditionSpy.wait(5000));
+    QCOMPARE(service.condition(), QStringLiteral("Unavailable"));
+    QCOMPARE(service.temperature(), QStringLiteral("—"));
+    QCOMPARE(service.sfSymbol(), QStringLiteral("cloud"));
+
+    // Failing again says nothing new; a good answer replaces it.
+    service.fetch();
+    QTRY_COMPARE_WITH_TIMEOUT(server.requestCount(), 2, 5000);
+    QTest::qWait(200);
+    QCOMPARE(conditionSpy.size(), 1);
+    server.setResponse(QStringLiteral("/"), kGood);
+    service.fetch();
+    QVERIFY(symbolSpy.wait(5000));
+    QCOMPARE(service.condition(), QStringLiteral("Light rain"));
+    QCOMPARE(service.temperature(), QStringLiteral("7°"));
+}
+
 void TestWeather::timeOut()
 {
     LoopbackHttpServer server;
@@ -223,7 +264,7 @@ void TestWeather::timeOut()
     QSignalSpy spy(&service, &WeatherService::sfSymbolChanged);
     QTest::qWait(1800);
     QCOMPARE(spy.size(), 0);
-    QCOMPARE(service.condition(), QStringLiteral("Loading"));
+    QCOMPARE(service.condition(), QStringLiteral("Unavailable"));
     // The next fetch goes out as usual.
     server.setResponse(QStringLiteral("/"), kSunny);
     service.fetch();

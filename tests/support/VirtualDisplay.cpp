@@ -135,3 +135,15 @@ bool VirtualDisplay::unplugMonitor(int output) const
         &ok);
     return ok;
 }
+
+bool VirtualDisplay::xdotool(const QStringList &args) const
+{
+    bool ok = false;
+    run(QStringLiteral("xdotool"), args, &ok);
+    return ok;
+}
+
+bool VirtualDisplay::type(const QString &text) const
+{
+    return xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text});
+}

@@ -28,6 +28,11 @@ public:
     // `ok` is set to whether it exited 0.
     QByteArray run(const QString &program, const QStringList &args, bool *ok = nullptr, int timeoutMs = 10000) const;
 
+    // Runs xdotool with these arguments; returns whether it exited 0.
+    bool xdotool(const QStringList &args) const;
+    // Types the text as key presses, 20 ms apart.
+    bool type(const QString &text) const;
+
     // Xorg dummy only: gives output DUMMYn a WxH mode at (x, y).
     bool setMonitor(int output, int width, int height, int x, int y) const;
     // Xorg dummy only: unplugs output DUMMYn.

@@ -1,12 +1,14 @@
 // The todo view in a window flagged like the overlay (frameless tool window
 // that refuses focus, outside the window manager) on a real X server.
 // Prints where to click and what reached the service; the X11 test drives it.
+// A line "collapse" on stdin drops the view, as the panel's collapse does.
 #include "TodoService.h"
 
 #include <QGuiApplication>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <QtQml/QQmlExtensionPlugin>
 
@@ -70,6 +72,8 @@ int main(int argc, char **argv)
     auto *report = new QTimer(&app);
     QByteArray last;
     QObject::connect(report, &QTimer::timeout, [&] {
+        if (!view.rootObject())
+            return;
         const QByteArray state = QByteArray("flag:")
             + (view.flags().testFlag(Qt::WindowDoesNotAcceptFocus) ? "1" : "0")
             + (find(view.rootObject(), QStringLiteral("addField")) ? " field" : " nofield");
@@ -81,5 +85,18 @@ int main(int argc, char **argv)
         sayWhere(view, "addField");
     });
     QTimer::singleShot(300, report, [report] { report->start(50); });
+
+    QSocketNotifier input(0, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, [&] {
+        char line[64] = {};
+        if (!std::fgets(line, sizeof line, stdin)) {
+            input.setEnabled(false);
+            return;
+        }
+        if (QByteArray(line).trimmed() == "collapse") {
+            delete view.rootObject();
+            say("collapsed");
+        }
+    });
     return app.exec();
 }

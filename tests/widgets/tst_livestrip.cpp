@@ -49,9 +49,6 @@ private Q_SLOTS:
     void calendarCountdownFollowsTheClock();
     void volumeModeKeepsRotating();
     void rotationClockTurnsTheSlides();
-    void noticeReplacedAndTimed();
-    void screenChanges();
-    void dropStatusNotices();
     void servicesMayGoAway();
 };
 
@@ -232,7 +229,6 @@ void TestLiveStrip::noSourcesNoSlides()
     QCOMPARE(m.rotationIndex(), 0);
     QCOMPARE(m.rotationTimer().interval(), 5000);
     QVERIFY(m.rotationTimer().isActive());
-    QCOMPARE(m.noticeTimer().interval(), 3000);
 
     // A title alone: one slide, no dots, no rotation.
     s.play(QStringLiteral("Song"));
@@ -370,69 +366,6 @@ void TestLiveStrip::rotationClockTurnsTheSlides()
     QTRY_COMPARE_WITH_TIMEOUT(m.currentIndex(), 0, 2000);
 }
 
-void TestLiveStrip::noticeReplacedAndTimed()
-{
-    LiveStripModel m;
-    m.setNoticeDurationMs(400);
-    QVERIFY(!m.hasNotice());
-    QElapsedTimer sinceB;
-    m.showNotice(QStringLiteral("A"));
-    QCOMPARE(m.noticeText(), QStringLiteral("A"));
-    QTest::qWait(150);
-    m.showNotice(QStringLiteral("B"));
-    sinceB.start();
-    QCOMPARE(m.noticeText(), QStringLiteral("B"));
-    // A's time is up, but its timer was cancelled.
-    QTest::qWait(320);
-    QVERIFY(m.hasNotice());
-    QCOMPARE(m.noticeText(), QStringLiteral("B"));
-    QTRY_VERIFY_WITH_TIMEOUT(!m.hasNotice(), 2000);
-    QVERIFY(sinceB.elapsed() >= 390);
-    QVERIFY(m.noticeText().isNull());
-}
-
-void TestLiveStrip::screenChanges()
-{
-    LiveStripModel m;
-    QSignalSpy notices(&m, &LiveStripModel::noticeChanged);
-    m.setScreenCount(0); // not known yet
-    m.setScreenCount(1); // the count at creation
-    QCOMPARE(notices.size(), 0);
-    m.setScreenCount(2);
-    QCOMPARE(m.noticeText(), QStringLiteral("Monitor connected"));
-    m.setScreenCount(1);
-    QCOMPARE(m.noticeText(), QStringLiteral("Monitor disconnected"));
-    m.clearNotice();
-    notices.clear();
-    m.setScreenCount(1); // a new resolution, same screens
-    QCOMPARE(notices.size(), 0);
-    QCOMPARE(m.screenCount(), 1);
-}
-
-void TestLiveStrip::dropStatusNotices()
-{
-    DropActionsService drop;
-    drop.setLastStatus(QStringLiteral("Saved 1 file(s) to Shelf"));
-    LiveStripModel m;
-    m.setDropService(&drop);
-    // The status current at creation raises nothing.
-    QVERIFY(!m.hasNotice());
-
-    drop.setLastStatus(QStringLiteral("Zipped 2 file(s)"));
-    QCOMPARE(m.noticeText(), QStringLiteral("Zipped 2 file(s)"));
-    m.clearNotice();
-    // The same text again: announced, but not a change.
-    drop.setLastStatus(QStringLiteral("Zipped 2 file(s)"));
-    QVERIFY(!m.hasNotice());
-
-    // Emptied by a new drag: a shown notice stays.
-    m.showNotice(QStringLiteral("Monitor connected"));
-    drop.setLastStatus(QString());
-    QCOMPARE(m.noticeText(), QStringLiteral("Monitor connected"));
-    drop.setLastStatus(QStringLiteral("Zipped 2 file(s)"));
-    QCOMPARE(m.noticeText(), QStringLiteral("Zipped 2 file(s)"));
-}
-
 void TestLiveStrip::servicesMayGoAway()
 {
     LiveStripModel m;
@@ -440,7 +373,6 @@ void TestLiveStrip::servicesMayGoAway()
         Services s;
         s.play(QStringLiteral("Song"));
         m.setMediaService(s.media.get());
-        m.setDropService(&s.drop);
         QCOMPARE(m.slideCount(), 1);
     }
     QTRY_COMPARE(m.slideCount(), 0);

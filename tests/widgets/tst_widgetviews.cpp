@@ -140,7 +140,6 @@ private Q_SLOTS:
     void stripWithoutSlides();
     void stripSlidesAndRotation();
     void stripBluetoothLevels();
-    void stripNotices();
     void stripVolumeMode();
     void stripServicesSetAfterLoading();
 };
@@ -457,15 +456,12 @@ void TestWidgetViews::stripWithoutSlides()
             {QStringLiteral("pomodoroService"), obj(&s.pomodoro)},
             {QStringLiteral("calendarService"), obj(&s.calendar)},
             {QStringLiteral("bluetoothService"), obj(&s.bluetooth)},
-            {QStringLiteral("systemMonitor"), obj(s.monitor.get())},
-            {QStringLiteral("dropService"), obj(&s.drop)},
-            {QStringLiteral("screenCount"), 1}},
+            {QStringLiteral("systemMonitor"), obj(s.monitor.get())}},
            QSize(200, 36));
     QVERIFY2(v.ok(), qPrintable(v.error()));
     QVERIFY(v.find("notchShape")->isVisible());
     QVERIFY(!v.find("slideRow")->isVisible());
     QVERIFY(!v.find("volumeInline")->isVisible());
-    QVERIFY(!v.find("notice")->isVisible());
     v.snapshot(QStringLiteral("strip-empty"));
 
     // A title alone: its slide, no dots, the volume button at the end.
@@ -548,37 +544,6 @@ void TestWidgetViews::stripBluetoothLevels()
         QVERIFY(!second->isVisible());
 }
 
-void TestWidgetViews::stripNotices()
-{
-    Services s;
-    s.drop.setLastStatus(QStringLiteral("Saved 1 file(s) to Shelf"));
-    s.play(QStringLiteral("Song"));
-    View v("CollapsedLiveStripView.qml",
-           {{QStringLiteral("mediaService"), obj(s.media.get())},
-            {QStringLiteral("dropService"), obj(&s.drop)},
-            {QStringLiteral("screenCount"), 1}},
-           QSize(200, 36));
-    QVERIFY2(v.ok(), qPrintable(v.error()));
-    auto *strip = v.find<LiveStripModel>("liveStrip");
-    strip->setNoticeDurationMs(600);
-    QVERIFY(!v.find("notice")->isVisible());
-
-    const QString status =
-        QStringLiteral("<b>Zipped</b> 3 file(s) to /home/user/Desktop/an-archive-with-a-long-name.zip");
-    s.drop.setLastStatus(status);
-    QTRY_COMPARE(v.find("notice")->opacity(), 1.0);
-    QQuickItem *text = v.find("noticeText");
-    QCOMPARE(text->property("text").toString(), status);
-    QVERIFY(text->property("truncated").toBool());
-    QCOMPARE(text->property("lineCount").toInt(), 1);
-    v.snapshot(QStringLiteral("strip-notice"));
-    QTRY_VERIFY_WITH_TIMEOUT(!v.find("notice")->isVisible(), 3000);
-
-    v.root()->setProperty("screenCount", 2);
-    QTRY_COMPARE(v.text("noticeText"), QStringLiteral("Monitor connected"));
-    QTRY_VERIFY(v.find("notice")->isVisible());
-}
-
 void TestWidgetViews::stripVolumeMode()
 {
     Services s;
@@ -616,14 +581,9 @@ void TestWidgetViews::stripServicesSetAfterLoading()
     s.play(QStringLiteral("Song"));
     View v("CollapsedLiveStripView.qml", {}, QSize(200, 36));
     QVERIFY2(v.ok(), qPrintable(v.error()));
-    v.root()->setProperty("screenCount", 2);
     v.root()->setProperty("mediaService", obj(s.media.get()));
-    v.root()->setProperty("dropService", obj(&s.drop));
     v.root()->setProperty("cornerRadius", 14.0);
     QTRY_VERIFY(v.find("slideRow")->isVisible());
-    QVERIFY(!v.find("notice")->isVisible()); // the first count is not a change
-    v.root()->setProperty("screenCount", 1);
-    QTRY_COMPARE(v.text("noticeText"), QStringLiteral("Monitor disconnected"));
 }
 
 QTEST_MAIN(TestWidgetViews)

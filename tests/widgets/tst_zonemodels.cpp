@@ -237,13 +237,13 @@ void TestZoneModels::todoFaces()
     QVERIFY(std::any_of(t.service->items().cbegin(), t.service->items().cend(),
                         [](const TodoItem &i) { return i.title == QStringLiteral("Milk"); }));
 
-    // Restoring the last trashed entry leaves the empty trash list open,
-    // without a trash button.
+    // Restoring the last trashed entry closes the trash list with its
+    // button, back to the face the other tests choose.
+    QSignalSpy trashFlag(&model, &TodoWidgetModel::showingTrashChanged);
     model.restore(0);
     QTRY_VERIFY(!model.hasTrash());
-    QCOMPARE(model.face(), TodoWidgetModel::TrashList);
-    QVERIFY(model.trashRows().isEmpty());
-    model.toggleTrash();
+    QVERIFY(!model.showingTrash());
+    QCOMPARE(trashFlag.size(), 1);
     QCOMPARE(model.face(), TodoWidgetModel::AccessHint);
 
     // A null service: an inert hint.

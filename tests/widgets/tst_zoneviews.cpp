@@ -227,6 +227,17 @@ void TestZoneViews::todoTrashList()
     QTRY_COMPARE(t.service->items().size(), 1);
     QCOMPARE(t.service->items().first().title, QStringLiteral("Gone 1"));
     QTRY_COMPARE(v.text("trashMoreText"), QStringLiteral("+1 more"));
+
+    // Emptying the trash takes the widget back to the to-do list.
+    for (int left = 4; left > 0; --left) {
+        QTRY_COMPARE(v.visibleItems("restoreButton").size(), std::min(left, 3));
+        v.click(v.visibleItems("restoreButton").first());
+        QTRY_COMPARE(t.service->trash().size(), left - 1);
+    }
+    QTRY_VERIFY(v.item("todoList"));
+    QVERIFY(v.visibleItems("trashList").isEmpty());
+    QVERIFY(v.visibleItems("trashButton").isEmpty());
+    QTRY_COMPARE(v.visibleItems("todoRow").size(), 3);
 }
 
 void TestZoneViews::todoAddFieldTakesTyping()
@@ -244,7 +255,7 @@ void TestZoneViews::todoAddFieldTakesTyping()
     QCOMPARE(field->property("placeholderText").toString(), QStringLiteral("New task\u2026"));
     auto *grant = field->findChild<QObject *>(QStringLiteral("focusGrant"));
     QVERIFY(grant);
-    v.click(field);
+    // Ready for typing as "+" opens it, without a second click.
     QVERIFY(grant->property("granted").toBool());
     QVERIFY(!v.view.flags().testFlag(Qt::WindowDoesNotAcceptFocus));
     QTRY_VERIFY(field->hasActiveFocus());

@@ -63,3 +63,47 @@ bool desktopHasCompositor()
     std::free(atom);
     return has;
 }
+
+namespace {
+xcb_connection_t *qtConnection()
+{
+    if (!onX11())
+        return nullptr;
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+} // namespace
+
+std::optional<quint32> desktopInputFocus()
+{
+    xcb_connection_t *c = qtConnection();
+    if (!c)
+        return std::nullopt;
+    // One round trip to the local server, on a click into a field.
+    xcb_get_input_focus_reply_t *reply = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
+    if (!reply)
+        return std::nullopt;
+    const quint32 focus = reply->focus;
+    std::free(reply);
+    return focus;
+}
+
+void returnInputFocus(quint32 previous, quint32 current)
+{
+    xcb_connection_t *c = qtConnection();
+    if (!c)
+        return;
+    const std::optional<quint32> now = desktopInputFocus();
+    // Someone else took the focus meanwhile: it stays where it went.
+    if (!now || *now != current)
+        return;
+    // None would leave the keyboard with no window at all.
+    const xcb_window_t target = previous == XCB_NONE ? xcb_window_t(XCB_INPUT_FOCUS_POINTER_ROOT) : previous;
+    xcb_generic_error_t *error = xcb_request_check(
+        c, xcb_set_input_focus_checked(c, XCB_INPUT_FOCUS_POINTER_ROOT, target, XCB_CURRENT_TIME));
+    if (error) {
+        std::free(error);
+        xcb_set_input_focus(c, XCB_INPUT_FOCUS_POINTER_ROOT, XCB_INPUT_FOCUS_POINTER_ROOT, XCB_CURRENT_TIME);
+    }
+    xcb_flush(c);
+}

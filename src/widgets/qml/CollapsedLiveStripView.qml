@@ -5,7 +5,8 @@ import Brimlet.Widgets
 import Brimlet.NowPlaying
 
 // The collapsed notch: a black shape with one slide at a time about what
-// is going on, the volume control in place of the slides, and notices.
+// is going on and the volume control in place of the slides. The window
+// draws its notices above it.
 Item {
     id: root
 
@@ -15,11 +16,26 @@ Item {
     property QtObject calendarService: null
     property QtObject bluetoothService: null
     property QtObject systemMonitor: null
-    property QtObject dropService: null
-    // Connected screens; -1 until known.
-    property int screenCount: -1
 
     readonly property var easeInOut: [0.42, 0, 0.58, 1, 1, 1]
+
+    // Hovering the strip opens the panel, except over its controls: the
+    // column of the volume button, or the whole strip while it is the
+    // volume slider. In the window's coordinates (the strip fills it).
+    readonly property rect hoverHold: strip.showVolume ? Qt.rect(0, 0, width, height)
+        : slideRow.visible ? Qt.rect(width - 30, 0, 30, height) : Qt.rect(0, 0, 0, 0)
+    Binding {
+        target: root.Window.window
+        property: "hoverHoldRect"
+        value: root.hoverHold
+        when: root.Window.window !== null && root.Window.window.hoverHoldRect !== undefined
+        restoreMode: Binding.RestoreNone
+    }
+    // Leaving the slider ends volume mode, so the next hover opens the
+    // panel again.
+    HoverHandler {
+        onHoveredChanged: if (!hovered && strip.showVolume) strip.toggleVolume()
+    }
 
     implicitWidth: 200
     implicitHeight: 36
@@ -32,8 +48,6 @@ Item {
         calendarService: root.calendarService
         bluetoothService: root.bluetoothService
         systemMonitor: root.systemMonitor
-        dropService: root.dropService
-        screenCount: root.screenCount
     }
 
     // Square at the top, quadratic corners at the bottom.
@@ -244,25 +258,6 @@ Item {
                     onClicked: strip.toggleVolume()
                 }
             }
-        }
-    }
-
-    LiveNoticeView {
-        id: notice
-        objectName: "notice"
-        anchors.fill: parent
-        visible: opacity > 0
-        opacity: strip.hasNotice ? 1 : 0
-        // Set only while a notice shows, so the text stays while it fades out.
-        Connections {
-            target: strip
-            function onNoticeChanged() {
-                if (strip.hasNotice)
-                    notice.text = strip.noticeText
-            }
-        }
-        Behavior on opacity {
-            NumberAnimation { duration: 300; easing.type: Easing.Bezier; easing.bezierCurve: root.easeInOut }
         }
     }
 }

@@ -111,8 +111,9 @@ Item {
                     padding: 0
                     selectByMouse: true
                     Layout.fillWidth: true
-                    // The overlay takes no keyboard focus of its own: a click
-                    // into the field asks for it while the field is in use.
+                    // The overlay takes no keyboard focus of its own: the field
+                    // asks for it as "+" opens it, and again on a click into it.
+                    Component.onCompleted: grant.request()
                     onPressed: grant.request()
                     WindowFocusGrant {
                         id: grant
