@@ -14,7 +14,7 @@ namespace {
 QString userText(const QVariantMap &userInfo, const QString &key)
 {
     const QVariant v = userInfo.value(key);
-    return v.metaType() == QMetaType::fromType<QString>() ? v.toString() : QString();
+    return v.metaType() == QMetaType::fromType<QString>() ? NowPlayingLimits::cappedText(v.toString()) : QString();
 }
 } // namespace
 
@@ -232,7 +232,8 @@ void MediaRemoteService::handleSpotifyNotification(const QVariantMap *userInfo)
     record.album = album;
     if (m_nowPlaying.title == title)
         record.artwork = m_nowPlaying.artwork;
-    record.duration = MediaTime::sanitized(MediaTime::sanitized(durationMs) / 1000.0);
+    // Milliseconds: the seconds' bound applies after the division.
+    record.duration = MediaTime::sanitized(durationMs / 1000.0);
     record.elapsedAtFetch = MediaTime::sanitized(position);
     record.fetchTimestamp = now();
     record.isPlaying = state == QLatin1String("Playing");

@@ -47,7 +47,7 @@ namespace {
 QString text(const QVariantMap &info, QLatin1StringView key)
 {
     const QVariant v = info.value(key);
-    return v.metaType() == QMetaType::fromType<QString>() ? v.toString() : QString();
+    return v.metaType() == QMetaType::fromType<QString>() ? NowPlayingLimits::cappedText(v.toString()) : QString();
 }
 
 QImage artworkFrom(const QVariant &v)

@@ -18,6 +18,23 @@ inline constexpr QLatin1StringView PlaybackRate{"kMRMediaRemoteNowPlayingInfoPla
 inline constexpr QLatin1StringView ArtworkData{"kMRMediaRemoteNowPlayingInfoArtworkData"};
 } // namespace NowPlayingKeys
 
+// How much of a player's report is taken in. A player is a peer: a title
+// of megabytes or a list of a hundred thousand artists would stall text
+// shaping and memory, so longer texts are cut and longer lists shortened
+// where they enter.
+namespace NowPlayingLimits {
+inline constexpr qsizetype MaxTextLength = 1000;
+inline constexpr qsizetype MaxListEntries = 100;
+// At most MaxTextLength characters, never ending inside a surrogate pair.
+inline QString cappedText(const QString &text)
+{
+    if (text.size() <= MaxTextLength)
+        return text;
+    const qsizetype cut = text.at(MaxTextLength - 1).isHighSurrogate() ? MaxTextLength - 1 : MaxTextLength;
+    return text.left(cut);
+}
+} // namespace NowPlayingLimits
+
 // Names of the change notifications a provider posts.
 namespace NowPlayingNotifications {
 inline constexpr QLatin1StringView InfoDidChange{"kMRMediaRemoteNowPlayingInfoDidChangeNotification"};
