@@ -1,10 +1,14 @@
 #pragma once
 
+#include <QBuffer>
+#include <QImage>
+#include <QImageReader>
 #include <QLatin1StringView>
 #include <QObject>
 #include <QString>
 #include <QVariantMap>
 
+#include <atomic>
 #include <functional>
 
 // Dictionary keys of a now-playing answer.
@@ -35,6 +39,34 @@ inline QString cappedText(const QString &text)
 }
 } // namespace NowPlayingLimits
 
+// Cover art bytes to an image: the one place where artwork is decoded, so
+// that the cost can be counted. Slow for big images: call it off the UI
+// thread.
+namespace NowPlayingArtwork {
+inline std::atomic<int> &decodeCounter()
+{
+    static std::atomic<int> count{0};
+    return count;
+}
+// Decodes so far in this process.
+inline int decodeCount()
+{
+    return decodeCounter().load();
+}
+// A null image for no bytes or bytes that are no image.
+inline QImage decode(QByteArray bytes)
+{
+    if (bytes.isEmpty())
+        return {};
+    ++decodeCounter();
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    return reader.read();
+}
+} // namespace NowPlayingArtwork
+
 // Names of the change notifications a provider posts.
 namespace NowPlayingNotifications {
 inline constexpr QLatin1StringView InfoDidChange{"kMRMediaRemoteNowPlayingInfoDidChangeNotification"};
@@ -43,7 +75,8 @@ inline constexpr QLatin1StringView IsPlayingDidChange{
 inline constexpr QLatin1StringView ApplicationDidChange{"kMRMediaRemoteNowPlayingApplicationDidChangeNotification"};
 } // namespace NowPlayingNotifications
 
-// The system's current now-playing source. Answers carry the keys above;
+// The system's current now-playing source. Answers carry the keys above
+// (the artwork as an image already decoded, or as bytes);
 // commands are the MediaRemote command numbers (0 play, 1 pause, 2 toggle,
 // 4 next, 5 previous, 45 seek). Everything runs on the owning thread and
 // nothing blocks it.
