@@ -112,6 +112,8 @@ private Q_SLOTS:
     void spotifyIsBridged();
     void artworkBehindArtUrl();
     void localArtworkFollowsItsFile();
+    void artworkIsDecodedOncePerChange_data();
+    void artworkIsDecodedOncePerChange();
     void floodOfChangesIsCoalesced();
     void hugeTextsAreCut();
     void capsTexts_data();
@@ -401,7 +403,7 @@ void TestMprisProvider::serviceStopsWhenThePlayerQuits()
     MediaRemoteService service(new MprisNowPlayingProvider(bus.connection(), nullptr), nullptr, options);
     QTRY_COMPARE(service.title(), QStringLiteral("Song"));
     QVERIFY(service.isPlaying());
-    QVERIFY(log.count(QStringLiteral("MediaRemote → \"Song\" by \"Band\" playing=true")) >= 1);
+    QVERIFY(log.count(QStringLiteral("MPRIS → \"Song\" by \"Band\" playing=true")) >= 1);
 
     // Play/pause reaches the player, and its new state comes back.
     service.sendCommand(MediaRemoteService::PlaybackCommand::togglePlayPause);
@@ -548,6 +550,64 @@ void TestMprisProvider::localArtworkFollowsItsFile()
     QCOMPARE(NowPlayingArtwork::decodeCount(), decodes + 1);
     QVERIFY(QFile::remove(path));
     QVERIFY(art().isNull());
+}
+
+void TestMprisProvider::artworkIsDecodedOncePerChange_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("file") << QStringLiteral("file");
+    QTest::newRow("http") << QStringLiteral("http");
+    QTest::newRow("data") << QStringLiteral("data");
+}
+
+void TestMprisProvider::artworkIsDecodedOncePerChange()
+{
+    QFETCH(QString, kind);
+    QTemporaryDir dir;
+    LoopbackHttpServer http;
+    QVERIFY(http.listen());
+    const auto urlFor = [&](const QString &name, const QByteArray &png) -> QString {
+        if (kind == QLatin1String("file")) {
+            writeFile(dir.filePath(name), png);
+            return QUrl::fromLocalFile(dir.filePath(name)).toString();
+        }
+        if (kind == QLatin1String("http")) {
+            http.setResponse(QLatin1Char('/') + name, {200, "image/png", png, 0});
+            return http.baseUrl().toString() + QLatin1Char('/') + name;
+        }
+        return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64());
+    };
+    PrivateBus bus;
+    const QString name = kPrefix + QStringLiteral("art");
+    QVERIFY(bus.startService(QStringLiteral(FAKE_MPRIS_PLAYER),
+                             {QStringLiteral("--name"), name, QStringLiteral("--status"), QStringLiteral("Playing"),
+                              QStringLiteral("--title"), QStringLiteral("Song"), QStringLiteral("--art-url"),
+                              urlFor(QStringLiteral("red.png"), pngBytes(Qt::red))},
+                             name));
+    QNetworkAccessManager network;
+    MediaRemoteService::Options options;
+    options.pollIntervalMs = 20;
+    const int before = NowPlayingArtwork::decodeCount();
+    MediaRemoteService service(new MprisNowPlayingProvider(bus.connection(), &network), nullptr, options);
+    QSignalSpy answers(&service, &MediaRemoteService::nowPlayingChanged);
+    QTRY_VERIFY(service.hasArtwork());
+    QCOMPARE(service.artwork().pixelColor(0, 0), QColor(Qt::red));
+    const qint64 shown = service.artwork().cacheKey();
+    // A dozen polls later: still the one image, decoded once.
+    QTRY_VERIFY(answers.size() >= 12);
+    QCOMPARE(NowPlayingArtwork::decodeCount() - before, 1);
+    QCOMPARE(service.artwork().cacheKey(), shown);
+
+    // New artwork is decoded once more, and only once.
+    QDBusInterface player(name, QStringLiteral("/org/mpris/MediaPlayer2"), QStringLiteral("io.brimlet.FakeMprisPlayer"),
+                          bus.connection());
+    player.call(QStringLiteral("SetMetadata"),
+                QVariantMap{{QStringLiteral("xesam:title"), QStringLiteral("Other")},
+                            {QStringLiteral("mpris:artUrl"), urlFor(QStringLiteral("blue.png"), pngBytes(Qt::blue))}});
+    QTRY_COMPARE(service.artwork().pixelColor(0, 0), QColor(Qt::blue));
+    answers.clear();
+    QTRY_VERIFY(answers.size() >= 12);
+    QCOMPARE(NowPlayingArtwork::decodeCount() - before, 2);
 }
 
 void TestMprisProvider::floodOfChangesIsCoalesced()
