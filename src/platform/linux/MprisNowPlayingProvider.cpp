@@ -441,9 +441,10 @@ qsizetype MprisNowPlayingProvider::cachedArtIndex(const QString &url) const
 
 void MprisNowPlayingProvider::loadArt(const QString &url, ArtCallback done)
 {
-    const QUrl parsed(url);
-    const QString scheme = url.startsWith(QLatin1String("data:"), Qt::CaseInsensitive) ? QStringLiteral("data")
-                                                                                       : parsed.scheme().toLower();
+    // A data: address may be megabytes long: it is never parsed as a URL here.
+    const bool isData = url.startsWith(QLatin1String("data:"), Qt::CaseInsensitive);
+    const QUrl parsed = isData ? QUrl() : QUrl(url);
+    const QString scheme = isData ? QStringLiteral("data") : parsed.scheme().toLower();
     const bool local = scheme == QLatin1String("file");
     const qsizetype cached = cachedArtIndex(url);
     // Remote and data: art never changes behind its address; a local file may.
