@@ -3,10 +3,10 @@
 #include "ArtworkCatalogue.h"
 #include "BoundedDownload.h"
 #include "Clock.h"
+#include "FutureWatch.h"
 #include "Log.h"
 
-#include <QBuffer>
-#include <QImageReader>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 
@@ -14,7 +14,7 @@ namespace {
 QString userText(const QVariantMap &userInfo, const QString &key)
 {
     const QVariant v = userInfo.value(key);
-    return v.metaType() == QMetaType::fromType<QString>() ? v.toString() : QString();
+    return v.metaType() == QMetaType::fromType<QString>() ? NowPlayingLimits::cappedText(v.toString()) : QString();
 }
 } // namespace
 
@@ -104,25 +104,24 @@ void MediaRemoteService::loadMediaRemote()
         m_caps = m_provider->load();
     }
     if (!m_caps.loaded()) {
-        qCWarning(lcMediaRemote, "dlopen failed for MediaRemote.framework — dlerror: %s",
-                  qUtf8Printable(m_caps.error));
+        qCWarning(lcMediaRemote, "MPRIS now-playing source not available — %s", qUtf8Printable(m_caps.error));
         m_caps = {false, false, false, m_caps.error};
         return;
     }
-    qCInfo(lcMediaRemote, "MediaRemote.framework loaded");
+    qCInfo(lcMediaRemote, "MPRIS now-playing source opened on the session bus");
     if (m_caps.getInfo)
-        qCInfo(lcMediaRemote, "MRMediaRemoteGetNowPlayingInfo resolved");
+        qCInfo(lcMediaRemote, "now-playing queries available (MPRIS player properties)");
     else
-        qCWarning(lcMediaRemote, "MRMediaRemoteGetNowPlayingInfo symbol not found");
+        qCWarning(lcMediaRemote, "now-playing queries not available");
     if (m_caps.sendCommand)
-        qCInfo(lcMediaRemote, "MRMediaRemoteSendCommand resolved");
+        qCInfo(lcMediaRemote, "playback commands available (MPRIS player methods)");
     else
-        qCWarning(lcMediaRemote, "MRMediaRemoteSendCommand symbol not found");
+        qCWarning(lcMediaRemote, "playback commands not available");
     if (m_caps.notifications) {
         m_provider->registerForNotifications();
-        qCInfo(lcMediaRemote, "MRMediaRemoteRegisterForNowPlayingNotifications called");
+        qCInfo(lcMediaRemote, "listening for MPRIS player changes");
     } else {
-        qCWarning(lcMediaRemote, "MRMediaRemoteRegisterForNowPlayingNotifications symbol not found");
+        qCWarning(lcMediaRemote, "MPRIS player changes not available");
     }
 }
 
@@ -149,7 +148,7 @@ void MediaRemoteService::refresh()
     if (!m_caps.getInfo) {
         // Once, not at every poll: the state cannot change without a restart.
         if (!m_notLoadedLogged)
-            qCWarning(lcMediaRemote, "refresh called but getNowPlayingInfoFn is nil — framework not loaded");
+            qCWarning(lcMediaRemote, "refresh called but the MPRIS source is not available");
         m_notLoadedLogged = true;
         return;
     }
@@ -167,8 +166,9 @@ void MediaRemoteService::handleNowPlayingInfo(const NowPlayingProvider::Answer &
             ? QStringLiteral("yes")
             : QStringLiteral("no (preserved=") + (info.artwork.isNull() ? QStringLiteral("false") : QStringLiteral("true"))
                 + QLatin1Char(')');
-        qCDebug(lcMediaRemote, "MediaRemote → \"%s\" by \"%s\" playing=%s art=%s", qUtf8Printable(info.title),
-                qUtf8Printable(info.artist), info.isPlaying ? "true" : "false", qUtf8Printable(art));
+        logAnswer(QStringLiteral("MPRIS → \"%1\" by \"%2\" playing=%3 art=%4")
+                      .arg(info.title, info.artist, info.isPlaying ? QStringLiteral("true") : QStringLiteral("false"),
+                           art));
         setNowPlaying(info);
         m_lastSpotifyInfo = NowPlayingInfo::empty();
         if (info.artwork.isNull())
@@ -176,8 +176,7 @@ void MediaRemoteService::handleNowPlayingInfo(const NowPlayingProvider::Answer &
         return;
     }
     if (!m_lastSpotifyInfo.title.isEmpty()) {
-        qCDebug(lcMediaRemote, "MediaRemote empty — restoring lastSpotifyInfo: \"%s\"",
-                qUtf8Printable(m_lastSpotifyInfo.title));
+        logAnswer(QStringLiteral("MPRIS empty — restoring lastSpotifyInfo: \"%1\"").arg(m_lastSpotifyInfo.title));
         NowPlayingInfo copy = m_lastSpotifyInfo;
         if (copy.artwork.isNull() && copy.title == m_nowPlaying.title)
             copy.artwork = m_nowPlaying.artwork;
@@ -186,8 +185,7 @@ void MediaRemoteService::handleNowPlayingInfo(const NowPlayingProvider::Answer &
     }
     if (!answer.hasPlayer && m_nowPlaying.isPlaying) {
         // The player is gone: keep its last track, but stop the clock on it.
-        qCDebug(lcMediaRemote, "MediaRemote empty, no player left — \"%s\" no longer playing",
-                qUtf8Printable(m_nowPlaying.title));
+        logAnswer(QStringLiteral("MPRIS empty, no player left — \"%1\" no longer playing").arg(m_nowPlaying.title));
         NowPlayingInfo stopped = m_nowPlaying;
         const QDateTime t = now();
         double elapsed = stopped.elapsedAtFetch + stopped.fetchTimestamp.msecsTo(t) / 1000.0;
@@ -199,7 +197,16 @@ void MediaRemoteService::handleNowPlayingInfo(const NowPlayingProvider::Answer &
         setNowPlaying(stopped);
         return;
     }
-    qCDebug(lcMediaRemote, "MediaRemote empty, no Spotify fallback — nowPlaying unchanged");
+    logAnswer(QStringLiteral("MPRIS empty, no Spotify fallback — nowPlaying unchanged"));
+}
+
+void MediaRemoteService::logAnswer(const QString &line)
+{
+    // The poll repeats the same answer every second: say it once.
+    if (line == m_lastAnswerLog)
+        return;
+    m_lastAnswerLog = line;
+    qCDebug(lcMediaRemote, "%s", qUtf8Printable(line));
 }
 
 void MediaRemoteService::handleSpotifyNotification(const QVariantMap *userInfo)
@@ -232,7 +239,8 @@ void MediaRemoteService::handleSpotifyNotification(const QVariantMap *userInfo)
     record.album = album;
     if (m_nowPlaying.title == title)
         record.artwork = m_nowPlaying.artwork;
-    record.duration = MediaTime::sanitized(MediaTime::sanitized(durationMs) / 1000.0);
+    // Milliseconds: the seconds' bound applies after the division.
+    record.duration = MediaTime::sanitized(durationMs / 1000.0);
     record.elapsedAtFetch = MediaTime::sanitized(position);
     record.fetchTimestamp = now();
     record.isPlaying = state == QLatin1String("Playing");
@@ -245,12 +253,12 @@ void MediaRemoteService::handleSpotifyNotification(const QVariantMap *userInfo)
 
 void MediaRemoteService::handleMediaRemoteChange()
 {
-    logAndRefresh(QStringLiteral("MediaRemote notification received — refreshing"));
+    logAndRefresh(QStringLiteral("MPRIS change received — refreshing"));
 }
 
 void MediaRemoteService::handleAppleMusicNotification()
 {
-    logAndRefresh(QStringLiteral("Apple Music notification received — refreshing via MediaRemote"));
+    logAndRefresh(QStringLiteral("music player notification received — refreshing via MPRIS"));
 }
 
 void MediaRemoteService::logAndRefresh(const QString &message)
@@ -306,11 +314,24 @@ void MediaRemoteService::lookUpArtwork(const NowPlayingInfo &info)
         if (!image.isNull()) {
             applyArtwork(image, key, title);
         } else {
-            qCDebug(lcMediaRemote, "iTunes artwork lookup found nothing for \"%s\"", qUtf8Printable(title));
-            m_failedLookups.insert(key, m_clock->monotonicMs() + m_options.failedLookupMs);
+            qCDebug(lcMediaRemote, "artwork catalogue found nothing for \"%s\"", qUtf8Printable(title));
+            rememberFailedLookup(key);
         }
         QTimer::singleShot(0, this, [this, key] { m_artworkFetchInFlight.remove(key); });
     });
+}
+
+void MediaRemoteService::rememberFailedLookup(const QString &key)
+{
+    // Tracks skipped through must not pile up: expired entries go, and past
+    // the limit the one due first makes room.
+    const qint64 now = m_clock->monotonicMs();
+    m_failedLookups.removeIf([now](const QHash<QString, qint64>::iterator it) { return it.value() <= now; });
+    if (!m_failedLookups.isEmpty() && m_failedLookups.size() >= m_options.maxFailedLookups) {
+        const auto first = std::min_element(m_failedLookups.begin(), m_failedLookups.end());
+        m_failedLookups.erase(first);
+    }
+    m_failedLookups.insert(key, now + m_options.failedLookupMs);
 }
 
 void MediaRemoteService::fetchArtwork(const QString &title, const QString &artist,
@@ -338,11 +359,16 @@ void MediaRemoteService::fetchArtwork(const QString &title, const QString &artis
                                  return;
                              }
                              BoundedDownload::get(m_network, artUrl, maxImage, timeout, this,
-                                                  [done](std::optional<QByteArray> image) {
-                                                      QImage decoded;
-                                                      if (image && !image->isEmpty())
-                                                          decoded.loadFromData(*image);
-                                                      done(decoded);
+                                                  [this, done](std::optional<QByteArray> image) {
+                                                      if (!image) {
+                                                          done(QImage());
+                                                          return;
+                                                      }
+                                                      // Up to 10 MiB: decoded off the UI thread.
+                                                      whenReady(this, QtConcurrent::run([bytes = std::move(*image)] {
+                                                                    return NowPlayingArtwork::decode(bytes);
+                                                                }),
+                                                                done);
                                                   });
                          });
 }
@@ -357,5 +383,5 @@ void MediaRemoteService::applyArtwork(const QImage &image, const QString &key, c
     setNowPlaying(withArt);
     if (m_lastSpotifyInfo.title == title)
         m_lastSpotifyInfo.artwork = image;
-    qCInfo(lcMediaRemote, "iTunes artwork applied for \"%s\"", qUtf8Printable(title));
+    qCInfo(lcMediaRemote, "catalogue artwork applied for \"%s\"", qUtf8Printable(title));
 }

@@ -57,6 +57,8 @@ public:
         qint64 maxImageBytes = 10 * 1024 * 1024;
         // How long a track the catalogue does not know is left alone.
         qint64 failedLookupMs = 10 * 60 * 1000;
+        // Most such tracks remembered at once.
+        int maxFailedLookups = 256;
         int artworkCacheSize = 64;
         Clock *clock = nullptr; // the system clock when null
     };
@@ -100,6 +102,8 @@ public:
     void applyArtwork(const QImage &image, const QString &key, const QString &title);
     bool isArtworkFetchInFlight(const QString &key) const { return m_artworkFetchInFlight.contains(key); }
     bool hasCachedArtwork(const QString &key) const { return m_artworkCache.contains(key); }
+    // Tracks the catalogue had nothing for, still left alone.
+    qsizetype failedLookupCount() const { return m_failedLookups.size(); }
 
 Q_SIGNALS:
     void nowPlayingChanged();
@@ -110,6 +114,9 @@ private:
     void startPolling();
     void handleNowPlayingInfo(const NowPlayingProvider::Answer &answer);
     void logAndRefresh(const QString &message);
+    // A debug line about an answer, written only when it differs from the last.
+    void logAnswer(const QString &line);
+    void rememberFailedLookup(const QString &key);
     QDateTime now() const;
 
     NowPlayingProvider *m_provider = nullptr;
@@ -127,4 +134,5 @@ private:
     QSet<QString> m_artworkFetchInFlight;
     // Keys the catalogue had nothing for, with the monotonic time they may be asked again.
     QHash<QString, qint64> m_failedLookups;
+    QString m_lastAnswerLog;
 };

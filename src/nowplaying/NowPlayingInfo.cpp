@@ -2,9 +2,6 @@
 
 #include "NowPlayingProvider.h"
 
-#include <QBuffer>
-#include <QImageReader>
-
 #include <cmath>
 
 double MediaTime::sanitized(double seconds)
@@ -47,20 +44,15 @@ namespace {
 QString text(const QVariantMap &info, QLatin1StringView key)
 {
     const QVariant v = info.value(key);
-    return v.metaType() == QMetaType::fromType<QString>() ? v.toString() : QString();
+    return v.metaType() == QMetaType::fromType<QString>() ? NowPlayingLimits::cappedText(v.toString()) : QString();
 }
 
 QImage artworkFrom(const QVariant &v)
 {
     if (v.metaType() == QMetaType::fromType<QByteArray>()) {
-        QByteArray bytes = v.toByteArray();
-        if (!bytes.isEmpty()) {
-            QBuffer buffer(&bytes);
-            QImageReader reader(&buffer);
-            const QImage image = reader.read();
-            if (!image.isNull())
-                return image;
-        }
+        const QImage image = NowPlayingArtwork::decode(v.toByteArray());
+        if (!image.isNull())
+            return image;
     }
     if (v.metaType() == QMetaType::fromType<QImage>())
         return v.value<QImage>();

@@ -82,7 +82,10 @@ ArtworkImage::ArtworkImage(QQuickItem *parent)
 
 void ArtworkImage::setImage(const QImage &image)
 {
+    if (image.cacheKey() == m_image.cacheKey())
+        return;
     m_image = image;
+    m_scaled = QImage();
     Q_EMIT imageChanged();
     update();
 }
@@ -101,12 +104,15 @@ void ArtworkImage::paint(QPainter *painter)
     const QSize target = size().toSize();
     if (m_image.isNull() || target.isEmpty())
         return;
-    // Scale to fill, keeping the aspect ratio, and crop the middle.
-    const QImage scaled = m_image.scaled(target, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
-    const QImage cropped = scaled.copy((scaled.width() - target.width()) / 2, (scaled.height() - target.height()) / 2,
-                                       target.width(), target.height());
+    if (m_scaled.size() != target) {
+        // Scale to fill, keeping the aspect ratio, and crop the middle.
+        const QImage scaled = m_image.scaled(target, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+        m_scaled = scaled.copy((scaled.width() - target.width()) / 2, (scaled.height() - target.height()) / 2,
+                               target.width(), target.height());
+        ++m_scaleCount;
+    }
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setPen(Qt::NoPen);
-    painter->setBrush(QBrush(cropped));
+    painter->setBrush(QBrush(m_scaled));
     painter->drawRoundedRect(QRectF(QPointF(0, 0), QSizeF(target)), m_radius, m_radius);
 }

@@ -31,7 +31,9 @@ public:
     Q_INVOKABLE double buttonWidth(double contentWidth) const;
 };
 
-// Cover art cropped to fill its square, with rounded corners.
+// Cover art cropped to fill its square, with rounded corners. The service
+// hands in the same image at every poll: it is scaled once per image and
+// size, not at every repaint.
 class ArtworkImage : public QQuickPaintedItem
 {
     Q_OBJECT
@@ -39,6 +41,8 @@ class ArtworkImage : public QQuickPaintedItem
     Q_PROPERTY(QImage image READ image WRITE setImage NOTIFY imageChanged)
     Q_PROPERTY(bool hasImage READ hasImage NOTIFY imageChanged)
     Q_PROPERTY(qreal radius READ radius WRITE setRadius NOTIFY radiusChanged)
+    // How often the image was scaled so far (tests).
+    Q_PROPERTY(int scaleCount READ scaleCount)
 public:
     explicit ArtworkImage(QQuickItem *parent = nullptr);
 
@@ -47,6 +51,7 @@ public:
     bool hasImage() const { return !m_image.isNull(); }
     qreal radius() const { return m_radius; }
     void setRadius(qreal radius);
+    int scaleCount() const { return m_scaleCount; }
 
     void paint(QPainter *painter) override;
 
@@ -57,4 +62,7 @@ Q_SIGNALS:
 private:
     QImage m_image;
     qreal m_radius = 6;
+    // m_image scaled to fill and cropped to m_scaled.size().
+    QImage m_scaled;
+    int m_scaleCount = 0;
 };

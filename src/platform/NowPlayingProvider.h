@@ -1,10 +1,14 @@
 #pragma once
 
+#include <QBuffer>
+#include <QImage>
+#include <QImageReader>
 #include <QLatin1StringView>
 #include <QObject>
 #include <QString>
 #include <QVariantMap>
 
+#include <atomic>
 #include <functional>
 
 // Dictionary keys of a now-playing answer.
@@ -18,6 +22,51 @@ inline constexpr QLatin1StringView PlaybackRate{"kMRMediaRemoteNowPlayingInfoPla
 inline constexpr QLatin1StringView ArtworkData{"kMRMediaRemoteNowPlayingInfoArtworkData"};
 } // namespace NowPlayingKeys
 
+// How much of a player's report is taken in. A player is a peer: a title
+// of megabytes or a list of a hundred thousand artists would stall text
+// shaping and memory, so longer texts are cut and longer lists shortened
+// where they enter.
+namespace NowPlayingLimits {
+inline constexpr qsizetype MaxTextLength = 1000;
+inline constexpr qsizetype MaxListEntries = 100;
+// At most MaxTextLength characters, never ending inside a surrogate pair.
+inline QString cappedText(const QString &text)
+{
+    if (text.size() <= MaxTextLength)
+        return text;
+    const qsizetype cut = text.at(MaxTextLength - 1).isHighSurrogate() ? MaxTextLength - 1 : MaxTextLength;
+    return text.left(cut);
+}
+} // namespace NowPlayingLimits
+
+// Cover art bytes to an image: the one place where artwork is decoded, so
+// that the cost can be counted. Slow for big images: call it off the UI
+// thread.
+namespace NowPlayingArtwork {
+inline std::atomic<int> &decodeCounter()
+{
+    static std::atomic<int> count{0};
+    return count;
+}
+// Decodes so far in this process.
+inline int decodeCount()
+{
+    return decodeCounter().load();
+}
+// A null image for no bytes or bytes that are no image.
+inline QImage decode(QByteArray bytes)
+{
+    if (bytes.isEmpty())
+        return {};
+    ++decodeCounter();
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    return reader.read();
+}
+} // namespace NowPlayingArtwork
+
 // Names of the change notifications a provider posts.
 namespace NowPlayingNotifications {
 inline constexpr QLatin1StringView InfoDidChange{"kMRMediaRemoteNowPlayingInfoDidChangeNotification"};
@@ -26,7 +75,8 @@ inline constexpr QLatin1StringView IsPlayingDidChange{
 inline constexpr QLatin1StringView ApplicationDidChange{"kMRMediaRemoteNowPlayingApplicationDidChangeNotification"};
 } // namespace NowPlayingNotifications
 
-// The system's current now-playing source. Answers carry the keys above;
+// The system's current now-playing source. Answers carry the keys above
+// (the artwork as an image already decoded, or as bytes);
 // commands are the MediaRemote command numbers (0 play, 1 pause, 2 toggle,
 // 4 next, 5 previous, 45 seek). Everything runs on the owning thread and
 // nothing blocks it.

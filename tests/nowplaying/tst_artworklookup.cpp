@@ -86,6 +86,7 @@ private Q_SLOTS:
     void oneSearchPerKeyAtATime();
     void skippingTracksKeepsFewSearchesOpen();
     void failuresAreRememberedForTenMinutes();
+    void rememberedFailuresStayBounded();
     void unusableAnswersFindNothing_data();
     void unusableAnswersFindNothing();
     void slowCatalogueTimesOut();
@@ -188,7 +189,7 @@ void TestArtworkLookup::foundArtworkIsApplied()
     QTRY_VERIFY(f.service->hasArtwork());
     QCOMPARE(f.service->artwork().pixelColor(0, 0), QColor(Qt::green));
     QCOMPARE(f.http.requestCount(QStringLiteral("/art/600x600bb.jpg")), 1);
-    QCOMPARE(f.log.count(QStringLiteral("iTunes artwork applied for \"Song\"")), 1);
+    QCOMPARE(f.log.count(QStringLiteral("catalogue artwork applied for \"Song\"")), 1);
     QCOMPARE(changed.size(), 2);
     QTRY_VERIFY(!f.service->isArtworkFetchInFlight(QStringLiteral("Song|Band")));
 
@@ -217,7 +218,7 @@ void TestArtworkLookup::oneSearchPerKeyAtATime()
     f.http.setResponse(QStringLiteral("/search"), {200, "application/json", R"({"results":[]})", 300});
     for (int i = 0; i < 3; ++i)
         f.play(QStringLiteral("Song"));
-    QTRY_VERIFY(f.log.count(QStringLiteral("iTunes artwork lookup found nothing for \"Song\"")) == 1);
+    QTRY_VERIFY(f.log.count(QStringLiteral("artwork catalogue found nothing for \"Song\"")) == 1);
     QCOMPARE(f.searches(), 1);
 }
 
@@ -230,7 +231,7 @@ void TestArtworkLookup::skippingTracksKeepsFewSearchesOpen()
     QTest::qWait(100);
     QCOMPARE(f.searches(), 2);
     // Once those answer, the track now playing gets its search.
-    QTRY_COMPARE(f.log.count(QStringLiteral("iTunes artwork lookup found nothing for")), 2);
+    QTRY_COMPARE(f.log.count(QStringLiteral("artwork catalogue found nothing for")), 2);
     QTRY_VERIFY(!f.service->isArtworkFetchInFlight(QStringLiteral("Song 1|Band")));
     f.play(QStringLiteral("Song 49"));
     QTRY_COMPARE(f.searches(), 3);
@@ -242,7 +243,7 @@ void TestArtworkLookup::failuresAreRememberedForTenMinutes()
     Fixture f;
     f.http.setResponse(QStringLiteral("/search"), R"({"results":[]})");
     f.play(QStringLiteral("Unknown"));
-    QTRY_COMPARE(f.log.count(QStringLiteral("iTunes artwork lookup found nothing for \"Unknown\"")), 1);
+    QTRY_COMPARE(f.log.count(QStringLiteral("artwork catalogue found nothing for \"Unknown\"")), 1);
     QTRY_VERIFY(!f.service->isArtworkFetchInFlight(QStringLiteral("Unknown|Band")));
     for (int i = 0; i < 5; ++i)
         f.play(QStringLiteral("Unknown"));
@@ -253,6 +254,36 @@ void TestArtworkLookup::failuresAreRememberedForTenMinutes()
     f.clock.advanceMs(1);
     f.play(QStringLiteral("Unknown"));
     QTRY_COMPARE(f.searches(), 2);
+}
+
+void TestArtworkLookup::rememberedFailuresStayBounded()
+{
+    const int limit = 8;
+    Fixture f([limit](MediaRemoteService::Options &o) { o.maxFailedLookups = limit; });
+    f.http.setResponse(QStringLiteral("/search"), R"({"results":[]})");
+    const auto fail = [&f](const QString &title) {
+        f.play(title);
+        return QTest::qWaitFor(
+            [&] { return !f.service->isArtworkFetchInFlight(title + QStringLiteral("|Band")); }, 5000);
+    };
+    // Skipping through a long playlist the catalogue does not know.
+    for (int i = 0; i < limit + 4; ++i) {
+        QVERIFY(fail(QStringLiteral("Track %1").arg(i)));
+        f.clock.advanceMs(1);
+    }
+    QCOMPARE(f.service->failedLookupCount(), limit);
+    // The oldest made room; the newest are still left alone.
+    const int searches = f.searches();
+    f.play(QStringLiteral("Track %1").arg(limit + 3));
+    QTest::qWait(50);
+    QCOMPARE(f.searches(), searches);
+    QVERIFY(fail(QStringLiteral("Track 0")));
+    QCOMPARE(f.searches(), searches + 1);
+
+    // Once their ten minutes are over, they are dropped.
+    f.clock.advanceMs(10 * 60 * 1000);
+    QVERIFY(fail(QStringLiteral("Another")));
+    QCOMPARE(f.service->failedLookupCount(), 1);
 }
 
 void TestArtworkLookup::unusableAnswersFindNothing_data()
@@ -292,7 +323,7 @@ void TestArtworkLookup::unusableAnswersFindNothing()
     if (!artPath.isEmpty())
         f.http.setResponse(artPath, {200, "image/png", artBody, 0});
     f.play(QStringLiteral("Song"));
-    QTRY_COMPARE(f.log.count(QStringLiteral("iTunes artwork lookup found nothing for \"Song\"")), 1);
+    QTRY_COMPARE(f.log.count(QStringLiteral("artwork catalogue found nothing for \"Song\"")), 1);
     QVERIFY(!f.service->hasArtwork());
     QTRY_VERIFY(!f.service->isArtworkFetchInFlight(QStringLiteral("Song|Band")));
 }
@@ -304,7 +335,7 @@ void TestArtworkLookup::slowCatalogueTimesOut()
     QElapsedTimer timer;
     timer.start();
     f.play(QStringLiteral("Song"));
-    QTRY_COMPARE(f.log.count(QStringLiteral("iTunes artwork lookup found nothing for \"Song\"")), 1);
+    QTRY_COMPARE(f.log.count(QStringLiteral("artwork catalogue found nothing for \"Song\"")), 1);
     QVERIFY(timer.elapsed() < 3000);
 }
 
@@ -323,7 +354,7 @@ void TestArtworkLookup::lateImageIsCachedNotShown()
     QTRY_VERIFY(f.service->hasCachedArtwork(QStringLiteral("Song|Band")));
     QCOMPARE(f.service->title(), QStringLiteral("Next"));
     QVERIFY(!f.service->hasArtwork());
-    QCOMPARE(f.log.count(QStringLiteral("iTunes artwork applied")), 0);
+    QCOMPARE(f.log.count(QStringLiteral("catalogue artwork applied")), 0);
     const int searches = f.searches();
     f.play(QStringLiteral("Song"));
     QVERIFY(f.service->hasArtwork()); // at once, from the cache

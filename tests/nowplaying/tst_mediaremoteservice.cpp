@@ -62,6 +62,7 @@ private Q_SLOTS:
     void sameTitleKeepsArtworkNewTitleDropsIt();
     void everyAssignmentNotifies();
     void emptyAnswerRestoresSpotifyFallbackEachTime();
+    void answerLinesOnlyWhenTheyChange();
     void emptyAnswerWithoutFallbackChangesNothing();
     void playerGoneStopsThePlayingTrack();
     void spotifyNotificationBuildsRecord_data();
@@ -113,6 +114,11 @@ void TestMediaRemoteService::dictionaryIsReadKeyByKey_data()
                                    << QString() << 0.0 << 0.0 << false << false;
     QTest::newRow("image object") << QVariantMap{{QString(ArtworkData), redImage()}} << QString() << QString() << 0.0
                                   << 0.0 << false << true;
+    // From any source, a text is cut to 1000 characters where it enters.
+    QTest::newRow("overlong texts") << QVariantMap{{QString(Title), QStringLiteral("t").repeated(50'000)},
+                                                   {QString(Artist), QStringLiteral("a").repeated(1001)}}
+                                    << QStringLiteral("t").repeated(1000) << QStringLiteral("a").repeated(1000) << 0.0
+                                    << 0.0 << false << false;
 }
 
 void TestMediaRemoteService::dictionaryIsReadKeyByKey()
@@ -212,8 +218,8 @@ void TestMediaRemoteService::startupLoadsRefreshesAndRetries()
     QCOMPARE(f.provider->requests, 1);
     const QStringList lines = log.lines();
     QVERIFY(lines.indexOf(QStringLiteral("brimlet.MediaRemote: MediaRemoteService init")) == 0);
-    QVERIFY(lines.contains(QStringLiteral("brimlet.MediaRemote: MediaRemote.framework loaded")));
-    QVERIFY(lines.contains(QStringLiteral("brimlet.MediaRemote: MRMediaRemoteRegisterForNowPlayingNotifications called")));
+    QVERIFY(lines.contains(QStringLiteral("brimlet.MediaRemote: MPRIS now-playing source opened on the session bus")));
+    QVERIFY(lines.contains(QStringLiteral("brimlet.MediaRemote: listening for MPRIS player changes")));
     QTRY_VERIFY(log.count(QStringLiteral("startup retry refresh")) == 1);
     QCOMPARE(f.provider->requests, 2);
     QTRY_VERIFY(f.provider->requests >= 4); // then the poll
@@ -230,7 +236,7 @@ void TestMediaRemoteService::answerWithTitlePublishesAndLogs()
     QCOMPARE(f.service->artist(), QStringLiteral("Band"));
     QVERIFY(f.service->isPlaying());
     QCOMPARE(f.service->nowPlaying().fetchTimestamp, f.clock.now());
-    QCOMPARE(log.count(QStringLiteral("MediaRemote → \"Song\" by \"Band\" playing=true art=no (preserved=false)")),
+    QCOMPARE(log.count(QStringLiteral("MPRIS → \"Song\" by \"Band\" playing=true art=no (preserved=false)")),
              1);
 }
 
@@ -272,10 +278,10 @@ void TestMediaRemoteService::emptyAnswerRestoresSpotifyFallbackEachTime()
     const QVariantMap paused{{QStringLiteral("Player State"), QStringLiteral("Paused")},
                              {QStringLiteral("Name"), QStringLiteral("Spot")},
                              {QStringLiteral("Artist"), QStringLiteral("Band")}};
+    LogCapture log;
     f.service->handleSpotifyNotification(&paused);
     f.provider->answerAll({}); // start-up refresh and the one the notification asked for
     QSignalSpy changed(f.service.get(), &MediaRemoteService::nowPlayingChanged);
-    LogCapture log;
     for (int i = 0; i < 3; ++i) {
         f.service->refresh();
         f.provider->answerAll({});
@@ -283,12 +289,32 @@ void TestMediaRemoteService::emptyAnswerRestoresSpotifyFallbackEachTime()
     QCOMPARE(changed.size(), 3);
     QCOMPARE(f.service->title(), QStringLiteral("Spot"));
     QVERIFY(!f.service->isPlaying());
-    QCOMPARE(log.count(QStringLiteral("MediaRemote empty — restoring lastSpotifyInfo: \"Spot\"")), 3);
+    // Restored at every answer, said once.
+    QCOMPARE(log.count(QStringLiteral("MPRIS empty — restoring lastSpotifyInfo: \"Spot\"")), 1);
 
     // A titled answer replaces it and clears the fallback.
     f.service->refresh();
     f.provider->answerAll(trackInfo(QStringLiteral("Song")));
     QVERIFY(f.service->lastSpotifyInfo().title.isEmpty());
+}
+
+void TestMediaRemoteService::answerLinesOnlyWhenTheyChange()
+{
+    Fixture f;
+    LogCapture log;
+    const auto poll = [&f](const QVariantMap &info, int times) {
+        for (int i = 0; i < times; ++i) {
+            f.service->refresh();
+            f.provider->answerAll(info);
+        }
+    };
+    poll(trackInfo(QStringLiteral("Song")), 5);
+    poll(trackInfo(QStringLiteral("Song"), QStringLiteral("Band"), 0.0), 3);
+    poll({}, 4);
+    poll(trackInfo(QStringLiteral("Song")), 2);
+    QCOMPARE(log.count(QStringLiteral("MPRIS → \"Song\" by \"Band\" playing=true")), 2);
+    QCOMPARE(log.count(QStringLiteral("MPRIS → \"Song\" by \"Band\" playing=false")), 1);
+    QCOMPARE(log.count(QStringLiteral("MPRIS empty, no Spotify fallback")), 1);
 }
 
 void TestMediaRemoteService::emptyAnswerWithoutFallbackChangesNothing()
@@ -303,7 +329,7 @@ void TestMediaRemoteService::emptyAnswerWithoutFallbackChangesNothing()
     QCOMPARE(changed.size(), 0);
     QVERIFY(f.service->nowPlaying() == before);
     QVERIFY(f.service->isPlaying());
-    QCOMPARE(log.count(QStringLiteral("MediaRemote empty, no Spotify fallback — nowPlaying unchanged")), 1);
+    QCOMPARE(log.count(QStringLiteral("MPRIS empty, no Spotify fallback — nowPlaying unchanged")), 1);
 }
 
 void TestMediaRemoteService::playerGoneStopsThePlayingTrack()
@@ -350,6 +376,8 @@ void TestMediaRemoteService::spotifyNotificationBuildsRecord_data()
                                            std::numeric_limits<double>::quiet_NaN())
                                    << 0.0 << 0.0 << true;
     QTest::newRow("negative") << info(QStringLiteral("Playing"), -1000, -4) << 0.0 << 0.0 << true;
+    // 55 hours in milliseconds: a long mix, not a bogus number.
+    QTest::newRow("over 1e8 ms") << info(QStringLiteral("Playing"), 2e8, 60) << 200000.0 << 60.0 << true;
 }
 
 void TestMediaRemoteService::spotifyNotificationBuildsRecord()
@@ -412,8 +440,8 @@ void TestMediaRemoteService::notificationsRefresh()
     f.provider->notifyChange(QString(NowPlayingNotifications::ApplicationDidChange));
     f.service->handleAppleMusicNotification();
     QCOMPARE(f.provider->requests, 4);
-    QCOMPARE(log.count(QStringLiteral("MediaRemote notification received — refreshing")), 2);
-    QCOMPARE(log.count(QStringLiteral("Apple Music notification received — refreshing via MediaRemote")), 1);
+    QCOMPARE(log.count(QStringLiteral("MPRIS change received — refreshing")), 2);
+    QCOMPARE(log.count(QStringLiteral("music player notification received — refreshing via MPRIS")), 1);
     // Answers are applied one by one, in arrival order.
     QSignalSpy changed(f.service.get(), &MediaRemoteService::nowPlayingChanged);
     f.provider->answerAll(trackInfo(QStringLiteral("Song")));
@@ -431,9 +459,8 @@ void TestMediaRemoteService::missingSourceLogsOnce()
     options.clock = &clock;
     MediaRemoteService service(provider, nullptr, options);
     QTest::qWait(60);
-    QCOMPARE(log.count(QStringLiteral("dlopen failed for MediaRemote.framework — dlerror: Not connected to D-Bus server")),
-             1);
-    QCOMPARE(log.count(QStringLiteral("refresh called but getNowPlayingInfoFn is nil — framework not loaded")), 1);
+    QCOMPARE(log.count(QStringLiteral("MPRIS now-playing source not available — Not connected to D-Bus server")), 1);
+    QCOMPARE(log.count(QStringLiteral("refresh called but the MPRIS source is not available")), 1);
     QCOMPARE(provider->requests, 0);
     service.sendCommand(Command::togglePlayPause);
     QVERIFY(provider->commands.isEmpty());
@@ -455,8 +482,8 @@ void TestMediaRemoteService::missingCapabilitiesDisableOnlyTheirFeature()
     MediaRemoteService service(provider, nullptr, options);
     QCOMPARE(provider->requests, 1);
     QVERIFY(!provider->registered);
-    QCOMPARE(log.count(QStringLiteral("MRMediaRemoteSendCommand symbol not found")), 1);
-    QCOMPARE(log.count(QStringLiteral("MRMediaRemoteRegisterForNowPlayingNotifications symbol not found")), 1);
+    QCOMPARE(log.count(QStringLiteral("playback commands not available")), 1);
+    QCOMPARE(log.count(QStringLiteral("MPRIS player changes not available")), 1);
     service.sendCommand(Command::nextTrack);
     QVERIFY(provider->commands.isEmpty());
 }

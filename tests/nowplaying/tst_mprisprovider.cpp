@@ -26,15 +26,21 @@ using Mpris::Status;
 namespace {
 const QString kPrefix = QStringLiteral("org.mpris.MediaPlayer2.");
 
-QByteArray pngBytes()
+QByteArray pngBytes(Qt::GlobalColor color, int side = 3)
 {
-    QImage image(3, 3, QImage::Format_ARGB32);
-    image.fill(Qt::blue);
+    QImage image(side, side, QImage::Format_ARGB32);
+    image.fill(color);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     return bytes;
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
 }
 
 // The fake player's control interface.
@@ -105,6 +111,13 @@ private Q_SLOTS:
     void serviceStopsWhenThePlayerQuits();
     void spotifyIsBridged();
     void artworkBehindArtUrl();
+    void localArtworkFollowsItsFile();
+    void artworkIsDecodedOncePerChange_data();
+    void artworkIsDecodedOncePerChange();
+    void floodOfChangesIsCoalesced();
+    void hugeTextsAreCut();
+    void capsTexts_data();
+    void capsTexts();
     void noBusFailsToLoad();
 };
 
@@ -189,6 +202,53 @@ void TestMprisProvider::mapsPlayerProperties()
     QFETCH(QVariantMap, props);
     QFETCH(QVariantMap, expected);
     QCOMPARE(Mpris::nowPlayingInfo(props), expected);
+}
+
+void TestMprisProvider::capsTexts_data()
+{
+    QTest::addColumn<QVariant>("title");
+    QTest::addColumn<QVariant>("artist");
+    QTest::addColumn<QString>("expectedTitle");
+    QTest::addColumn<QString>("expectedArtist");
+    const QString x1000 = QStringLiteral("x").repeated(1000);
+    const QString note = QStringLiteral("\U0001F3B5"); // two UTF-16 units
+    QStringList many;
+    for (int i = 0; i < 150; ++i)
+        many << QString::number(i);
+    QStringList first100 = many.mid(0, 100);
+
+    QTest::newRow("short") << QVariant(QStringLiteral("Song")) << QVariant(QStringLiteral("Band"))
+                           << QStringLiteral("Song") << QStringLiteral("Band");
+    QTest::newRow("exactly 1000") << QVariant(x1000) << QVariant(x1000) << x1000 << x1000;
+    QTest::newRow("1001 cut") << QVariant(x1000 + QLatin1Char('y')) << QVariant(QStringList{x1000 + QLatin1Char('y')})
+                              << x1000 << x1000;
+    QTest::newRow("no half character at the cut")
+        << QVariant(QStringLiteral("x").repeated(999) + note) << QVariant(QString()) << QStringLiteral("x").repeated(999)
+        << QString();
+    QTest::newRow("first 100 artists") << QVariant(QStringLiteral("S")) << QVariant(many) << QStringLiteral("S")
+                                       << first100.join(QStringLiteral(", "));
+    QTest::newRow("joined artists cut") << QVariant(QStringLiteral("S"))
+                                        << QVariant(QStringList{x1000, QStringLiteral("B")}) << QStringLiteral("S")
+                                        << x1000;
+}
+
+void TestMprisProvider::capsTexts()
+{
+    QFETCH(QVariant, title);
+    QFETCH(QVariant, artist);
+    QFETCH(QString, expectedTitle);
+    QFETCH(QString, expectedArtist);
+    const QVariantMap props{{QStringLiteral("Metadata"),
+                             QVariantMap{{QStringLiteral("xesam:title"), title},
+                                         {QStringLiteral("xesam:artist"), artist},
+                                         {QStringLiteral("xesam:album"), title}}}};
+    const QVariantMap info = Mpris::nowPlayingInfo(props);
+    QCOMPARE(info.value(QString(NowPlayingKeys::Title)).toString(), expectedTitle);
+    QCOMPARE(info.value(QString(NowPlayingKeys::Album)).toString(), expectedTitle);
+    QCOMPARE(info.value(QString(NowPlayingKeys::Artist)).toString(), expectedArtist);
+    const QVariantMap spotify = Mpris::spotifyUserInfo(props);
+    QCOMPARE(spotify.value(QStringLiteral("Name")).toString(), expectedTitle);
+    QCOMPARE(spotify.value(QStringLiteral("Artist")).toString(), expectedArtist);
 }
 
 void TestMprisProvider::spotifyReportFromProperties()
@@ -343,7 +403,7 @@ void TestMprisProvider::serviceStopsWhenThePlayerQuits()
     MediaRemoteService service(new MprisNowPlayingProvider(bus.connection(), nullptr), nullptr, options);
     QTRY_COMPARE(service.title(), QStringLiteral("Song"));
     QVERIFY(service.isPlaying());
-    QVERIFY(log.count(QStringLiteral("MediaRemote → \"Song\" by \"Band\" playing=true")) >= 1);
+    QVERIFY(log.count(QStringLiteral("MPRIS → \"Song\" by \"Band\" playing=true")) >= 1);
 
     // Play/pause reaches the player, and its new state comes back.
     service.sendCommand(MediaRemoteService::PlaybackCommand::togglePlayPause);
@@ -396,19 +456,15 @@ void TestMprisProvider::spotifyIsBridged()
 void TestMprisProvider::artworkBehindArtUrl()
 {
     QTemporaryDir dir;
-    const QByteArray png = pngBytes();
+    const QByteArray png = pngBytes(Qt::blue);
     const QString small = dir.filePath(QStringLiteral("cover.png"));
-    QFile file(small);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(png);
-    file.close();
+    QVERIFY(writeFile(small, png));
     const QString big = dir.filePath(QStringLiteral("big.png"));
-    QFile bigFile(big);
-    QVERIFY(bigFile.open(QIODevice::WriteOnly));
-    bigFile.write(png + QByteArray(4096, 'x'));
-    bigFile.close();
+    QVERIFY(writeFile(big, png + QByteArray(4096, 'x')));
     const QString fifo = dir.filePath(QStringLiteral("fifo"));
     QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString garbage = dir.filePath(QStringLiteral("garbage.png"));
+    QVERIFY(writeFile(garbage, "not an image"));
 
     LoopbackHttpServer http;
     QVERIFY(http.listen());
@@ -422,26 +478,186 @@ void TestMprisProvider::artworkBehindArtUrl()
     QVERIFY(f.start(QStringLiteral("a"), {QStringLiteral("--status"), QStringLiteral("Playing")}));
     QVERIFY(f.load());
 
-    const auto artFor = [&f](const QString &url) -> std::optional<QByteArray> {
+    const QString dataUrl = QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64());
+    const QString percentUrl = QStringLiteral("data:image/png,") + QString::fromLatin1(png.toPercentEncoding());
+    const struct {
+        QString url;
+        bool shown;
+    } cases[] = {
+        {QUrl::fromLocalFile(small).toString(), true},
+        {QUrl::fromLocalFile(big).toString(), false}, // over the cap
+        {QUrl::fromLocalFile(fifo).toString(), false}, // not a regular file
+        {QStringLiteral("file:///dev/zero"), false},
+        {QUrl::fromLocalFile(garbage).toString(), false},
+        {http.baseUrl().toString() + QStringLiteral("/cover.png"), true},
+        {http.baseUrl().toString() + QStringLiteral("/big.png"), false},
+        {dataUrl, true},
+        {percentUrl, true},
+        // The cap holds for what a data: address carries, too.
+        {QStringLiteral("data:image/png;base64,") + QString::fromLatin1(QByteArray(png + QByteArray(4096, 'x')).toBase64()), false},
+        {QStringLiteral("data:image/png;base64,!!!!"), false},
+        {QStringLiteral("ftp://127.0.0.1/cover.png"), false},
+    };
+    for (const auto &c : cases) {
         f.player(QStringLiteral("a"))->call(QStringLiteral("SetMetadata"),
                                             QVariantMap{{QStringLiteral("xesam:title"), QStringLiteral("Song")},
-                                                        {QStringLiteral("mpris:artUrl"), url}});
+                                                        {QStringLiteral("mpris:artUrl"), c.url}});
         const auto answer = f.ask();
-        if (!answer)
-            return std::nullopt;
-        return answer->info.value(QString(NowPlayingKeys::ArtworkData)).toByteArray();
+        QVERIFY2(answer, qPrintable(c.url.left(80)));
+        const QImage art = NowPlayingInfo::fromDictionary(answer->info, QDateTime::currentDateTime()).artwork;
+        QVERIFY2(art.isNull() != c.shown, qPrintable(c.url.left(80)));
+        if (c.shown)
+            QCOMPARE(art.pixelColor(1, 1), QColor(Qt::blue));
+    }
+    // Remote art is remembered: asking again downloads and decodes nothing.
+    const int requests = http.requestCount(QStringLiteral("/cover.png"));
+    const int decodes = NowPlayingArtwork::decodeCount();
+    const QString coverUrl = http.baseUrl().toString() + QStringLiteral("/cover.png");
+    f.player(QStringLiteral("a"))->call(QStringLiteral("SetMetadata"),
+                                        QVariantMap{{QStringLiteral("xesam:title"), QStringLiteral("Song")},
+                                                    {QStringLiteral("mpris:artUrl"), coverUrl}});
+    QVERIFY(f.ask());
+    QCOMPARE(http.requestCount(QStringLiteral("/cover.png")), requests);
+    QCOMPARE(NowPlayingArtwork::decodeCount(), decodes);
+}
+
+void TestMprisProvider::localArtworkFollowsItsFile()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("cover.png"));
+    Fixture f;
+    QVERIFY(f.start(QStringLiteral("a"), {QStringLiteral("--status"), QStringLiteral("Playing"),
+                                          QStringLiteral("--title"), QStringLiteral("Song"),
+                                          QStringLiteral("--art-url"), QUrl::fromLocalFile(path).toString()}));
+    QVERIFY(f.load());
+    const auto art = [&f]() -> QImage {
+        const auto answer = f.ask();
+        return answer ? answer->info.value(QString(NowPlayingKeys::ArtworkData)).value<QImage>() : QImage();
     };
-    QCOMPARE(artFor(QUrl::fromLocalFile(small).toString()), png);
-    QCOMPARE(artFor(QUrl::fromLocalFile(big).toString()), QByteArray()); // over the cap
-    QCOMPARE(artFor(QUrl::fromLocalFile(fifo).toString()), QByteArray()); // not a regular file
-    QCOMPARE(artFor(QStringLiteral("file:///dev/zero")), QByteArray());
-    QCOMPARE(artFor(http.baseUrl().toString() + QStringLiteral("/cover.png")), png);
-    QCOMPARE(artFor(http.baseUrl().toString() + QStringLiteral("/big.png")), QByteArray());
-    QCOMPARE(artFor(QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64())), QByteArray());
-    // The last URLs are remembered: asking again does not download again.
-    const int before = http.requestCount(QStringLiteral("/cover.png"));
-    QCOMPARE(artFor(http.baseUrl().toString() + QStringLiteral("/cover.png")), png);
-    QCOMPARE(http.requestCount(QStringLiteral("/cover.png")), before);
+
+    // Announced before it is written: nothing yet, and nothing remembered.
+    QVERIFY(art().isNull());
+    QVERIFY(writeFile(path, pngBytes(Qt::red)));
+    QCOMPARE(art().pixelColor(0, 0), QColor(Qt::red));
+    const int decodes = NowPlayingArtwork::decodeCount();
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(art().pixelColor(0, 0), QColor(Qt::red));
+    QCOMPARE(NowPlayingArtwork::decodeCount(), decodes);
+
+    // The player writes a new cover under the same name.
+    QVERIFY(writeFile(path, pngBytes(Qt::green, 5)));
+    QCOMPARE(art().pixelColor(0, 0), QColor(Qt::green));
+    QCOMPARE(NowPlayingArtwork::decodeCount(), decodes + 1);
+    QVERIFY(QFile::remove(path));
+    QVERIFY(art().isNull());
+}
+
+void TestMprisProvider::artworkIsDecodedOncePerChange_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("file") << QStringLiteral("file");
+    QTest::newRow("http") << QStringLiteral("http");
+    QTest::newRow("data") << QStringLiteral("data");
+}
+
+void TestMprisProvider::artworkIsDecodedOncePerChange()
+{
+    QFETCH(QString, kind);
+    QTemporaryDir dir;
+    LoopbackHttpServer http;
+    QVERIFY(http.listen());
+    const auto urlFor = [&](const QString &name, const QByteArray &png) -> QString {
+        if (kind == QLatin1String("file")) {
+            writeFile(dir.filePath(name), png);
+            return QUrl::fromLocalFile(dir.filePath(name)).toString();
+        }
+        if (kind == QLatin1String("http")) {
+            http.setResponse(QLatin1Char('/') + name, {200, "image/png", png, 0});
+            return http.baseUrl().toString() + QLatin1Char('/') + name;
+        }
+        return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64());
+    };
+    PrivateBus bus;
+    const QString name = kPrefix + QStringLiteral("art");
+    QVERIFY(bus.startService(QStringLiteral(FAKE_MPRIS_PLAYER),
+                             {QStringLiteral("--name"), name, QStringLiteral("--status"), QStringLiteral("Playing"),
+                              QStringLiteral("--title"), QStringLiteral("Song"), QStringLiteral("--art-url"),
+                              urlFor(QStringLiteral("red.png"), pngBytes(Qt::red))},
+                             name));
+    QNetworkAccessManager network;
+    MediaRemoteService::Options options;
+    options.pollIntervalMs = 20;
+    const int before = NowPlayingArtwork::decodeCount();
+    MediaRemoteService service(new MprisNowPlayingProvider(bus.connection(), &network), nullptr, options);
+    QSignalSpy answers(&service, &MediaRemoteService::nowPlayingChanged);
+    QTRY_VERIFY(service.hasArtwork());
+    QCOMPARE(service.artwork().pixelColor(0, 0), QColor(Qt::red));
+    const qint64 shown = service.artwork().cacheKey();
+    // A dozen polls later: still the one image, decoded once.
+    QTRY_VERIFY(answers.size() >= 12);
+    QCOMPARE(NowPlayingArtwork::decodeCount() - before, 1);
+    QCOMPARE(service.artwork().cacheKey(), shown);
+
+    // New artwork is decoded once more, and only once.
+    QDBusInterface player(name, QStringLiteral("/org/mpris/MediaPlayer2"), QStringLiteral("io.brimlet.FakeMprisPlayer"),
+                          bus.connection());
+    player.call(QStringLiteral("SetMetadata"),
+                QVariantMap{{QStringLiteral("xesam:title"), QStringLiteral("Other")},
+                            {QStringLiteral("mpris:artUrl"), urlFor(QStringLiteral("blue.png"), pngBytes(Qt::blue))}});
+    QTRY_COMPARE(service.artwork().pixelColor(0, 0), QColor(Qt::blue));
+    answers.clear();
+    QTRY_VERIFY(answers.size() >= 12);
+    QCOMPARE(NowPlayingArtwork::decodeCount() - before, 2);
+}
+
+void TestMprisProvider::floodOfChangesIsCoalesced()
+{
+    PrivateBus bus;
+    const QString name = kPrefix + QStringLiteral("flood");
+    QVERIFY(bus.startService(QStringLiteral(FAKE_MPRIS_PLAYER),
+                             {QStringLiteral("--name"), name, QStringLiteral("--status"), QStringLiteral("Playing"),
+                              QStringLiteral("--title"), QStringLiteral("Song")},
+                             name));
+    MediaRemoteService::Options options;
+    options.pollIntervalMs = 60000; // only the player's signals ask
+    options.startupRetryMs = 60000;
+    MediaRemoteService service(new MprisNowPlayingProvider(bus.connection(), nullptr), nullptr, options);
+    QTRY_COMPARE(service.title(), QStringLiteral("Song"));
+    QDBusInterface player(name, QStringLiteral("/org/mpris/MediaPlayer2"), QStringLiteral("io.brimlet.FakeMprisPlayer"),
+                          bus.connection());
+    const int before = QDBusReply<int>(player.call(QStringLiteral("MetadataReads"))).value();
+
+    QVERIFY(QDBusReply<void>(player.call(QStringLiteral("Flood"), 2000)).isValid());
+    QTRY_COMPARE(service.title(), QStringLiteral("Flood 2000"));
+    QTest::qWait(100);
+    const int reads = QDBusReply<int>(player.call(QStringLiteral("MetadataReads"))).value() - before;
+    // One GetAll at a time, one refresh per event-loop turn: a handful,
+    // not one per signal.
+    QVERIFY2(reads >= 1 && reads <= 20, qPrintable(QString::number(reads)));
+}
+
+void TestMprisProvider::hugeTextsAreCut()
+{
+    Fixture f;
+    QVERIFY(f.start(QStringLiteral("a"), {QStringLiteral("--status"), QStringLiteral("Playing")}));
+    QVERIFY(f.load());
+    QStringList artists;
+    for (int i = 0; i < 200000; ++i)
+        artists << QStringLiteral("Artist %1").arg(i);
+    const QString title = QStringLiteral("T").repeated(2'000'000);
+    QDBusReply<void> set = f.player(QStringLiteral("a"))->call(
+        QStringLiteral("SetMetadata"), QVariantMap{{QStringLiteral("xesam:title"), title},
+                                                   {QStringLiteral("xesam:album"), title},
+                                                   {QStringLiteral("xesam:artist"), artists}});
+    QVERIFY2(set.isValid(), qPrintable(set.error().message()));
+    const auto answer = f.ask();
+    QVERIFY(answer);
+    const NowPlayingInfo info = NowPlayingInfo::fromDictionary(answer->info, QDateTime::currentDateTime());
+    QCOMPARE(info.title, QStringLiteral("T").repeated(1000));
+    QCOMPARE(info.album.size(), 1000);
+    QVERIFY(info.artist.startsWith(QStringLiteral("Artist 0, Artist 1, ")));
+    QVERIFY(info.artist.size() <= 1000);
+    QVERIFY(!info.artist.contains(QStringLiteral("Artist 100,")));
 }
 
 void TestMprisProvider::noBusFailsToLoad()

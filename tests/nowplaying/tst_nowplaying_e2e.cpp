@@ -31,7 +31,7 @@ void TestNowPlayingEndToEnd::fakePlayerShowsUpInTheLog()
     QVERIFY(brimlet.start());
     if (!brimlet.waitForLog("MediaRemoteService init", 8000))
         QSKIP("this build of brimlet does not create its services yet");
-    QVERIFY2(brimlet.waitForLog("MediaRemote → \"Song\" by \"Band\" playing=true art=no (preserved=false)", 10000),
+    QVERIFY2(brimlet.waitForLog("MPRIS → \"Song\" by \"Band\" playing=true art=no (preserved=false)", 10000),
              brimlet.log().constData());
 }
 

@@ -17,6 +17,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QPointer>
 #include <QTest>
 #include <QTextLayout>
 #include <QtQml/QQmlExtensionPlugin>
@@ -121,6 +122,7 @@ private Q_SLOTS:
     void longTitleScrolls();
     void marqueeMeasuresAgainAsItGrows();
     void artworkReplacesPlaceholder();
+    void artworkIsScaledOncePerSize();
     void playPauseReachesTheFakePlayer();
     void serviceHandedInAfterLoading();
 };
@@ -373,6 +375,36 @@ void TestPlayerViews::artworkReplacesPlaceholder()
     QTRY_VERIFY(w.item("artworkImage") && w.item("artworkImage")->property("hasImage").toBool());
     QTRY_COMPARE(w.item("artPlaceholder")->opacity(), 0.0);
     w.snapshot(QStringLiteral("media-artwork"));
+}
+
+void TestPlayerViews::artworkIsScaledOncePerSize()
+{
+    Widget w;
+    QVERIFY(w.ok());
+    // The provider hands in one decoded image, answer after answer.
+    QImage cover(600, 600, QImage::Format_RGB32);
+    cover.fill(QColor(200, 80, 40));
+    QVariantMap info = trackInfo(QStringLiteral("Song"));
+    info.insert(QString(NowPlayingKeys::ArtworkData), cover);
+    w.answer(info);
+    // Once the old face has faded out, the cover shows in the middle of the square.
+    QTRY_VERIFY(w.item("artworkImage") && w.item("artworkImage")->property("hasImage").toBool());
+    const QPoint middle = w.item("artworkImage")->mapToScene(QPointF(22, 22)).toPoint();
+    QTRY_COMPARE(w.view.grabWindow().pixelColor(middle), QColor(200, 80, 40));
+    QPointer<QQuickItem> image = w.item("artworkImage");
+    QCOMPARE(image->property("scaleCount").toInt(), 1);
+    for (int i = 0; i < 5; ++i) {
+        w.answer(info);
+        (void)w.view.grabWindow();
+    }
+    QVERIFY(image);
+    QCOMPARE(image->property("scaleCount").toInt(), 1);
+
+    // A new size is a new scaling, once.
+    w.item("albumArt")->setProperty("size", 60);
+    (void)w.view.grabWindow();
+    (void)w.view.grabWindow();
+    QCOMPARE(image->property("scaleCount").toInt(), 2);
 }
 
 void TestPlayerViews::playPauseReachesTheFakePlayer()

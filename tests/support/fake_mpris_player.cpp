@@ -22,6 +22,8 @@ public:
     QVariantMap metadata;
     qlonglong position = 0;
     QStringList commands;
+    // How often the metadata was read: once per GetAll.
+    int metadataReads = 0;
 
     void changed(const QString &property, const QVariant &value)
     {
@@ -78,7 +80,11 @@ public:
     {
     }
     QString playbackStatus() const { return m_player->status; }
-    QVariantMap metadata() const { return m_player->metadata; }
+    QVariantMap metadata() const
+    {
+        ++m_player->metadataReads;
+        return m_player->metadata;
+    }
     qlonglong position() const { return m_player->position; }
     double rate() const { return 1.0; } // MPRIS keeps the rate while paused
     bool yes() const { return true; }
@@ -128,6 +134,16 @@ public Q_SLOTS:
     }
     void SetPosition(qlonglong position) { m_player->position = position; }
     QStringList Commands() const { return m_player->commands; }
+    int MetadataReads() const { return m_player->metadataReads; }
+    // `count` PropertiesChanged at once, each with a new title, the way a
+    // misbehaving player floods the bus.
+    void Flood(int count)
+    {
+        for (int i = 1; i <= count; ++i) {
+            m_player->metadata.insert(QStringLiteral("xesam:title"), QStringLiteral("Flood %1").arg(i));
+            m_player->changed(QStringLiteral("Metadata"), m_player->metadata);
+        }
+    }
     void Quit() { QTimer::singleShot(0, qApp, &QCoreApplication::quit); }
 
 private:

@@ -1,15 +1,20 @@
 #include "MprisNowPlayingProvider.h"
 
 #include "BoundedDownload.h"
+#include "FutureWatch.h"
 #include "Log.h"
 
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QFile>
-#include <QFileInfo>
 #include <QTimer>
 #include <QUrl>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 const QString kDBusService = QStringLiteral("org.freedesktop.DBus");
@@ -227,20 +232,33 @@ void MprisNowPlayingProvider::onSeeked(const QDBusMessage &)
 
 void MprisNowPlayingProvider::notify(QLatin1StringView notification)
 {
-    if (m_notify)
-        Q_EMIT nowPlayingNotification(QString(notification));
+    if (!m_notify)
+        return;
+    // One notification per event-loop turn, however many signals came in.
+    if (m_pendingNotification.isEmpty()) {
+        QTimer::singleShot(0, this, [this] { Q_EMIT nowPlayingNotification(std::exchange(m_pendingNotification, {})); });
+        m_pendingNotification = QString(notification);
+    }
 }
 
 void MprisNowPlayingProvider::refreshSpotify()
 {
-    QDBusMessage getAll = QDBusMessage::createMethodCall(Mpris::SpotifyName, Mpris::ObjectPath, kPropertiesInterface,
-                                                         QStringLiteral("GetAll"));
-    getAll << QString(Mpris::PlayerInterface);
-    whenFinished(m_bus.asyncCall(getAll, m_options.callTimeoutMs), this, [this](QDBusPendingCallWatcher &w) {
-        const QDBusPendingReply<QVariantMap> reply = w;
-        if (reply.isError() || !m_players.contains(Mpris::SpotifyName))
+    if (m_spotifyRefreshQueued)
+        return;
+    m_spotifyRefreshQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_spotifyRefreshQueued = false;
+        if (!m_players.contains(Mpris::SpotifyName))
             return;
-        Q_EMIT spotifyPlaybackStateChanged(Mpris::spotifyUserInfo(reply.value()));
+        QDBusMessage getAll = QDBusMessage::createMethodCall(Mpris::SpotifyName, Mpris::ObjectPath,
+                                                             kPropertiesInterface, QStringLiteral("GetAll"));
+        getAll << QString(Mpris::PlayerInterface);
+        whenFinished(m_bus.asyncCall(getAll, m_options.callTimeoutMs), this, [this](QDBusPendingCallWatcher &w) {
+            const QDBusPendingReply<QVariantMap> reply = w;
+            if (reply.isError() || !m_players.contains(Mpris::SpotifyName))
+                return;
+            Q_EMIT spotifyPlaybackStateChanged(Mpris::spotifyUserInfo(reply.value()));
+        });
     });
 }
 
@@ -261,38 +279,84 @@ void MprisNowPlayingProvider::answer(AnswerCallback done)
 {
     const QString name = currentPlayer();
     if (name.isEmpty()) {
-        QTimer::singleShot(0, this, [done] { done(Answer{{}, false}); });
+        const quint64 ticket = queueDelivery({std::move(done)});
+        QTimer::singleShot(0, this, [this, ticket] { deliver(ticket, Answer{{}, false}); });
         return;
     }
+    // A GetAll already on its way answers this caller too: the player
+    // replies after every change it signalled before.
+    auto waiting = m_answering.find(name);
+    if (waiting != m_answering.end()) {
+        waiting->append(std::move(done));
+        return;
+    }
+    m_answering.insert(name, {std::move(done)});
     QDBusMessage getAll = QDBusMessage::createMethodCall(name, Mpris::ObjectPath, kPropertiesInterface,
                                                          QStringLiteral("GetAll"));
     getAll << QString(Mpris::PlayerInterface);
     whenFinished(m_bus.asyncCall(getAll, m_options.callTimeoutMs), this,
-                 [this, name, done](QDBusPendingCallWatcher &w) {
-                     const QDBusPendingReply<QVariantMap> reply = w;
-                     if (reply.isError()) {
-                         qCDebug(lcPlatform, "MPRIS GetAll of %s failed: %s", qUtf8Printable(name),
-                                 qUtf8Printable(reply.error().message()));
-                         done(Answer{{}, true});
-                         return;
-                     }
-                     const QVariantMap props = reply.value();
-                     const auto status = props.constFind(QStringLiteral("PlaybackStatus"));
-                     if (status != props.cend())
-                         setStatus(name, Mpris::statusFromText(status->toString()));
-                     const QVariantMap info = Mpris::nowPlayingInfo(props);
-                     const QString url = Mpris::artUrl(props);
-                     if (url.isEmpty()) {
-                         done(Answer{info, true});
-                         return;
-                     }
-                     loadArt(url, [info, done](const QByteArray &bytes) {
-                         QVariantMap withArt = info;
-                         if (!bytes.isEmpty())
-                             withArt.insert(NowPlayingKeys::ArtworkData, bytes);
-                         done(Answer{withArt, true});
-                     });
-                 });
+                 [this, name](QDBusPendingCallWatcher &w) { finishAnswer(name, w.reply()); });
+}
+
+void MprisNowPlayingProvider::finishAnswer(const QString &name, const QDBusMessage &message)
+{
+    const quint64 ticket = queueDelivery(m_answering.take(name));
+    const auto answerAll = [this, ticket](const Answer &a) { deliver(ticket, a); };
+    const QDBusPendingReply<QVariantMap> reply = message;
+    if (reply.isError()) {
+        // Once per kind of failure, not at every poll.
+        const QString error = name + QLatin1Char(' ') + reply.error().message();
+        if (error != m_lastGetAllError)
+            qCDebug(lcPlatform, "MPRIS GetAll of %s failed: %s", qUtf8Printable(name),
+                    qUtf8Printable(reply.error().message()));
+        m_lastGetAllError = error;
+        answerAll(Answer{{}, true});
+        return;
+    }
+    m_lastGetAllError.clear();
+    const QVariantMap props = reply.value();
+    const auto status = props.constFind(QStringLiteral("PlaybackStatus"));
+    if (status != props.cend())
+        setStatus(name, Mpris::statusFromText(status->toString()));
+    const QVariantMap info = Mpris::nowPlayingInfo(props);
+    const QString url = Mpris::artUrl(props);
+    if (url.isEmpty()) {
+        answerAll(Answer{info, true});
+        return;
+    }
+    loadArt(url, [info, answerAll](const QImage &image) {
+        QVariantMap withArt = info;
+        if (!image.isNull())
+            withArt.insert(NowPlayingKeys::ArtworkData, image);
+        answerAll(Answer{withArt, true});
+    });
+}
+
+quint64 MprisNowPlayingProvider::queueDelivery(QList<AnswerCallback> callers)
+{
+    m_deliveries.append({++m_nextTicket, false, {}, std::move(callers)});
+    return m_nextTicket;
+}
+
+void MprisNowPlayingProvider::deliver(quint64 ticket, const Answer &answer)
+{
+    for (Delivery &d : m_deliveries) {
+        if (d.ticket == ticket) {
+            d.ready = true;
+            d.answer = answer;
+            break;
+        }
+    }
+    flushDeliveries();
+}
+
+void MprisNowPlayingProvider::flushDeliveries()
+{
+    while (!m_deliveries.isEmpty() && m_deliveries.first().ready) {
+        const Delivery d = m_deliveries.takeFirst();
+        for (const AnswerCallback &done : d.callers)
+            done(d.answer);
+    }
 }
 
 void MprisNowPlayingProvider::sendCommand(quint32 command)
@@ -315,51 +379,151 @@ void MprisNowPlayingProvider::sendCommand(quint32 command)
     m_bus.send(QDBusMessage::createMethodCall(name, Mpris::ObjectPath, Mpris::PlayerInterface, method));
 }
 
-void MprisNowPlayingProvider::loadArt(const QString &url, std::function<void(const QByteArray &)> done)
+namespace {
+// What a worker found behind a local art address.
+struct LocalArt {
+    // Path, size and modification time; empty when the file could not be read.
+    QString key;
+    // The cached image is still the file's.
+    bool unchanged = false;
+    QImage image;
+};
+
+QString localArtKey(const QString &path, const struct stat &st)
 {
-    for (const auto &entry : std::as_const(m_artCache)) {
-        if (entry.first == url) {
-            done(entry.second);
-            return;
-        }
+    return path + QLatin1Char('|') + QString::number(qint64(st.st_size)) + QLatin1Char('|')
+        + QString::number(qint64(st.st_mtim.tv_sec)) + QLatin1Char('.') + QString::number(qint64(st.st_mtim.tv_nsec));
+}
+
+LocalArt readLocalArt(const QString &path, const QString &cachedKey, qint64 maxBytes)
+{
+    LocalArt art;
+    const QByteArray native = QFile::encodeName(path);
+    // Regular files only, opened without blocking: a FIFO or a device could
+    // block or never end.
+    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return art;
+    struct stat st{};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > maxBytes) {
+        ::close(fd);
+        return art;
     }
-    const QUrl parsed(url);
-    const QString scheme = parsed.scheme().toLower();
-    if (scheme == QLatin1String("file")) {
-        QByteArray bytes;
-        // Regular files only: a FIFO or a device could block or never end.
-        const QFileInfo fi(parsed.toLocalFile());
-        QFile file(fi.absoluteFilePath());
-        if (fi.isFile() && fi.size() <= m_options.maxFileBytes && file.open(QIODevice::ReadOnly)) {
-            bytes = file.read(m_options.maxFileBytes + 1);
-            if (bytes.size() > m_options.maxFileBytes)
-                bytes.clear();
-        }
-        rememberArt(url, bytes);
-        done(bytes);
+    const QString key = localArtKey(path, st);
+    if (key == cachedKey) {
+        ::close(fd);
+        art.key = key;
+        art.unchanged = true;
+        return art;
+    }
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return art;
+    }
+    const QByteArray bytes = file.read(maxBytes + 1);
+    if (bytes.size() != qint64(st.st_size))
+        return art; // changed under us, or a read error: the next answer tries again
+    art.key = key;
+    art.image = NowPlayingArtwork::decode(bytes);
+    return art;
+}
+} // namespace
+
+qsizetype MprisNowPlayingProvider::cachedArtIndex(const QString &url) const
+{
+    for (qsizetype i = 0; i < m_artCache.size(); ++i) {
+        if (m_artCache.at(i).url == url)
+            return i;
+    }
+    return -1;
+}
+
+void MprisNowPlayingProvider::loadArt(const QString &url, ArtCallback done)
+{
+    // A data: address may be megabytes long: it is never parsed as a URL here.
+    const bool isData = url.startsWith(QLatin1String("data:"), Qt::CaseInsensitive);
+    const QUrl parsed = isData ? QUrl() : QUrl(url);
+    const QString scheme = isData ? QStringLiteral("data") : parsed.scheme().toLower();
+    const bool local = scheme == QLatin1String("file");
+    const qsizetype cached = cachedArtIndex(url);
+    // Remote and data: art never changes behind its address; a local file may.
+    if (cached >= 0 && !local) {
+        done(m_artCache.at(cached).image);
         return;
     }
-    if ((scheme != QLatin1String("https") && scheme != QLatin1String("http")) || !m_network) {
+    const bool remote = scheme == QLatin1String("https") || scheme == QLatin1String("http");
+    if (!local && scheme != QLatin1String("data") && !(remote && m_network)) {
         done({});
         return;
     }
+    // One load per address at a time; a caller waits at most the time-out.
+    const quint64 id = ++m_artWaiterId;
     auto &waiting = m_artLoading[url];
-    waiting.append(std::move(done));
+    waiting.append({id, std::move(done)});
+    QTimer::singleShot(m_options.downloadTimeoutMs, this, [this, url, id] {
+        auto it = m_artLoading.find(url);
+        if (it == m_artLoading.end())
+            return;
+        for (qsizetype i = 0; i < it->size(); ++i) {
+            if (it->at(i).id == id) {
+                const ArtCallback late = it->takeAt(i).done;
+                late({});
+                return;
+            }
+        }
+    });
     if (waiting.size() > 1)
         return;
+
+    const qint64 maxBytes = m_options.maxFileBytes;
+    if (local) {
+        const QString path = parsed.toLocalFile();
+        const QString cachedKey = cached >= 0 ? m_artCache.at(cached).key : QString();
+        whenReady(this, QtConcurrent::run([path, cachedKey, maxBytes] { return readLocalArt(path, cachedKey, maxBytes); }),
+                  [this, url](const LocalArt &art) {
+                      const qsizetype index = art.unchanged ? cachedArtIndex(url) : -1;
+                      if (index >= 0)
+                          finishArt(url, art.key, m_artCache.at(index).image, true);
+                      else
+                          finishArt(url, art.key, art.image, !art.key.isEmpty() && !art.unchanged);
+                  });
+        return;
+    }
+    if (scheme == QLatin1String("data")) {
+        whenReady(this, QtConcurrent::run([url, maxBytes] {
+                      const auto bytes = Mpris::dataUrlBytes(url, maxBytes);
+                      return bytes ? NowPlayingArtwork::decode(*bytes) : QImage();
+                  }),
+                  [this, url](const QImage &image) { finishArt(url, url, image, true); });
+        return;
+    }
     BoundedDownload::get(m_network, parsed, m_options.maxDownloadBytes, m_options.downloadTimeoutMs, this,
                          [this, url](std::optional<QByteArray> body) {
-                             const QByteArray bytes = body.value_or(QByteArray());
-                             rememberArt(url, bytes);
-                             const auto callbacks = m_artLoading.take(url);
-                             for (const auto &cb : callbacks)
-                                 cb(bytes);
+                             if (!body) {
+                                 finishArt(url, url, {}, true);
+                                 return;
+                             }
+                             whenReady(this, QtConcurrent::run([bytes = std::move(*body)] {
+                                           return NowPlayingArtwork::decode(bytes);
+                                       }),
+                                       [this, url](const QImage &image) { finishArt(url, url, image, true); });
                          });
 }
 
-void MprisNowPlayingProvider::rememberArt(const QString &url, const QByteArray &bytes)
+void MprisNowPlayingProvider::finishArt(const QString &url, const QString &key, QImage image, bool keep)
 {
-    m_artCache.prepend({url, bytes});
-    while (m_artCache.size() > m_options.artCacheSize)
-        m_artCache.removeLast();
+    const qsizetype old = cachedArtIndex(url);
+    if (old >= 0)
+        m_artCache.removeAt(old);
+    // A file that could not be read is asked again next time: it may be
+    // written just after the player announced it.
+    if (keep) {
+        m_artCache.prepend({url, key, image});
+        while (m_artCache.size() > m_options.artCacheSize)
+            m_artCache.removeLast();
+    }
+    const QList<ArtWaiter> waiters = m_artLoading.take(url);
+    for (const ArtWaiter &w : waiters)
+        w.done(image);
 }

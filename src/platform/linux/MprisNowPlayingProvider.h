@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QDBusConnection>
 #include <QHash>
+#include <QImage>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -17,6 +18,10 @@ class QNetworkAccessManager;
 // of every player from NameOwnerChanged and PropertiesChanged, answers with
 // the chosen player's properties (asked with GetAll), and bridges the player
 // named org.mpris.MediaPlayer2.spotify into Spotify's playback report.
+// A flood of PropertiesChanged costs one notification per event-loop turn
+// and one GetAll at a time per player; cover art is read and decoded off
+// the UI thread, once per artwork (a local file is known by its path, size
+// and modification time).
 class MprisNowPlayingProvider : public NowPlayingProvider
 {
     Q_OBJECT
@@ -24,6 +29,7 @@ public:
     struct Options {
         int callTimeoutMs = 1000;
         int downloadTimeoutMs = 5000;
+        // Also the cap of the bytes a data: address carries.
         qint64 maxFileBytes = 8 * 1024 * 1024;
         qint64 maxDownloadBytes = 10 * 1024 * 1024;
         int artCacheSize = 8;
@@ -67,13 +73,34 @@ private:
     void fetchStatus(const QString &name);
     void setStatus(const QString &name, Mpris::Status status);
     void answer(AnswerCallback done);
+    void finishAnswer(const QString &name, const QDBusMessage &reply);
+    // Answers leave in the order their GetAll replies came, whatever the
+    // art loads behind them take.
+    quint64 queueDelivery(QList<AnswerCallback> callers);
+    void deliver(quint64 ticket, const Answer &answer);
+    void flushDeliveries();
     void notify(QLatin1StringView notification);
     void refreshSpotify();
     QStringList namesOwnedBy(const QString &owner) const;
 
-    // Artwork bytes behind mpris:artUrl, with a small cache of the last URLs.
-    void loadArt(const QString &url, std::function<void(const QByteArray &)> done);
-    void rememberArt(const QString &url, const QByteArray &bytes);
+    // The image behind mpris:artUrl, with a small cache of the last ones.
+    using ArtCallback = std::function<void(const QImage &)>;
+    void loadArt(const QString &url, ArtCallback done);
+    // Takes `image` by value: it may be the entry that is replaced.
+    void finishArt(const QString &url, const QString &key, QImage image, bool keep);
+    qsizetype cachedArtIndex(const QString &url) const;
+
+    struct ArtEntry {
+        QString url;
+        // The URL itself, or for a local file its path, size and mtime.
+        QString key;
+        // Null when the bytes were no image.
+        QImage image;
+    };
+    struct ArtWaiter {
+        quint64 id;
+        ArtCallback done;
+    };
 
     QDBusConnection m_bus;
     QNetworkAccessManager *m_network = nullptr;
@@ -85,6 +112,20 @@ private:
     quint64 m_sequence = 0;
     QHash<QString, Player> m_players;
     QList<AnswerCallback> m_waiting;
-    QList<QPair<QString, QByteArray>> m_artCache;
-    QHash<QString, QList<std::function<void(const QByteArray &)>>> m_artLoading;
+    // Callers waiting for the GetAll in flight to each player.
+    QHash<QString, QList<AnswerCallback>> m_answering;
+    struct Delivery {
+        quint64 ticket = 0;
+        bool ready = false;
+        Answer answer;
+        QList<AnswerCallback> callers;
+    };
+    QList<Delivery> m_deliveries;
+    quint64 m_nextTicket = 0;
+    QString m_pendingNotification;
+    bool m_spotifyRefreshQueued = false;
+    QString m_lastGetAllError;
+    QList<ArtEntry> m_artCache;
+    QHash<QString, QList<ArtWaiter>> m_artLoading;
+    quint64 m_artWaiterId = 0;
 };

@@ -17,7 +17,10 @@ QVariant unwrap(QVariant value)
     return value;
 }
 
-std::optional<QString> toText(const QVariant &raw)
+static_assert(Mpris::MaxTextLength == NowPlayingLimits::MaxTextLength
+              && Mpris::MaxListEntries == NowPlayingLimits::MaxListEntries);
+
+std::optional<QString> rawText(const QVariant &raw)
 {
     const QVariant value = unwrap(raw);
     if (value.metaType() == QMetaType::fromType<QString>())
@@ -25,17 +28,38 @@ std::optional<QString> toText(const QVariant &raw)
     return std::nullopt;
 }
 
+std::optional<QString> toText(const QVariant &raw)
+{
+    if (auto text = rawText(raw))
+        return NowPlayingLimits::cappedText(*text);
+    return std::nullopt;
+}
+
+QString joinedFirst(const QStringList &names)
+{
+    return NowPlayingLimits::cappedText(names.mid(0, Mpris::MaxListEntries).join(QStringLiteral(", ")));
+}
+
 QString joinedArtists(const QVariant &raw)
 {
     const QVariant value = unwrap(raw);
     if (value.metaType() == QMetaType::fromType<QStringList>())
-        return value.toStringList().join(QStringLiteral(", "));
+        return joinedFirst(value.toStringList());
     if (value.metaType() == QMetaType::fromType<QString>())
-        return value.toString();
+        return NowPlayingLimits::cappedText(value.toString());
     if (value.metaType() == QMetaType::fromType<QDBusArgument>()) {
         const auto arg = qvariant_cast<QDBusArgument>(value);
-        if (arg.currentSignature() == QLatin1String("as"))
-            return qdbus_cast<QStringList>(arg).join(QStringLiteral(", "));
+        if (arg.currentSignature() != QLatin1String("as"))
+            return {};
+        // Read no further than the entries that are kept.
+        QStringList names;
+        arg.beginArray();
+        while (!arg.atEnd() && names.size() < Mpris::MaxListEntries) {
+            QString name;
+            arg >> name;
+            names << name;
+        }
+        return joinedFirst(names);
     }
     return {};
 }
@@ -134,7 +158,34 @@ QVariantMap nowPlayingInfo(const QVariantMap &props)
 QString artUrl(const QVariantMap &props)
 {
     const QVariantMap metadata = toMap(props.value(QStringLiteral("Metadata")));
-    return toText(metadata.value(QStringLiteral("mpris:artUrl"))).value_or(QString());
+    const QString url = rawText(metadata.value(QStringLiteral("mpris:artUrl"))).value_or(QString());
+    return url.size() <= MaxArtUrlLength ? url : QString();
+}
+
+std::optional<QByteArray> dataUrlBytes(const QString &url, qsizetype maxBytes)
+{
+    if (!url.startsWith(QLatin1String("data:"), Qt::CaseInsensitive))
+        return std::nullopt;
+    const qsizetype comma = url.indexOf(QLatin1Char(','));
+    if (comma < 0)
+        return std::nullopt;
+    const QStringView header = QStringView(url).mid(5, comma - 5);
+    const QStringView payload = QStringView(url).mid(comma + 1);
+    if (header.endsWith(QLatin1String(";base64"), Qt::CaseInsensitive)) {
+        // Checked before decoding, so that an oversized address costs nothing.
+        if ((payload.size() / 4) * 3 > maxBytes + 2)
+            return std::nullopt;
+        auto decoded = QByteArray::fromBase64Encoding(payload.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+        if (!decoded || decoded.decoded.size() > maxBytes)
+            return std::nullopt;
+        return std::move(decoded.decoded);
+    }
+    if (payload.size() > maxBytes * 3)
+        return std::nullopt;
+    QByteArray decoded = QByteArray::fromPercentEncoding(payload.toUtf8());
+    if (decoded.size() > maxBytes)
+        return std::nullopt;
+    return decoded;
 }
 
 QVariantMap spotifyUserInfo(const QVariantMap &props)

@@ -18,6 +18,13 @@ inline constexpr QLatin1StringView SpotifyName{"org.mpris.MediaPlayer2.spotify"}
 // A proxy that repeats another player; never a player of its own.
 inline constexpr QLatin1StringView PlayerctldName{"org.mpris.MediaPlayer2.playerctld"};
 
+// Texts are cut and lists shortened as NowPlayingLimits says.
+inline constexpr qsizetype MaxTextLength = 1000;
+inline constexpr qsizetype MaxListEntries = 100;
+// Longest artwork address taken: a data: address carries the image itself
+// (8 MiB in base64 and its header); a longer one is no address at all.
+inline constexpr qsizetype MaxArtUrlLength = 8 * 1024 * 1024 / 3 * 4 + 1024;
+
 // Whether a bus name is a player Brimlet looks at.
 bool isPlayerName(const QString &busName);
 
@@ -46,8 +53,11 @@ std::optional<double> toNumber(const QVariant &value);
 // Player properties (GetAll of org.mpris.MediaPlayer2.Player) as a
 // now-playing dictionary, without the artwork.
 QVariantMap nowPlayingInfo(const QVariantMap &playerProperties);
-// The metadata's mpris:artUrl, empty when absent.
+// The metadata's mpris:artUrl, empty when absent or too long.
 QString artUrl(const QVariantMap &playerProperties);
+// The bytes a data: address carries (base64 or percent-encoded); nothing
+// for another address, a malformed one or more than `maxBytes`.
+std::optional<QByteArray> dataUrlBytes(const QString &url, qsizetype maxBytes);
 // Player properties as Spotify's own playback report.
 QVariantMap spotifyUserInfo(const QVariantMap &playerProperties);
 
