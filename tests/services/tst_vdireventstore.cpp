@@ -231,31 +231,43 @@ private Q_SLOTS:
         const QDateTime day = utc("2026-03-28T00:00:00Z");
         const QDateTime leapDay = utc("2028-02-29T00:00:00Z");
         QTest::newRow("seconds on 30 February") << QByteArray("FREQ=SECONDLY;BYMONTH=2;BYMONTHDAY=30")
-                                                << QByteArray("20260101T000000Z") << day << QStringList();
+                                                << QByteArray(":20260101T000000Z") << day << QStringList();
         QTest::newRow("minutes on 31 April") << QByteArray("FREQ=MINUTELY;BYMONTH=4;BYMONTHDAY=31,-31")
-                                             << QByteArray("20260101T000000Z") << day << QStringList();
+                                             << QByteArray(":20260101T000000Z") << day << QStringList();
         QTest::newRow("seconds never on the grid") << QByteArray("FREQ=SECONDLY;INTERVAL=120;BYSECOND=30")
-                                                   << QByteArray("20260101T000000Z") << day << QStringList();
+                                                   << QByteArray(":20260101T000000Z") << day << QStringList();
         QTest::newRow("weekly steps never on Tuesday") << QByteArray("FREQ=DAILY;INTERVAL=7;BYDAY=TU")
-                                                       << QByteArray("20260323T100000Z") << day << QStringList();
+                                                       << QByteArray(":20260323T100000Z") << day << QStringList();
         QTest::newRow("minutes on leap days") << QByteArray("FREQ=MINUTELY;BYMONTH=2;BYMONTHDAY=29;BYHOUR=9;BYMINUTE=0,30")
-                                              << QByteArray("20260101T000000Z") << leapDay
+                                              << QByteArray(":20260101T000000Z") << leapDay
                                               << QStringList{QStringLiteral("2028-02-29T09:00:00Z"),
                                                              QStringLiteral("2028-02-29T09:30:00Z")};
         QTest::newRow("counted seconds on leap days")
             << QByteArray("FREQ=SECONDLY;BYMONTH=2;BYMONTHDAY=29;BYHOUR=12;BYMINUTE=0;BYSECOND=0;COUNT=3")
-            << QByteArray("20200101T000000Z") << leapDay << QStringList{QStringLiteral("2028-02-29T12:00:00Z")};
+            << QByteArray(":20200101T000000Z") << leapDay << QStringList{QStringLiteral("2028-02-29T12:00:00Z")};
         QTest::newRow("count spent before the window")
             << QByteArray("FREQ=SECONDLY;BYMONTH=2;BYMONTHDAY=29;BYHOUR=12;BYMINUTE=0;BYSECOND=0;COUNT=2")
-            << QByteArray("20200101T000000Z") << leapDay << QStringList();
+            << QByteArray(":20200101T000000Z") << leapDay << QStringList();
         QTest::newRow("counted days since 1900") << QByteArray("FREQ=DAILY;COUNT=2000000000")
-                                                 << QByteArray("19000101T100000Z") << day
+                                                 << QByteArray(":19000101T100000Z") << day
                                                  << QStringList{QStringLiteral("2026-03-28T10:00:00Z")};
         QTest::newRow("count ending inside the window") << QByteArray("FREQ=HOURLY;INTERVAL=6;COUNT=3")
-                                                        << QByteArray("20260327T120000Z") << day
+                                                        << QByteArray(":20260327T120000Z") << day
                                                         << QStringList{QStringLiteral("2026-03-28T00:00:00Z")};
+        // Wall-clock hours of a zone, on the day summer time starts.
+        QTest::newRow("Sunday hours in Berlin") << QByteArray("FREQ=HOURLY;BYDAY=SU;BYHOUR=9,12")
+                                                << QByteArray(";TZID=Europe/Berlin:20260301T090000")
+                                                << utc("2026-03-29T00:00:00Z")
+                                                << QStringList{QStringLiteral("2026-03-29T07:00:00Z"),
+                                                               QStringLiteral("2026-03-29T10:00:00Z")};
+        // DTSTART between the hours: the first hour after it still counts.
+        QTest::newRow("hours after the start") << QByteArray("FREQ=HOURLY;BYHOUR=9,12")
+                                               << QByteArray(":20260328T080000Z") << day
+                                               << QStringList{QStringLiteral("2026-03-28T08:00:00Z"),
+                                                              QStringLiteral("2026-03-28T09:00:00Z"),
+                                                              QStringLiteral("2026-03-28T12:00:00Z")};
         // The window's start is not on the rule's grid.
-        QTest::newRow("every five hours") << QByteArray("FREQ=HOURLY;INTERVAL=5") << QByteArray("20260301T000000Z")
+        QTest::newRow("every five hours") << QByteArray("FREQ=HOURLY;INTERVAL=5") << QByteArray(":20260301T000000Z")
                                           << day
                                           << QStringList{QStringLiteral("2026-03-28T02:00:00Z"),
                                                          QStringLiteral("2026-03-28T07:00:00Z"),
@@ -271,7 +283,7 @@ private Q_SLOTS:
         QFETCH(QStringList, starts);
         QTemporaryDir dir;
         QVERIFY(writeFile(dir.filePath(QStringLiteral("c/r.ics")),
-                          calendar("BEGIN:VEVENT\nUID:r\nDTSTAMP:20260101T000000Z\nDTSTART:" + dtstart
+                          calendar("BEGIN:VEVENT\nUID:r\nDTSTAMP:20260101T000000Z\nDTSTART" + dtstart
                                    + "\nDURATION:PT1S\nRRULE:" + rule + "\nEND:VEVENT\n")));
         VdirEventStore store(dir.path());
         QElapsedTimer timer;
@@ -283,6 +295,34 @@ private Q_SLOTS:
         for (const StoreEvent &e : *events)
             found << e.start.toString(Qt::ISODate);
         QCOMPARE(found, starts);
+    }
+
+    // The largest file read, all of it counted rules since 1900: each
+    // starts at the window, so the whole file takes a moment.
+    void fullFileOfCountedRulesFinishesInTime()
+    {
+        QByteArray body;
+        int events = 0;
+        const qsizetype frame = calendar({}).size();
+        for (;; ++events) {
+            const QByteArray event = "BEGIN:VEVENT\nUID:c" + QByteArray::number(events)
+                + "\nDTSTART:19000101T100000Z\nRRULE:FREQ=DAILY;COUNT=2000000000\nEND:VEVENT\n";
+            if (frame + body.size() + event.size() > VdirEventStore::kMaxFileSize)
+                break;
+            body += event;
+        }
+        QVERIFY(events > 9000);
+        QTemporaryDir dir;
+        QVERIFY(writeFile(dir.filePath(QStringLiteral("c/counted.ics")), calendar(body)));
+        // Walked from 1900, this file takes many minutes; the budget is
+        // wide here so that the file is read, not skipped.
+        VdirEventStore store(dir.path(), nullptr, std::chrono::seconds(30));
+        QElapsedTimer timer;
+        timer.start();
+        const auto found = await(store.events(utc("2026-03-28T00:00:00Z"), utc("2026-03-29T00:00:00Z")));
+        QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
+        QVERIFY(found);
+        QCOMPARE(found->size(), events);
     }
 
     // Many events, each walked from 1900: the file gives up within its

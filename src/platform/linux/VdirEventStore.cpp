@@ -472,16 +472,45 @@ std::optional<icalrecurrencetype> asUntilRule(icalrecurrencetype rule, const ica
     return rule;
 }
 
-// The first step of a rule at or after `wall`, on the grid its DTSTART
-// and INTERVAL set (libical starts a fresh grid where it is told to start).
-QDateTime firstStepFrom(const icalrecurrencetype &rule, const icaltimetype &dtstart, const QDateTime &wall)
+// The first occurrence of a rule stepping within days on `day`, not
+// before `notBefore` (wall clock). libical passes over the first match of
+// a day when it starts between matches, so each day starts on one.
+std::optional<QDateTime> firstOnDay(const icalrecurrencetype &rule, const icaltimetype &dtstart, const QDate &day,
+                                    const QDateTime &notBefore)
 {
-    const QDateTime first = wallOf(dtstart);
-    if (wall <= first)
-        return first;
-    const qint64 step = intervalOf(rule) * unitSeconds(rule.freq);
-    const qint64 gap = first.secsTo(wall);
-    return first.addSecs((gap + step - 1) / step * step);
+    const qint64 unit = unitSeconds(rule.freq);
+    const auto sorted = [](QList<int> values, int last) {
+        values.removeIf([last](int v) { return v < 0 || v > last; });
+        std::sort(values.begin(), values.end());
+        return values;
+    };
+    // Parts of a finer unit than the step expand it; absent, they are DTSTART's.
+    const auto finer = [&](const auto &parts, int own) {
+        return hasParts(parts) ? sorted(partsOf(parts), 59) : QList<int>{own};
+    };
+    const QList<int> hours = hasParts(rule.by_hour) ? sorted(partsOf(rule.by_hour), 23) : range(0, 23);
+    const QList<int> minutes = unit == 3600 ? finer(rule.by_minute, dtstart.minute)
+                                            : (hasParts(rule.by_minute) ? sorted(partsOf(rule.by_minute), 59) : range(0, 59));
+    const QList<int> seconds = unit == 1 ? (hasParts(rule.by_second) ? sorted(partsOf(rule.by_second), 59) : range(0, 59))
+                                         : finer(rule.by_second, qMin(dtstart.second, 59));
+    const qint64 step = intervalOf(rule) * unit;
+    const qint64 first = wallOf(dtstart).toSecsSinceEpoch();
+    // DTSTART's step: its hour for hourly rules, its minute for minutely ones.
+    const qint64 firstStep = first - (unit == 3600 ? dtstart.minute * 60 + dtstart.second : unit == 60 ? dtstart.second : 0);
+    const qint64 dayStart = QDateTime(day, QTime(0, 0), Qt::UTC).toSecsSinceEpoch();
+    const qint64 earliest = notBefore.toSecsSinceEpoch();
+    for (int h : hours) {
+        for (int m : minutes) {
+            const qint64 stepStart = dayStart + h * 3600 + (unit <= 60 ? m * 60 : 0);
+            for (int sec : seconds) {
+                const qint64 t = dayStart + h * 3600 + m * 60 + sec;
+                const qint64 at = unit == 1 ? t : stepStart;
+                if (t >= earliest && at >= firstStep && (at - firstStep) % step == 0)
+                    return QDateTime::fromSecsSinceEpoch(t, Qt::UTC);
+            }
+        }
+    }
+    return std::nullopt;
 }
 
 // Whether a day passes the day parts of a rule stepping within days.
@@ -511,6 +540,22 @@ bool dayMatches(const icalrecurrencetype &rule, const QDate &day)
             return false;
     }
     return true;
+}
+
+// libical steps the hours of a zone with summer time unevenly from a
+// start before the change: a rule stepping within days walks the wall
+// clock instead, and take() reads each step in the zone.
+icaltimetype floating(icaltimetype t)
+{
+    t.zone = nullptr;
+    return t;
+}
+
+icalrecurrencetype onWallClock(icalrecurrencetype rule, const icaltimetype &dtstart)
+{
+    if (!icaltime_is_null_time(rule.until) && !rule.until.is_date && dtstart.zone)
+        rule.until = floating(icaltime_convert_to_zone(rule.until, const_cast<icaltimezone *>(dtstart.zone)));
+    return rule;
 }
 
 struct IteratorDeleter {
@@ -657,9 +702,9 @@ private:
         m_steps = 0;
         m_inWindow = 0;
         // libical walks a rule stepping by seconds through every second,
-        // however rarely its days come: visit only the days that match.
-        if (isSubDaily(rule.freq) && hasDayParts(rule)) {
-            addDayByDay(rule, dtstart, spanSecs, starts);
+        // however rarely its days come: the days are chosen here.
+        if (isSubDaily(rule.freq)) {
+            addDayByDay(onWallClock(rule, dtstart), dtstart, spanSecs, starts);
             return;
         }
         IteratorPtr iter(icalrecur_iterator_new(rule, dtstart));
@@ -670,14 +715,7 @@ private:
         const auto startSecs = secondsOf(dtstart);
         const qint64 skipTo = m_window.from - spanSecs - 86400;
         if (rule.count == 0 && startSecs && skipTo > *startSecs) {
-            const icaltimetype from = sameKindAs(skipTo, dtstart);
-            // libical restarts a rule stepping within days on a grid of its
-            // own: start it afresh on the rule's grid instead.
-            if (isSubDaily(rule.freq)) {
-                iter.reset(icalrecur_iterator_new(rule, withWall(firstStepFrom(rule, dtstart, wallOf(from)), dtstart)));
-                if (!iter)
-                    return;
-            } else if (!icalrecur_iterator_set_start(iter.get(), from)) {
+            if (!icalrecur_iterator_set_start(iter.get(), sameKindAs(skipTo, dtstart))) {
                 iter.reset(icalrecur_iterator_new(rule, dtstart));
                 if (!iter)
                     return;
@@ -690,8 +728,8 @@ private:
         }
     }
 
-    // A rule stepping within days whose day parts libical would walk
-    // second by second: the days are chosen here, libical steps within each.
+    // A rule stepping within days: the days are chosen here, libical steps
+    // within each, starting on its first occurrence.
     void addDayByDay(const icalrecurrencetype &rule, const icaltimetype &dtstart, qint64 spanSecs,
                      std::set<qint64> &starts)
     {
@@ -703,6 +741,7 @@ private:
         clearParts(within.by_week_no);
         clearParts(within.by_set_pos);
         within.count = 0;
+        const icaltimetype wallStart = floating(dtstart);
         const QDate firstDay(dtstart.year, dtstart.month, dtstart.day);
         QDate day = firstDay;
         // COUNT rules count from the start; the others start at the window.
@@ -715,10 +754,11 @@ private:
                 return;
             if (!dayMatches(rule, day))
                 continue;
-            const QDateTime from = firstStepFrom(within, dtstart, QDateTime(day, QTime(0, 0), Qt::UTC));
-            if (from.date() != day)
+            const QDateTime notBefore = day == firstDay ? wallOf(dtstart) : QDateTime(day, QTime(0, 0), Qt::UTC);
+            const auto from = firstOnDay(rule, dtstart, day, notBefore);
+            if (!from)
                 continue;
-            IteratorPtr iter(icalrecur_iterator_new(within, day == firstDay ? dtstart : withWall(from, dtstart)));
+            IteratorPtr iter(icalrecur_iterator_new(within, withWall(*from, wallStart)));
             if (!iter)
                 return;
             for (;;) {

@@ -25,7 +25,7 @@ public:
     static constexpr int kMaxRecurrenceSteps = 100000;
 
     // The time one file's expansion may take before it is skipped.
-    static constexpr std::chrono::milliseconds kDefaultFileBudget{1000};
+    static constexpr std::chrono::milliseconds kDefaultFileBudget{2000};
     // How long quitting waits for the worker to stop.
     static constexpr int kQuitWaitMs = 250;
 
