@@ -542,9 +542,9 @@ bool dayMatches(const icalrecurrencetype &rule, const QDate &day)
     return true;
 }
 
-// libical steps the hours of a zone with summer time unevenly from a
-// start before the change: a rule stepping within days walks the wall
-// clock instead, and take() reads each step in the zone.
+// Days and start times are chosen on the wall clock DTSTART reads in, so
+// libical steps on it too (a floating time), and take() reads each step
+// in the zone.
 icaltimetype floating(icaltimetype t)
 {
     t.zone = nullptr;
