@@ -369,8 +369,11 @@ void TodoService::deleteItem(TodoItem item)
             return;
         }
         std::optional<QString> component;
-        if (!removal.component.isEmpty())
+        // The trash lives in the settings file, which must stay small.
+        if (!removal.component.isEmpty() && removal.component.size() <= kMaxKeptComponent)
             component = QString::fromUtf8(removal.component);
+        else if (!removal.component.isEmpty())
+            qCWarning(lcServices) << "a deleted reminder is too large to keep; restoring it makes a new one";
         finishDelete(item, component);
     });
 }

@@ -98,6 +98,8 @@ class TodoService : public QObject
 public:
     using Timing = TodoTiming;
     static constexpr qint64 kTrashRetentionSecs = 604'800;
+    // The largest deleted reminder kept whole in the trash.
+    static constexpr qsizetype kMaxKeptComponent = 256 * 1024;
 
     // Local only, in memory (no store, nothing kept).
     explicit TodoService(QObject *parent = nullptr);

@@ -7,6 +7,7 @@
 #include "TodoService.h"
 #include "VdirEventStore.h"
 
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -30,6 +31,8 @@ public:
     bool granted = true;
     std::optional<QList<StoreReminder>> reminders = QList<StoreReminder>();
     StoreWrite writeResult = StoreWrite::Done;
+    QByteArray removedComponent;
+    QByteArray restoredComponent;
     bool createFails = false;
     QStringList existing;
     QStringList calls;
@@ -53,7 +56,7 @@ public:
     QFuture<StoreRemoval> removeReminder(const QString &id) override
     {
         calls << QStringLiteral("remove ") + id;
-        return QtFuture::makeReadyFuture(StoreRemoval{writeResult, {}});
+        return QtFuture::makeReadyFuture(StoreRemoval{writeResult, removedComponent});
     }
     QFuture<std::optional<QString>> createReminder(const QString &title, const std::optional<QDateTime> &) override
     {
@@ -61,9 +64,10 @@ public:
         return QtFuture::makeReadyFuture(newId());
     }
     QFuture<std::optional<QString>> restoreReminder(const QString &id, const QString &title,
-                                                    const std::optional<QDateTime> &, const QByteArray &) override
+                                                    const std::optional<QDateTime> &, const QByteArray &component) override
     {
         calls << QStringLiteral("restore ") + id;
+        restoredComponent = component;
         if (existing.contains(id))
             return QtFuture::makeReadyFuture(std::optional<QString>(id));
         Q_UNUSED(title);
@@ -200,6 +204,38 @@ private Q_SLOTS:
         f.service->complete(a);
         QTest::qWait(kDelayMs * 3);
         QCOMPARE(changed.size(), 0);
+    }
+
+    // The removed reminder's text goes with its trash entry and back to
+    // the store on restore, unless it is too large for the settings file.
+    void deletedReminderTravelsWithItsEntry_data()
+    {
+        QTest::addColumn<qsizetype>("size");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("small") << qsizetype(300) << true;
+        QTest::newRow("at the limit") << TodoService::kMaxKeptComponent << true;
+        QTest::newRow("too large") << TodoService::kMaxKeptComponent + 1 << false;
+    }
+    void deletedReminderTravelsWithItsEntry()
+    {
+        QFETCH(qsizetype, size);
+        QFETCH(bool, kept);
+        Fixture f;
+        f.store.reminders = QList<StoreReminder>{reminder(QStringLiteral("r1"), QStringLiteral("Task"))};
+        QVERIFY(f.start());
+        f.store.removedComponent = QByteArray("BEGIN:VCALENDAR\r\n").leftJustified(size, 'x');
+        if (!kept)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("too large to keep")));
+        QSignalSpy answered(f.service.get(), &TodoService::storeAnswered);
+        f.service->deleteItem(f.service->items().first());
+        QVERIFY(answered.wait(2000));
+        QCOMPARE(f.service->trash().size(), 1);
+        QCOMPARE(f.service->trash().first().component.has_value(), kept);
+        const auto stored = TodoService::decodeTrash(*f.settings.data(f.service->trashKey));
+        QCOMPARE(stored->first().component, f.service->trash().first().component);
+        f.service->restore(f.service->trash().first());
+        QVERIFY(answered.wait(2000));
+        QCOMPARE(f.store.restoredComponent, kept ? f.store.removedComponent : QByteArray());
     }
 
     void deleteAndRestore()
