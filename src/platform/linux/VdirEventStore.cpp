@@ -891,9 +891,11 @@ icaltimetype utcNow()
 } // namespace
 
 struct VdirState {
-    explicit VdirState(QString rootPath) : root(std::move(rootPath)) {}
+    VdirState(QString rootPath, const std::atomic<bool> &quit) : root(std::move(rootPath)), quitting(quit) {}
 
     const QString root;
+    // The store is going: a scan stops between files.
+    const std::atomic<bool> &quitting;
     std::map<QString, ParsedFile> cache;
     std::vector<Collection> collections;
     // UID of every listed VTODO → its file, from the last scan.
@@ -923,6 +925,8 @@ struct VdirState {
             const QFileInfoList files =
                 dir.entryInfoList({QStringLiteral("*.ics")}, QDir::Files | QDir::Readable, QDir::Name);
             for (const QFileInfo &info : files) {
+                if (quitting.load(std::memory_order_relaxed))
+                    return std::nullopt;
                 if (info.size() > VdirEventStore::kMaxFileSize) {
                     qCDebug(lcServices) << "skipping oversized calendar item" << info.fileName();
                     continue;
@@ -1130,13 +1134,14 @@ struct VdirState {
 
 // The store's worker thread and everything only it touches.
 struct VdirWorker {
-    VdirWorker(const QString &root, std::chrono::milliseconds budget) : state(root), fileBudget(budget) {}
+    VdirWorker(const QString &root, std::chrono::milliseconds budget) : state(root, quitting), fileBudget(budget) {}
 
-    QThreadPool pool;
-    VdirState state;
-    const std::chrono::milliseconds fileBudget;
     // Set when the store goes: work in progress stops at its next step.
     std::atomic<bool> quitting{false};
+    VdirState state;
+    const std::chrono::milliseconds fileBudget;
+    // Declared last so that it is destroyed (and drained) first.
+    QThreadPool pool;
 
     std::optional<QList<StoreEvent>> events(const Window &window)
     {
