@@ -275,8 +275,22 @@ void SettingsStore::load()
         parsed = parse(*file.bytes, &dropped);
     if (parsed) {
         m_values = std::move(*parsed);
-        if (!dropped.isEmpty())
-            qCWarning(lcSettings).noquote() << "settings values unreadable, left out:" << dropped.join(QStringLiteral(", "));
+        if (!dropped.isEmpty()) {
+            // The next write leaves them out: a copy keeps them.
+            QString kept;
+            for (const QString &aside : asideNames(m_path)) {
+                if (writeNew(aside, *file.bytes)) {
+                    kept = aside;
+                    break;
+                }
+                if (errno != EEXIST)
+                    break;
+            }
+            qCWarning(lcSettings).noquote()
+                << QStringLiteral("settings values unreadable, left out: %1; %2")
+                       .arg(dropped.join(QStringLiteral(", ")),
+                            kept.isEmpty() ? QStringLiteral("the file could not be copied") : QStringLiteral("kept as ") + kept);
+        }
         return;
     }
     const QString problem = file.bytes ? QStringLiteral("not a settings file") : file.problem;

@@ -304,14 +304,18 @@ void TestSettingsStore::oneBadValueCostsOnlyItself()
         f.write(R"({"version":1,"values":{"on":{"bool":true},"n":{"int":true},"s":{"string":"x"},)"
                 R"("d":{"data":"!!"},"w":{"double":2.5},"two":{"bool":true,"int":"3"},"odd":{"kind":1},"z":5}})");
     }
-    QTest::ignoreMessage(QtWarningMsg, "settings values unreadable, left out: d, n, odd, two, z");
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(
+                                           "^settings values unreadable, left out: d, n, odd, two, z; kept as .*\\.corrupt$")));
     SettingsStore s(path);
     QCOMPARE(s.boolValue(QStringLiteral("on")), true);
     QCOMPARE(s.string(QStringLiteral("s")), QStringLiteral("x"));
     QCOMPARE(s.number(QStringLiteral("w")), 2.5);
     for (const char *gone : {"n", "d", "two", "odd", "z"})
         QVERIFY(!s.contains(QString::fromLatin1(gone)));
-    QVERIFY(!QFile::exists(path + QStringLiteral(".corrupt")));
+    // The whole file is kept beside, since the next write leaves them out.
+    QFile kept(path + QStringLiteral(".corrupt"));
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QVERIFY(kept.readAll().contains(R"("n":{"int":true})"));
     s.setInteger(QStringLiteral("n"), 4);
     SettingsStore again(path);
     QCOMPARE(again.boolValue(QStringLiteral("on")), true);
