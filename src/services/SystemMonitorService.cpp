@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <system_error>
 #include <thread>
 
 #include <sys/statvfs.h>
@@ -140,11 +141,17 @@ void SystemMonitorService::updateDisk()
     QPromise<DiskSpace> promise;
     QFuture<DiskSpace> answer = promise.future();
     promise.start();
-    std::thread([promise = std::move(promise), query = m_diskQuery, home = m_homePath]() mutable {
-        const auto bytes = query(home);
-        promise.addResult(bytes ? diskSpace(bytes->first, bytes->second) : diskSpace(std::nullopt, std::nullopt));
-        promise.finish();
-    }).detach();
+    try {
+        std::thread([promise = std::move(promise), query = m_diskQuery, home = m_homePath]() mutable {
+            const auto bytes = query(home);
+            promise.addResult(bytes ? diskSpace(bytes->first, bytes->second) : diskSpace(std::nullopt, std::nullopt));
+            promise.finish();
+        }).detach();
+    } catch (const std::system_error &) {
+        // No thread to be had: this sample has no disk reading.
+        m_diskPending = false;
+        return;
+    }
     whenReady(this, answer, [this](const DiskSpace &d) {
         m_diskPending = false;
         publishDisk(d);
