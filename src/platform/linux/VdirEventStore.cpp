@@ -745,8 +745,11 @@ private:
         const QDate firstDay(dtstart.year, dtstart.month, dtstart.day);
         QDate day = firstDay;
         // COUNT rules count from the start; the others start at the window.
-        if (rule.count == 0)
-            day = qMax(day, wallOf(sameKindAs(m_window.from - spanSecs, dtstart)).date());
+        QDateTime windowStart = wallOf(dtstart);
+        if (rule.count == 0) {
+            windowStart = qMax(windowStart, wallOf(sameKindAs(m_window.from - spanSecs, dtstart)));
+            day = windowStart.date();
+        }
         const QDate lastDay = wallOf(sameKindAs(m_window.to, dtstart)).date();
         int counted = 0;
         for (; day.isValid() && day <= lastDay; day = day.addDays(1)) {
@@ -754,7 +757,7 @@ private:
                 return;
             if (!dayMatches(rule, day))
                 continue;
-            const QDateTime notBefore = day == firstDay ? wallOf(dtstart) : QDateTime(day, QTime(0, 0), Qt::UTC);
+            const QDateTime notBefore = qMax(windowStart, QDateTime(day, QTime(0, 0), Qt::UTC));
             const auto from = firstOnDay(rule, dtstart, day, notBefore);
             if (!from)
                 continue;
