@@ -12,8 +12,15 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <limits>
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 // File form: {"version":1,"values":{"key":{"bool":true},"n":{"int":3},
 // "w":{"double":200},"s":{"string":"x"},"d":{"data":"<base64>"}}}
@@ -49,6 +56,115 @@ std::optional<double> decodeDouble(const QJsonValue &v)
     if (s == QLatin1String("-inf"))
         return -std::numeric_limits<double>::infinity();
     return std::nullopt;
+}
+
+// What reading the settings file gave: its bytes, or why there are none.
+struct FileRead {
+    bool exists = false;
+    std::optional<QByteArray> bytes;
+    QString problem;
+};
+
+QString errnoText(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// Reads only a regular file of bounded size: a FIFO would block the
+// caller and a device may never end. O_NONBLOCK keeps the open itself
+// from waiting on a FIFO.
+FileRead readBounded(const QString &path, qint64 limit)
+{
+    FileRead result;
+    const QByteArray native = QFile::encodeName(path);
+    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        const int error = errno;
+        struct stat link {};
+        // A dangling link still names something that is not ours to replace.
+        result.exists = error != ENOENT || ::lstat(native.constData(), &link) == 0;
+        result.problem = errnoText(error);
+        return result;
+    }
+    result.exists = true;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        result.problem = QStringLiteral("not a regular file");
+    } else if (st.st_size > limit) {
+        result.problem = QStringLiteral("larger than %1 bytes").arg(limit);
+    } else {
+        QByteArray bytes;
+        char buffer[65536];
+        for (;;) {
+            const ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0) {
+                result.problem = errnoText(errno);
+                break;
+            }
+            if (n == 0) {
+                result.bytes = bytes;
+                break;
+            }
+            bytes.append(buffer, n);
+            if (bytes.size() > limit) {
+                result.problem = QStringLiteral("larger than %1 bytes").arg(limit);
+                break;
+            }
+        }
+    }
+    ::close(fd);
+    return result;
+}
+
+// Names beside `path` for an unreadable file, first choice first.
+QStringList asideNames(const QString &path)
+{
+    const QString base = path + QStringLiteral(".corrupt");
+    const QString stamped = base + QLatin1Char('.') + QString::number(QDateTime::currentSecsSinceEpoch());
+    QStringList names{base, stamped};
+    for (int i = 1; i < 10; ++i)
+        names << stamped + QLatin1Char('-') + QString::number(i);
+    return names;
+}
+
+// A new file holding `bytes`, never replacing one that exists.
+bool writeNew(const QString &path, const QByteArray &bytes)
+{
+    const QByteArray native = QFile::encodeName(path);
+    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += n;
+    }
+    const bool ok = ::close(fd) == 0 && done == bytes.size();
+    if (!ok)
+        ::unlink(native.constData());
+    return ok;
+}
+
+// Moves whatever `from` names (a FIFO, a device, a link) to `to`, never
+// replacing what is there, and without reading it.
+bool moveAside(const QString &from, const QString &to)
+{
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // File systems without no-replace renames: a second link, then unlink.
+    if (::link(source.constData(), target.constData()) != 0)
+        return false;
+    return ::unlink(source.constData()) == 0;
 }
 } // namespace
 
@@ -94,7 +210,8 @@ QByteArray SettingsStore::serialize(const std::map<QString, Value> &values)
     return QJsonDocument(root).toJson(QJsonDocument::Indented);
 }
 
-std::optional<std::map<QString, SettingsStore::Value>> SettingsStore::parse(const QByteArray &bytes)
+std::optional<std::map<QString, SettingsStore::Value>> SettingsStore::parse(const QByteArray &bytes,
+                                                                          QStringList *dropped)
 {
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
@@ -106,65 +223,106 @@ std::optional<std::map<QString, SettingsStore::Value>> SettingsStore::parse(cons
 
     std::map<QString, Value> values;
     const QJsonObject stored = root.value(kValues).toObject();
+    // One unreadable value costs only itself.
     for (auto it = stored.begin(); it != stored.end(); ++it) {
-        const QJsonObject typed = it.value().toObject();
-        if (typed.size() != 1)
-            return std::nullopt;
-        const QString type = typed.begin().key();
-        const QJsonValue v = typed.begin().value();
-        if (type == kBool && v.isBool()) {
-            values.emplace(it.key(), v.toBool());
-        } else if (type == kInt && v.isString()) {
-            bool ok = false;
-            const qint64 n = v.toString().toLongLong(&ok);
-            if (!ok)
-                return std::nullopt;
-            values.emplace(it.key(), n);
-        } else if (type == kDouble) {
-            const auto d = decodeDouble(v);
-            if (!d)
-                return std::nullopt;
-            values.emplace(it.key(), *d);
-        } else if (type == kString && v.isString()) {
-            values.emplace(it.key(), v.toString());
-        } else if (type == kData && v.isString()) {
-            const auto decoded = QByteArray::fromBase64Encoding(v.toString().toLatin1(),
-                                                                QByteArray::AbortOnBase64DecodingErrors);
-            if (!decoded)
-                return std::nullopt;
-            values.emplace(it.key(), *decoded);
-        } else {
-            return std::nullopt;
-        }
+        if (auto v = decodeValue(it.value()))
+            values.emplace(it.key(), std::move(*v));
+        else if (dropped)
+            dropped->append(it.key());
     }
     return values;
 }
 
+std::optional<SettingsStore::Value> SettingsStore::decodeValue(const QJsonValue &stored)
+{
+    const QJsonObject typed = stored.toObject();
+    if (typed.size() != 1)
+        return std::nullopt;
+    const QString type = typed.begin().key();
+    const QJsonValue v = typed.begin().value();
+    if (type == kBool && v.isBool())
+        return v.toBool();
+    if (type == kInt && v.isString()) {
+        bool ok = false;
+        const qint64 n = v.toString().toLongLong(&ok);
+        if (!ok)
+            return std::nullopt;
+        return n;
+    }
+    if (type == kDouble) {
+        if (const auto d = decodeDouble(v))
+            return *d;
+        return std::nullopt;
+    }
+    if (type == kString && v.isString())
+        return v.toString();
+    if (type == kData && v.isString()) {
+        if (auto decoded = QByteArray::fromBase64Encoding(v.toString().toLatin1(),
+                                                          QByteArray::AbortOnBase64DecodingErrors))
+            return *decoded;
+    }
+    return std::nullopt;
+}
+
 void SettingsStore::load()
 {
-    QFile file(m_path);
-    if (!file.exists())
+    const FileRead file = readBounded(m_path, kMaxFileSize);
+    if (!file.exists)
         return;
+    QStringList dropped;
     std::optional<std::map<QString, Value>> parsed;
-    if (file.open(QIODevice::ReadOnly))
-        parsed = parse(file.readAll());
+    if (file.bytes)
+        parsed = parse(*file.bytes, &dropped);
     if (parsed) {
         m_values = std::move(*parsed);
+        if (!dropped.isEmpty()) {
+            // The next write leaves them out: a copy keeps them.
+            QString kept;
+            for (const QString &aside : asideNames(m_path)) {
+                if (writeNew(aside, *file.bytes)) {
+                    kept = aside;
+                    break;
+                }
+                if (errno != EEXIST)
+                    break;
+            }
+            qCWarning(lcSettings).noquote()
+                << QStringLiteral("settings values unreadable, left out: %1; %2")
+                       .arg(dropped.join(QStringLiteral(", ")),
+                            kept.isEmpty() ? QStringLiteral("the file could not be copied") : QStringLiteral("kept as ") + kept);
+        }
         return;
     }
-    // Keep the unreadable file beside the new one so nothing is lost; the
-    // original itself stays until the first set replaces it.
-    QString aside = m_path + QStringLiteral(".corrupt");
-    if (QFile::exists(aside))
-        aside += QLatin1Char('.') + QString::number(QDateTime::currentSecsSinceEpoch());
-    QFile::copy(m_path, aside);
-    qCWarning(lcSettings).noquote() << "settings file unreadable, starting empty; kept as" << aside;
+    const QString problem = file.bytes ? QStringLiteral("not a settings file") : file.problem;
+    // Keep the unreadable file beside the new one so nothing is lost. A
+    // file that was read is copied (the original stays until the first
+    // set replaces it); anything else is moved aside without reading it.
+    for (const QString &aside : asideNames(m_path)) {
+        const bool kept = file.bytes ? writeNew(aside, *file.bytes) : moveAside(m_path, aside);
+        if (kept) {
+            qCWarning(lcSettings).noquote()
+                << QStringLiteral("settings file unreadable (%1), starting empty; kept as %2").arg(problem, aside);
+            return;
+        }
+        if (errno != EEXIST && errno != ENOTEMPTY)
+            break;
+    }
+    // Nothing may replace a file no copy of which exists.
+    m_writeBlocked = true;
+    qCWarning(lcSettings).noquote()
+        << QStringLiteral("settings file unreadable (%1) and cannot be kept aside; starting empty, and changes "
+                          "are not saved to %2")
+               .arg(problem, m_path);
 }
 
 void SettingsStore::write()
 {
     if (m_path.isEmpty())
         return;
+    if (m_writeBlocked) {
+        m_lastWriteOk = false;
+        return;
+    }
     QDir().mkpath(QFileInfo(m_path).absolutePath());
     QSaveFile file(m_path);
     bool ok = file.open(QIODevice::WriteOnly);

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QJsonValue>
 #include <QString>
+#include <QStringList>
 
 #include <map>
 #include <optional>
@@ -10,6 +12,8 @@
 // The user-defaults domain: typed values under string keys, kept in one
 // JSON file and written atomically on every set. Reads never guess a type:
 // asking for a Boolean under a key that holds a string gives nothing.
+// A file that cannot be read is kept beside it (".corrupt") before
+// anything replaces it; one that cannot be kept is never replaced.
 class SettingsStore
 {
 public:
@@ -56,13 +60,21 @@ public:
 
     // The file format, exposed for tests.
     static QByteArray serialize(const std::map<QString, Value> &values);
-    static std::optional<std::map<QString, Value>> parse(const QByteArray &bytes);
+    // Nothing when the bytes are not a settings file; values that cannot
+    // be read are left out (their keys added to `dropped`).
+    static std::optional<std::map<QString, Value>> parse(const QByteArray &bytes, QStringList *dropped = nullptr);
+
+    // A settings file larger than this is not read.
+    static constexpr qint64 kMaxFileSize = 16 << 20;
 
 private:
+    static std::optional<Value> decodeValue(const QJsonValue &stored);
     void load();
     void write();
 
     QString m_path;
     std::map<QString, Value> m_values;
     bool m_lastWriteOk = true;
+    // The file could not be read nor kept aside: it is never replaced.
+    bool m_writeBlocked = false;
 };

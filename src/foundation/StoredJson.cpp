@@ -14,6 +14,9 @@ double toReferenceSeconds(const QDateTime &t)
 
 QDateTime fromReferenceSeconds(double seconds)
 {
+    // Beyond this the milliseconds would not fit in 64 bits: no time.
+    if (!std::isfinite(seconds) || std::fabs(seconds) > kMaxReferenceSeconds)
+        return {};
     const double ms = std::round(seconds * 1000.0);
     return QDateTime::fromMSecsSinceEpoch(qint64(ms) + kReferenceEpochOffset * 1000, Qt::UTC);
 }
@@ -106,9 +109,12 @@ std::optional<QUuid> uuid(const QJsonObject &o, const QString &key)
 std::optional<QDateTime> date(const QJsonObject &o, const QString &key)
 {
     const auto n = number(o, key);
-    if (!n || !std::isfinite(*n))
+    if (!n)
         return std::nullopt;
-    return fromReferenceSeconds(*n);
+    const QDateTime t = fromReferenceSeconds(*n);
+    if (!t.isValid())
+        return std::nullopt;
+    return t;
 }
 
 void putDate(QJsonObject &o, const QString &key, const std::optional<QDateTime> &t)

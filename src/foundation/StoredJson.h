@@ -17,7 +17,12 @@ namespace StoredJson {
 // Seconds between the Unix epoch and 2001-01-01 00:00:00 UTC.
 inline constexpr qint64 kReferenceEpochOffset = 978'307'200;
 
+// The widest time read, about 274,000 years either side: far inside
+// what QDateTime and 64-bit milliseconds hold.
+inline constexpr double kMaxReferenceSeconds = 8.64e12;
+
 double toReferenceSeconds(const QDateTime &t);
+// An invalid QDateTime for a number that is not finite or out of range.
 QDateTime fromReferenceSeconds(double seconds);
 
 QString uuidText(const QUuid &id);
@@ -36,6 +41,7 @@ std::optional<double> number(const QJsonObject &o, const QString &key);
 std::optional<qint64> integer(const QJsonObject &o, const QString &key);
 std::optional<bool> boolean(const QJsonObject &o, const QString &key);
 std::optional<QUuid> uuid(const QJsonObject &o, const QString &key);
+// Reference seconds; a number out of range reads as absent.
 std::optional<QDateTime> date(const QJsonObject &o, const QString &key);
 
 // Writers that leave absent values out.

@@ -34,6 +34,14 @@ enum class StoreWrite {
     Failed,
 };
 
+// The answer to removing a reminder.
+struct StoreRemoval {
+    StoreWrite result = StoreWrite::Failed;
+    // When done: the removed item as iCalendar text, whole (its UID and
+    // every property), to bring it back as it was.
+    QByteArray component;
+};
+
 // Calendar events and reminders. Every operation runs off the caller's
 // thread; the futures finish there and callers continue on their own
 // thread with QFuture::then(context, ...).
@@ -55,7 +63,7 @@ public:
     virtual QFuture<std::optional<QList<StoreReminder>>> incompleteReminders() = 0;
 
     virtual QFuture<StoreWrite> completeReminder(const QString &identifier) = 0;
-    virtual QFuture<StoreWrite> removeReminder(const QString &identifier) = 0;
+    virtual QFuture<StoreRemoval> removeReminder(const QString &identifier) = 0;
 
     // A new reminder in the list for new reminders; its identifier, or
     // nothing when it could not be written.
@@ -63,7 +71,9 @@ public:
                                                            const std::optional<QDateTime> &due) = 0;
 
     // Brings a deleted reminder back: the reminder named by `identifier`
-    // when it still exists, else a new one with `title` and `due`.
+    // when it still exists, else `component` (what its removal gave)
+    // written back with its UID, else a new one with `title` and `due`.
     virtual QFuture<std::optional<QString>> restoreReminder(const QString &identifier, const QString &title,
-                                                            const std::optional<QDateTime> &due) = 0;
+                                                            const std::optional<QDateTime> &due,
+                                                            const QByteArray &component) = 0;
 };

@@ -4,9 +4,15 @@
 #include "Log.h"
 #include "VolumeControl.h"
 
+#include "FutureWatch.h"
+
 #include <QFile>
+#include <QPromise>
 
 #include <algorithm>
+#include <cmath>
+#include <system_error>
+#include <thread>
 
 #include <sys/statvfs.h>
 
@@ -115,17 +121,45 @@ void SystemMonitorService::updateNetwork()
     m_prevNetMs = nowMs;
 }
 
+std::optional<std::pair<quint64, quint64>> SystemMonitorService::queryDisk(const QString &path)
+{
+    struct statvfs fs {};
+    if (::statvfs(QFile::encodeName(path).constData(), &fs) != 0)
+        return std::nullopt;
+    // What the user may still write, without the root reserve.
+    return std::pair{quint64(fs.f_blocks) * quint64(fs.f_frsize), quint64(fs.f_bavail) * quint64(fs.f_frsize)};
+}
+
 void SystemMonitorService::updateDisk()
 {
-    std::optional<quint64> total;
-    std::optional<quint64> available;
-    struct statvfs fs {};
-    if (::statvfs(QFile::encodeName(m_homePath).constData(), &fs) == 0) {
-        total = quint64(fs.f_blocks) * quint64(fs.f_frsize);
-        // What the user may still write, without the root reserve.
-        available = quint64(fs.f_bavail) * quint64(fs.f_frsize);
+    // statvfs of a hung network home does not return: it runs on a thread
+    // of its own, never waited for (not even at exit), and while it has
+    // not answered the readings stay as they are.
+    if (m_diskPending)
+        return;
+    m_diskPending = true;
+    QPromise<DiskSpace> promise;
+    QFuture<DiskSpace> answer = promise.future();
+    promise.start();
+    try {
+        std::thread([promise = std::move(promise), query = m_diskQuery, home = m_homePath]() mutable {
+            const auto bytes = query(home);
+            promise.addResult(bytes ? diskSpace(bytes->first, bytes->second) : diskSpace(std::nullopt, std::nullopt));
+            promise.finish();
+        }).detach();
+    } catch (const std::system_error &) {
+        // No thread to be had: this sample has no disk reading.
+        m_diskPending = false;
+        return;
     }
-    const DiskSpace d = diskSpace(total, available);
+    whenReady(this, answer, [this](const DiskSpace &d) {
+        m_diskPending = false;
+        publishDisk(d);
+    });
+}
+
+void SystemMonitorService::publishDisk(const DiskSpace &d)
+{
     m_diskTotalGB = d.totalGB;
     Q_EMIT diskTotalGBChanged();
     m_diskUsedGB = d.usedGB;
@@ -134,7 +168,8 @@ void SystemMonitorService::updateDisk()
 
 void SystemMonitorService::adjustVolume(float step)
 {
-    if (!m_volumeControl || !m_volumeControl->volumePercent())
+    // A step that is not a number would set the volume to nothing.
+    if (!std::isfinite(step) || !m_volumeControl || !m_volumeControl->volumePercent())
         return;
     const float v = std::clamp(m_volume + step, 0.0f, 1.0f);
     m_volumeControl->setVolumePercent(volumePercentForLevel(v));

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QTimer>
 
+#include <functional>
 #include <optional>
 
 class Clock;
@@ -56,6 +57,14 @@ public:
     // null without one.
     VolumeControl *volumeControl() const;
 
+    // Total and free bytes of the file system holding a folder; nothing
+    // when it cannot be queried. Runs on a thread of its own: a hung
+    // network home may keep it for ever.
+    using DiskQuery = std::function<std::optional<std::pair<quint64, quint64>>(const QString &)>;
+    static std::optional<std::pair<quint64, quint64>> queryDisk(const QString &path);
+    // Replaces the query (tests stand in a file system that hangs).
+    void setDiskQuery(DiskQuery query) { m_diskQuery = std::move(query); }
+
     // Moves the output volume by `step` (clamped to 0...1). Does nothing
     // while no output volume is known.
     Q_INVOKABLE void adjustVolume(float step);
@@ -82,6 +91,7 @@ private:
     void updateDisk();
     std::optional<QByteArray> readProc(const QString &relative) const;
     void setVolume(float v);
+    void publishDisk(const SystemStats::DiskSpace &d);
 
     QPointer<VolumeControl> m_volumeControl;
     Clock &m_clock;
@@ -105,4 +115,7 @@ private:
     std::optional<SystemStats::NetCounters> m_prevNetBytes;
     qint64 m_prevNetMs = 0; // monotonic
     std::optional<int> m_loggedPercent;
+    DiskQuery m_diskQuery = &SystemMonitorService::queryDisk;
+    // A disk query has not answered yet: no second one is started.
+    bool m_diskPending = false;
 };

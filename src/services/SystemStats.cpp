@@ -152,6 +152,9 @@ DiskSpace diskSpace(std::optional<quint64> totalBytes, std::optional<quint64> fr
 
 int volumePercentForLevel(float level)
 {
+    // No level converts to 0 rather than to an undefined integer.
+    if (std::isnan(level))
+        return 0;
     const double clamped = std::clamp(double(level), 0.0, 1.0);
     return int(std::trunc(clamped * 100.0 + 1e-3));
 }

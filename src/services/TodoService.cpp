@@ -20,6 +20,8 @@ const QString kDueDate = QStringLiteral("dueDate");
 const QString kReminderID = QStringLiteral("reminderID");
 const QString kItem = QStringLiteral("item");
 const QString kDeletedDate = QStringLiteral("deletedDate");
+// Optional, so that a trash written before it was kept still loads.
+const QString kComponent = QStringLiteral("iCalendar");
 
 } // namespace
 
@@ -75,6 +77,7 @@ QJsonObject TrashedItem::toJson() const
     QJsonObject o;
     o.insert(kItem, item.toJson());
     StoredJson::putDate(o, kDeletedDate, deletedDate);
+    StoredJson::putString(o, kComponent, component);
     return o;
 }
 
@@ -87,7 +90,14 @@ std::optional<TrashedItem> TrashedItem::fromJson(const QJsonValue &value)
     const auto deleted = StoredJson::date(o, kDeletedDate);
     if (!item || !deleted)
         return std::nullopt;
-    return TrashedItem{*item, *deleted};
+    TrashedItem entry{*item, *deleted};
+    const QJsonValue component = o.value(kComponent);
+    if (!component.isUndefined() && !component.isNull()) {
+        if (!component.isString())
+            return std::nullopt;
+        entry.component = component.toString();
+    }
+    return entry;
 }
 
 QByteArray TodoService::encodeItems(const QList<TodoItem> &items)
@@ -352,21 +362,27 @@ void TodoService::deleteItem(TodoItem item)
         finishDelete(item);
         return;
     }
-    whenReady(this, m_store->removeReminder(*item.reminderID), [this, item](StoreWrite result) {
+    whenReady(this, m_store->removeReminder(*item.reminderID), [this, item](const StoreRemoval &removal) {
         Q_EMIT storeAnswered();
-        if (result == StoreWrite::Failed) {
+        if (removal.result == StoreWrite::Failed) {
             qCWarning(lcServices) << "removing the task from its task list failed; the to-do stays in the list";
             return;
         }
-        finishDelete(item);
+        std::optional<QString> component;
+        // The trash lives in the settings file, which must stay small.
+        if (!removal.component.isEmpty() && removal.component.size() <= kMaxKeptComponent)
+            component = QString::fromUtf8(removal.component);
+        else if (!removal.component.isEmpty())
+            qCWarning(lcServices) << "a deleted task is too large to keep; restoring it makes a new one";
+        finishDelete(item, component);
     });
 }
 
-void TodoService::finishDelete(const TodoItem &item)
+void TodoService::finishDelete(const TodoItem &item, const std::optional<QString> &component)
 {
     if (m_items.removeIf([&](const TodoItem &i) { return i.id == item.id; }) > 0)
         Q_EMIT itemsChanged();
-    m_trash.prepend(TrashedItem{item, m_clock.now()});
+    m_trash.prepend(TrashedItem{item, m_clock.now(), component});
     Q_EMIT trashChanged();
     saveItems();
     saveTrash();
@@ -410,7 +426,8 @@ void TodoService::restore(TrashedItem entry)
     }
     m_restoring.insert(id);
     whenReady(this,
-              m_store->restoreReminder(entry.item.reminderID.value_or(QString()), entry.item.title, entry.item.dueDate),
+              m_store->restoreReminder(entry.item.reminderID.value_or(QString()), entry.item.title, entry.item.dueDate,
+                                       entry.component.value_or(QString()).toUtf8()),
               [this, entry](const std::optional<QString> &reminderID) {
                   m_restoring.remove(entry.item.id);
                   Q_EMIT storeAnswered();

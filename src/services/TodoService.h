@@ -60,15 +60,22 @@ class TrashedItem
     Q_PROPERTY(TodoItem item MEMBER item CONSTANT)
     Q_PROPERTY(QDateTime deletedDate MEMBER deletedDate CONSTANT)
 public:
+    TrashedItem(TodoItem deleted = {}, QDateTime when = {}, std::optional<QString> text = std::nullopt)
+        : item(std::move(deleted)), deletedDate(std::move(when)), component(std::move(text))
+    {
+    }
+
     TodoItem item;
     QDateTime deletedDate;
+    // The deleted reminder as iCalendar text, to write it back whole.
+    std::optional<QString> component;
 
     QJsonObject toJson() const;
     static std::optional<TrashedItem> fromJson(const QJsonValue &value);
 
     friend bool operator==(const TrashedItem &a, const TrashedItem &b)
     {
-        return a.item == b.item && a.deletedDate == b.deletedDate;
+        return a.item == b.item && a.deletedDate == b.deletedDate && a.component == b.component;
     }
 };
 
@@ -91,6 +98,8 @@ class TodoService : public QObject
 public:
     using Timing = TodoTiming;
     static constexpr qint64 kTrashRetentionSecs = 604'800;
+    // The largest deleted reminder kept whole in the trash.
+    static constexpr qsizetype kMaxKeptComponent = 256 * 1024;
 
     // Local only, in memory (no store, nothing kept).
     explicit TodoService(QObject *parent = nullptr);
@@ -146,7 +155,7 @@ private:
     void setItems(QList<TodoItem> items);
     void removeItem(const QUuid &id);
     void scheduleRemoval(const QUuid &id, qint64 startedMs);
-    void finishDelete(const TodoItem &item);
+    void finishDelete(const TodoItem &item, const std::optional<QString> &component = std::nullopt);
     void finishRestore(const TrashedItem &entry, const std::optional<QString> &reminderID, bool renew);
     int indexOf(const QUuid &id) const;
 

@@ -1,8 +1,14 @@
 #include "SettingsStore.h"
 
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 #include <cmath>
 #include <limits>
@@ -23,6 +29,11 @@ private Q_SLOTS:
     void valuesSurviveTheFileWithTheirTypes();
     void corruptFileIsKeptAsideAndReplacedOnlyOnSet();
     void unwritableFolderKeepsValuesInMemory();
+    void specialFilesAreMovedAsideUnread_data();
+    void specialFilesAreMovedAsideUnread();
+    void fileThatCannotBeKeptIsNeverReplaced_data();
+    void fileThatCannotBeKeptIsNeverReplaced();
+    void oneBadValueCostsOnlyItself();
 };
 
 void TestSettingsStore::typedReadsNeverGuess()
@@ -129,9 +140,8 @@ void TestSettingsStore::corruptFileIsKeptAsideAndReplacedOnlyOnSet()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("settings.json"));
-    for (const QByteArray &bad : {QByteArray("{not json"), QByteArray("[]"),
-                                  QByteArray(R"({"version":1,"values":{"a":{"int":"x"}}})"),
-                                  QByteArray(R"({"version":2,"values":{}})")}) {
+    for (const QByteArray &bad : {QByteArray("{not json"), QByteArray("[]"), QByteArray(R"({"version":2,"values":{}})"),
+                                  QByteArray(R"({"version":1,"values":[]})")}) {
         QFile::remove(path);
         QFile::remove(path + QStringLiteral(".corrupt"));
         {
@@ -165,6 +175,151 @@ void TestSettingsStore::unwritableFolderKeepsValuesInMemory()
     s.setInteger(QStringLiteral("n"), 5);
     QVERIFY(!s.lastWriteSucceeded());
     QCOMPARE(s.integer(QStringLiteral("n")), 5);
+}
+
+namespace {
+
+// The kind of thing at `path` (without following a link), or 0.
+mode_t kindAt(const QString &path)
+{
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return 0;
+    return st.st_mode & S_IFMT;
+}
+
+// Puts at `path` the thing `kind` names; returns its kind.
+mode_t makeSpecial(const QString &kind, const QString &path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    if (kind == QLatin1String("fifo"))
+        ::mkfifo(native.constData(), 0600);
+    else if (kind == QLatin1String("zero"))
+        QFile::link(QStringLiteral("/dev/zero"), path);
+    else if (kind == QLatin1String("dangling"))
+        QFile::link(path + QStringLiteral(".nowhere"), path);
+    else if (kind == QLatin1String("folder"))
+        QDir().mkpath(path + QStringLiteral("/inside"));
+    else if (kind == QLatin1String("huge")) {
+        QFile f(path);
+        if (f.open(QIODevice::WriteOnly))
+            f.resize(SettingsStore::kMaxFileSize + 1);
+    } else if (kind == QLatin1String("corrupt")) {
+        QFile f(path);
+        if (f.open(QIODevice::WriteOnly))
+            f.write("{not json");
+    }
+    return kindAt(path);
+}
+
+} // namespace
+
+// A FIFO, a device or anything else that is not a small regular file is
+// never opened for reading past O_NONBLOCK: it is moved aside as it is.
+void TestSettingsStore::specialFilesAreMovedAsideUnread_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("FIFO") << QStringLiteral("fifo");
+    QTest::newRow("link to /dev/zero") << QStringLiteral("zero");
+    QTest::newRow("dangling link") << QStringLiteral("dangling");
+    QTest::newRow("folder") << QStringLiteral("folder");
+    QTest::newRow("over 16 MiB") << QStringLiteral("huge");
+}
+
+void TestSettingsStore::specialFilesAreMovedAsideUnread()
+{
+    QFETCH(QString, kind);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("settings.json"));
+    const mode_t made = makeSpecial(kind, path);
+    QVERIFY(made != 0);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("kept as .*settings\\.json\\.corrupt$")));
+    QElapsedTimer timer;
+    timer.start();
+    SettingsStore s(path);
+    QVERIFY(timer.elapsed() < 1000);
+    QVERIFY(!s.contains(QStringLiteral("a")));
+    QCOMPARE(kindAt(path + QStringLiteral(".corrupt")), made);
+    QCOMPARE(kindAt(path), mode_t(0));
+    s.setBool(QStringLiteral("a"), true);
+    QVERIFY(s.lastWriteSucceeded());
+    QCOMPARE(kindAt(path), mode_t(S_IFREG));
+    QCOMPARE(SettingsStore(path).boolValue(QStringLiteral("a")), true);
+}
+
+void TestSettingsStore::fileThatCannotBeKeptIsNeverReplaced_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("unreadable text") << QStringLiteral("corrupt");
+    QTest::newRow("FIFO") << QStringLiteral("fifo");
+}
+
+// With every name beside it taken, the unreadable file stays where it
+// is, and no set writes over it.
+void TestSettingsStore::fileThatCannotBeKeptIsNeverReplaced()
+{
+    QFETCH(QString, kind);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("settings.json"));
+    const mode_t made = makeSpecial(kind, path);
+    QVERIFY(made != 0);
+    QStringList taken{path + QStringLiteral(".corrupt")};
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    for (qint64 second = now; second < now + 3; ++second) {
+        const QString stamped = path + QStringLiteral(".corrupt.") + QString::number(second);
+        taken << stamped;
+        for (int i = 1; i < 10; ++i)
+            taken << stamped + QLatin1Char('-') + QString::number(i);
+    }
+    for (const QString &name : std::as_const(taken)) {
+        QFile f(name);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("someone else's");
+    }
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("cannot be kept aside.*not saved")));
+    SettingsStore s(path);
+    s.setBool(QStringLiteral("a"), true);
+    QVERIFY(!s.lastWriteSucceeded());
+    QCOMPARE(s.boolValue(QStringLiteral("a")), true);
+    QCOMPARE(kindAt(path), made);
+    if (made == S_IFREG) {
+        QFile original(path);
+        QVERIFY(original.open(QIODevice::ReadOnly));
+        QCOMPARE(original.readAll(), QByteArray("{not json"));
+    }
+    for (const QString &name : std::as_const(taken)) {
+        QFile f(name);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("someone else's"));
+    }
+}
+
+void TestSettingsStore::oneBadValueCostsOnlyItself()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("settings.json"));
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(R"({"version":1,"values":{"on":{"bool":true},"n":{"int":true},"s":{"string":"x"},)"
+                R"("d":{"data":"!!"},"w":{"double":2.5},"two":{"bool":true,"int":"3"},"odd":{"kind":1},"z":5}})");
+    }
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(
+                                           "^settings values unreadable, left out: d, n, odd, two, z; kept as .*\\.corrupt$")));
+    SettingsStore s(path);
+    QCOMPARE(s.boolValue(QStringLiteral("on")), true);
+    QCOMPARE(s.string(QStringLiteral("s")), QStringLiteral("x"));
+    QCOMPARE(s.number(QStringLiteral("w")), 2.5);
+    for (const char *gone : {"n", "d", "two", "odd", "z"})
+        QVERIFY(!s.contains(QString::fromLatin1(gone)));
+    // The whole file is kept beside, since the next write leaves them out.
+    QFile kept(path + QStringLiteral(".corrupt"));
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QVERIFY(kept.readAll().contains(R"("n":{"int":true})"));
+    s.setInteger(QStringLiteral("n"), 4);
+    SettingsStore again(path);
+    QCOMPARE(again.boolValue(QStringLiteral("on")), true);
+    QCOMPARE(again.integer(QStringLiteral("n")), 4);
 }
 
 QTEST_GUILESS_MAIN(TestSettingsStore)

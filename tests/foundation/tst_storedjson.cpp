@@ -13,6 +13,8 @@ private Q_SLOTS:
     void uuidReadsStrictly();
     void strictMemberReads();
     void absentMembersAreLeftOut();
+    void datesOutOfRangeReadAsAbsent_data();
+    void datesOutOfRangeReadAsAbsent();
 };
 
 void TestStoredJson::referenceDateRoundTrips_data()
@@ -88,6 +90,34 @@ void TestStoredJson::absentMembersAreLeftOut()
     StoredJson::putString(o, QStringLiteral("note"), std::nullopt);
     StoredJson::putDate(o, QStringLiteral("at"), StoredJson::fromReferenceSeconds(2.25));
     QCOMPARE(StoredJson::compact(o), QByteArray(R"({"at":2.25})"));
+}
+
+void TestStoredJson::datesOutOfRangeReadAsAbsent_data()
+{
+    QTest::addColumn<QByteArray>("number");
+    QTest::addColumn<bool>("read");
+    QTest::newRow("1e308") << QByteArray("1e308") << false;
+    QTest::newRow("-1e308") << QByteArray("-1e308") << false;
+    QTest::newRow("milliseconds past 2^63") << QByteArray("9.3e15") << false;
+    QTest::newRow("seconds near 2^63") << QByteArray("9.2e18") << false;
+    QTest::newRow("seconds near -2^63") << QByteArray("-9.2e18") << false;
+    QTest::newRow("just past the range") << QByteArray("8.7e12") << false;
+    QTest::newRow("edge of the range") << QByteArray("8.64e12") << true;
+    QTest::newRow("far past") << QByteArray("-8.64e12") << true;
+}
+
+void TestStoredJson::datesOutOfRangeReadAsAbsent()
+{
+    QFETCH(QByteArray, number);
+    QFETCH(bool, read);
+    const auto o = StoredJson::parseObject("{\"d\":" + number + "}");
+    QVERIFY(o);
+    const auto date = StoredJson::date(*o, QStringLiteral("d"));
+    QCOMPARE(date.has_value(), read);
+    if (date) {
+        QVERIFY(date->isValid());
+        QCOMPARE(StoredJson::toReferenceSeconds(*date), o->value(QStringLiteral("d")).toDouble());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestStoredJson)

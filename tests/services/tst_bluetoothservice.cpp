@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 using IcsFixtures::writeFile;
 
 namespace {
@@ -312,6 +314,50 @@ private Q_SLOTS:
                     .isValid());
         QTRY_VERIFY_WITH_TIMEOUT(service.devices().isEmpty() && !service.isAvailable(), 5000);
         QCOMPARE(notifier.notices.size(), 1);
+    }
+
+    // A fetch whose battery read is slow answers after a newer fetch: the
+    // newer state stays.
+    void laterFetchWinsOverASlowerEarlierOne()
+    {
+        PrivateBus bus;
+        QVERIFY(bus.isRunning());
+        QVERIFY(bus.startDbusMock(QStringLiteral("bluez5"), QStringLiteral("org.bluez"), true));
+        QDBusConnection conn = bus.connection();
+        QDBusInterface mock(QStringLiteral("org.bluez"), QStringLiteral("/"), QStringLiteral("org.bluez.Mock"), conn);
+        QVERIFY(QDBusReply<QString>(mock.call(QStringLiteral("AddAdapter"), QStringLiteral("hci0"),
+                                              QStringLiteral("host")))
+                    .isValid());
+
+        // The first read blocks on a FIFO until the test writes to it; by
+        // then the entry is a plain file again.
+        QTemporaryDir sysfs;
+        const QString entry = sysfs.filePath(QStringLiteral("hid-aa:bb:cc:dd:ee:ff-battery"));
+        QVERIFY(writeFile(entry + QStringLiteral("/scope"), "Device\n"));
+        const QString capacity = entry + QStringLiteral("/capacity");
+        const QString slow = sysfs.filePath(QStringLiteral("slow-capacity"));
+        QCOMPARE(::mkfifo(QFile::encodeName(capacity).constData(), 0600), 0);
+
+        BluezBluetoothSource source(conn, sysfs.path());
+        QList<std::optional<int>> delivered;
+        const auto record = [&](const BluetoothSnapshot &snapshot) {
+            delivered.append(snapshot.hidBatteries.isEmpty() ? std::nullopt
+                                                             : std::optional<int>(snapshot.hidBatteries.first().percent));
+        };
+        source.fetch(record);
+        QTest::qWait(300);
+        QVERIFY(delivered.isEmpty());
+        QVERIFY(QFile::rename(capacity, slow));
+        QVERIFY(writeFile(capacity, "70\n"));
+        source.fetch(record);
+        QTRY_COMPARE_WITH_TIMEOUT(delivered, (QList<std::optional<int>>{70}), 5000);
+
+        QFile fifo(slow);
+        QVERIFY(fifo.open(QIODevice::WriteOnly));
+        fifo.write("40\n");
+        fifo.close();
+        QTest::qWait(300);
+        QCOMPARE(delivered, (QList<std::optional<int>>{70}));
     }
 
     void lowBatteryReachesTheNotificationServer()

@@ -4,10 +4,15 @@
 #include "VolumeControl.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <limits>
+#include <memory>
 
 using namespace SystemStats;
 
@@ -85,6 +90,7 @@ private Q_SLOTS:
     void volumeFollowsControl();
     void adjustVolume_data();
     void adjustVolume();
+    void hungDiskQueryDoesNotBlockSampling();
     void adjustWithoutSoundServerDoesNothing();
     void timerSamples();
     void readsThisMachine();
@@ -234,6 +240,9 @@ void TestSystemMonitor::volumePercent_data()
     QTest::newRow("1") << 1.0f << 100;
     QTest::newRow("0") << 0.0f << 0;
     QTest::newRow("0.599") << 0.599f << 59;
+    QTest::newRow("NaN") << std::numeric_limits<float>::quiet_NaN() << 0;
+    QTest::newRow("infinity") << std::numeric_limits<float>::infinity() << 100;
+    QTest::newRow("-infinity") << -std::numeric_limits<float>::infinity() << 0;
 }
 
 void TestSystemMonitor::volumePercent()
@@ -256,7 +265,7 @@ void TestSystemMonitor::firstSampleThenRealValues()
     QCOMPARE(service.netDownKBs(), 0.0);
     QCOMPARE(service.memTotalGB(), 16.0);
     QCOMPARE(service.memUsedGB(), 12.0);
-    QVERIFY(service.diskTotalGB() > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(service.diskTotalGB() > 0, 2000);
     QVERIFY(service.diskUsedGB() <= service.diskTotalGB());
     QCOMPARE(service.volume(), 0.5f);
 
@@ -333,6 +342,8 @@ void TestSystemMonitor::failedReadsKeepOrZero()
 
     // A home folder that cannot be queried reads as 0 of 0.
     SystemMonitorService gone(nullptr, clock, proc.path(), proc.filePath(QStringLiteral("no/such/home")), 60000);
+    QSignalSpy answered(&gone, &SystemMonitorService::diskUsedGBChanged);
+    QVERIFY(answered.wait(2000));
     QCOMPARE(gone.diskTotalGB(), 0.0);
     QCOMPARE(gone.diskUsedGB(), 0.0);
 }
@@ -399,6 +410,55 @@ void TestSystemMonitor::adjustWithoutSoundServerDoesNothing()
     SystemMonitorService none(nullptr, clock, proc.path(), proc.path(), 60000);
     none.adjustVolume(0.1f);
     QCOMPARE(none.volume(), 0.5f);
+
+    // A step that is not a number leaves the volume alone.
+    control.percent = 40;
+    service.sample();
+    service.adjustVolume(std::numeric_limits<float>::quiet_NaN());
+    QVERIFY(control.sent.isEmpty());
+    QCOMPARE(service.volume(), 0.4f);
+}
+
+// A home folder whose file system hangs (a lost network mount) does not
+// hold the sampling: the other readings go on, no second query piles up,
+// and the disk readings arrive when the query answers.
+void TestSystemMonitor::hungDiskQueryDoesNotBlockSampling()
+{
+    QTemporaryDir proc;
+    writeFile(proc.filePath(QStringLiteral("stat")), kStatA);
+    writeFile(proc.filePath(QStringLiteral("meminfo")), kMemInfo);
+    ManualClock clock;
+    SystemMonitorService service(nullptr, clock, proc.path(), proc.path(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(service.diskTotalGB() > 0, 2000);
+
+    // Shared with the query threads, which may outlive this function.
+    const auto release = std::make_shared<QSemaphore>();
+    const auto counted = std::make_shared<QAtomicInt>();
+    QAtomicInt &queries = *counted;
+    service.setDiskQuery([release, counted](const QString &) -> std::optional<std::pair<quint64, quint64>> {
+        counted->fetchAndAddRelaxed(1);
+        release->acquire();
+        return std::pair{quint64(500) << 30, quint64(120) << 30};
+    });
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < 5; ++i) {
+        writeFile(proc.filePath(QStringLiteral("meminfo")), i % 2 ? kMemInfo : QByteArray(kMemInfo).replace("4194304", "8388608"));
+        service.sample();
+    }
+    QVERIFY(timer.elapsed() < 500);
+    QCOMPARE(service.memUsedGB(), 8.0);
+    QTRY_COMPARE(queries.loadRelaxed(), 1);
+    QTest::qWait(50);
+    QCOMPARE(queries.loadRelaxed(), 1);
+    QVERIFY(service.diskTotalGB() != 500.0);
+
+    release->release();
+    QTRY_COMPARE_WITH_TIMEOUT(service.diskTotalGB(), 500.0, 2000);
+    QCOMPARE(service.diskUsedGB(), 380.0);
+    service.sample();
+    QTRY_COMPARE(queries.loadRelaxed(), 2);
+    release->release();
 }
 
 void TestSystemMonitor::timerSamples()
@@ -421,7 +481,7 @@ void TestSystemMonitor::readsThisMachine()
     SystemMonitorService service(nullptr, Clock::system(), QStringLiteral("/proc"), QDir::homePath(), 60000);
     QVERIFY(service.memTotalGB() > 0);
     QVERIFY(service.memUsedGB() > 0 && service.memUsedGB() < service.memTotalGB());
-    QVERIFY(service.diskTotalGB() > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(service.diskTotalGB() > 0, 2000);
     QTest::qWait(50);
     service.sample();
     QVERIFY(service.cpuUsage() >= 0 && service.cpuUsage() <= 100);

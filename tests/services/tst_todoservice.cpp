@@ -7,11 +7,15 @@
 #include "TodoService.h"
 #include "VdirEventStore.h"
 
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
+
+#include <sys/stat.h>
 
 using namespace IcsFixtures;
 
@@ -27,6 +31,8 @@ public:
     bool granted = true;
     std::optional<QList<StoreReminder>> reminders = QList<StoreReminder>();
     StoreWrite writeResult = StoreWrite::Done;
+    QByteArray removedComponent;
+    QByteArray restoredComponent;
     bool createFails = false;
     QStringList existing;
     QStringList calls;
@@ -47,10 +53,10 @@ public:
         calls << QStringLiteral("complete ") + id;
         return QtFuture::makeReadyFuture(StoreWrite(writeResult));
     }
-    QFuture<StoreWrite> removeReminder(const QString &id) override
+    QFuture<StoreRemoval> removeReminder(const QString &id) override
     {
         calls << QStringLiteral("remove ") + id;
-        return QtFuture::makeReadyFuture(StoreWrite(writeResult));
+        return QtFuture::makeReadyFuture(StoreRemoval{writeResult, removedComponent});
     }
     QFuture<std::optional<QString>> createReminder(const QString &title, const std::optional<QDateTime> &) override
     {
@@ -58,9 +64,10 @@ public:
         return QtFuture::makeReadyFuture(newId());
     }
     QFuture<std::optional<QString>> restoreReminder(const QString &id, const QString &title,
-                                                    const std::optional<QDateTime> &) override
+                                                    const std::optional<QDateTime> &, const QByteArray &component) override
     {
         calls << QStringLiteral("restore ") + id;
+        restoredComponent = component;
         if (existing.contains(id))
             return QtFuture::makeReadyFuture(std::optional<QString>(id));
         Q_UNUSED(title);
@@ -88,6 +95,14 @@ TodoItem local(const QString &title)
     item.id = QUuid::createUuid();
     item.title = title;
     return item;
+}
+
+int modeOf(const QString &path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return -1;
+    return int(st.st_mode & 07777);
 }
 
 QStringList titles(const QList<TodoItem> &items)
@@ -189,6 +204,38 @@ private Q_SLOTS:
         f.service->complete(a);
         QTest::qWait(kDelayMs * 3);
         QCOMPARE(changed.size(), 0);
+    }
+
+    // The removed reminder's text goes with its trash entry and back to
+    // the store on restore, unless it is too large for the settings file.
+    void deletedReminderTravelsWithItsEntry_data()
+    {
+        QTest::addColumn<qsizetype>("size");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("small") << qsizetype(300) << true;
+        QTest::newRow("at the limit") << TodoService::kMaxKeptComponent << true;
+        QTest::newRow("too large") << TodoService::kMaxKeptComponent + 1 << false;
+    }
+    void deletedReminderTravelsWithItsEntry()
+    {
+        QFETCH(qsizetype, size);
+        QFETCH(bool, kept);
+        Fixture f;
+        f.store.reminders = QList<StoreReminder>{reminder(QStringLiteral("r1"), QStringLiteral("Task"))};
+        QVERIFY(f.start());
+        f.store.removedComponent = QByteArray("BEGIN:VCALENDAR\r\n").leftJustified(size, 'x');
+        if (!kept)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("too large to keep")));
+        QSignalSpy answered(f.service.get(), &TodoService::storeAnswered);
+        f.service->deleteItem(f.service->items().first());
+        QVERIFY(answered.wait(2000));
+        QCOMPARE(f.service->trash().size(), 1);
+        QCOMPARE(f.service->trash().first().component.has_value(), kept);
+        const auto stored = TodoService::decodeTrash(*f.settings.data(f.service->trashKey));
+        QCOMPARE(stored->first().component, f.service->trash().first().component);
+        f.service->restore(f.service->trash().first());
+        QVERIFY(answered.wait(2000));
+        QCOMPARE(f.store.restoredComponent, kept ? f.store.removedComponent : QByteArray());
     }
 
     void deleteAndRestore()
@@ -433,14 +480,29 @@ private Q_SLOTS:
         QVERIFY(!o.contains(QStringLiteral("reminderID")));
         const QJsonObject t = TrashedItem{item, StoredJson::fromReferenceSeconds(10)}.toJson();
         QCOMPARE(t.value(QStringLiteral("deletedDate")).toDouble(), 10.0);
+        QVERIFY(!t.contains(QStringLiteral("iCalendar")));
+
+        // The deleted reminder's text is an optional member: older trash
+        // still loads, and it survives a round trip.
+        const TrashedItem kept{item, StoredJson::fromReferenceSeconds(10), QStringLiteral("BEGIN:VCALENDAR\r\n")};
+        QCOMPARE(TrashedItem::fromJson(kept.toJson()), std::optional<TrashedItem>(kept));
+        QCOMPARE(TrashedItem::fromJson(t), std::optional<TrashedItem>(TrashedItem{item, StoredJson::fromReferenceSeconds(10)}));
+        QJsonObject wrong = kept.toJson();
+        wrong.insert(QStringLiteral("iCalendar"), 3);
+        QVERIFY(!TrashedItem::fromJson(wrong));
     }
 
     void endToEndOverVdir()
     {
+        ::umask(022);
         QTemporaryDir dir;
         const QString list = dir.filePath(QStringLiteral("tasks"));
         QVERIFY(writeFile(list + QStringLiteral("/a.ics"), todo("a", "Buy milk", "DUE:20260330T080000Z\n")));
-        QVERIFY(writeFile(list + QStringLiteral("/b.ics"), todo("b", "Call Bob")));
+        QVERIFY(writeFile(list + QStringLiteral("/b.ics"),
+                          todo("b", "Call Bob", "DESCRIPTION:About the move\nLOCATION:Office\nPRIORITY:1\n"
+                                                "X-SYNC-TAG:kept\n")));
+        QVERIFY(QFile::setPermissions(list + QStringLiteral("/a.ics"),
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
         SettingsStore settings;
         ManualClock clock(kNow);
         VdirEventStore store(dir.path());
@@ -454,6 +516,8 @@ private Q_SLOTS:
         QVERIFY(answered.wait(5000));
         QTRY_COMPARE_WITH_TIMEOUT(service.items().size(), 1, 2000);
         QVERIFY(readFile(list + QStringLiteral("/a.ics")).contains("STATUS:COMPLETED"));
+        // A rewritten file keeps its mode.
+        QCOMPARE(modeOf(list + QStringLiteral("/a.ics")), 0640);
 
         service.deleteItem(service.items().first());
         QVERIFY(answered.wait(5000));
@@ -463,7 +527,11 @@ private Q_SLOTS:
         QVERIFY(answered.wait(5000));
         const auto id = service.items().first().reminderID;
         QVERIFY(id);
-        QVERIFY(QFile::exists(dir.filePath(QStringLiteral("reminders/") + *id + QStringLiteral(".ics"))));
+        const QString created = dir.filePath(QStringLiteral("reminders/") + *id + QStringLiteral(".ics"));
+        QVERIFY(QFile::exists(created));
+        // New task files are the user's alone, whatever the umask.
+        QCOMPARE(modeOf(created), 0600);
+        QVERIFY(settings.data(service.trashKey)->contains("About the move"));
 
         service.restore(service.trash().first());
         QVERIFY(answered.wait(5000));
@@ -473,6 +541,23 @@ private Q_SLOTS:
         QStringList listed = titles(service.items());
         listed.sort();
         QCOMPARE(listed, (QStringList{QStringLiteral("Call Bob"), QStringLiteral("New one")}));
+
+        // The restored task is the deleted one: same UID, every property.
+        const auto back = std::find_if(service.items().begin(), service.items().end(),
+                                       [](const TodoItem &i) { return i.title == QStringLiteral("Call Bob"); });
+        QCOMPARE(back->reminderID, std::optional<QString>(QStringLiteral("b")));
+        const QStringList files = QDir(dir.filePath(QStringLiteral("reminders"))).entryList({QStringLiteral("*.ics")});
+        QCOMPARE(files.size(), 2);
+        QByteArray restored;
+        for (const QString &name : files) {
+            const QString path = dir.filePath(QStringLiteral("reminders/") + name);
+            QCOMPARE(modeOf(path), 0600);
+            if (readFile(path).contains("UID:b"))
+                restored = readFile(path);
+        }
+        for (const char *kept : {"SUMMARY:Call Bob", "DESCRIPTION:About the move", "LOCATION:Office", "PRIORITY:1",
+                                 "X-SYNC-TAG:kept"})
+            QVERIFY2(restored.contains(kept), kept);
     }
 };
 

@@ -2,9 +2,13 @@
 #include "IcsFixtures.h"
 #include "VdirEventStore.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <memory>
 
 using namespace IcsFixtures;
 
@@ -50,6 +54,18 @@ QByteArray recurring(const QByteArray &uid, const QByteArray &tzid, const QByteA
                     + uid + "\nDTSTAMP:20260101T000000Z\nRECURRENCE-ID;TZID=" + tzid
                     + ":20260330T100000\nSUMMARY:Moved\nDTSTART;TZID=" + tzid + ":20260330T150000\nDTEND;TZID="
                     + tzid + ":20260330T151500\nEND:VEVENT\n");
+}
+
+// Events that recur daily since 1900 by a counted rule with BY parts,
+// which must be walked from its start: slow, but every one is valid.
+QByteArray slowCalendar(int events)
+{
+    QByteArray body;
+    for (int i = 0; i < events; ++i)
+        body += "BEGIN:VEVENT\nUID:slow" + QByteArray::number(i)
+            + "\nDTSTAMP:20260101T000000Z\nDTSTART:19000101T100000Z\nDURATION:PT1H\n"
+              "RRULE:FREQ=DAILY;BYDAY=MO,TU,WE,TH,FR,SA,SU;COUNT=2000000000\nEND:VEVENT\n";
+    return calendar(body);
 }
 
 QList<StoreEvent> withId(const QList<StoreEvent> &events, const QString &id)
@@ -204,6 +220,205 @@ private Q_SLOTS:
         QVERIFY2(timer.elapsed() < 10000, "expansion must stay bounded");
     }
 
+    // Rules libical would walk for minutes, or through every step since
+    // DTSTART: each finishes at once with the occurrences it has.
+    void hostileRecurrencesFinishInTime_data()
+    {
+        QTest::addColumn<QByteArray>("rule");
+        QTest::addColumn<QByteArray>("dtstart");
+        QTest::addColumn<QDateTime>("from");
+        QTest::addColumn<QStringList>("starts");
+        const QDateTime day = utc("2026-03-28T00:00:00Z");
+        const QDateTime leapDay = utc("2028-02-29T00:00:00Z");
+        QTest::newRow("seconds on 30 February") << QByteArray("FREQ=SECONDLY;BYMONTH=2;BYMONTHDAY=30")
+                                                << QByteArray(":20260101T000000Z") << day << QStringList();
+        QTest::newRow("minutes on 31 April") << QByteArray("FREQ=MINUTELY;BYMONTH=4;BYMONTHDAY=31,-31")
+                                             << QByteArray(":20260101T000000Z") << day << QStringList();
+        QTest::newRow("seconds never on the grid") << QByteArray("FREQ=SECONDLY;INTERVAL=120;BYSECOND=30")
+                                                   << QByteArray(":20260101T000000Z") << day << QStringList();
+        QTest::newRow("weekly steps never on Tuesday") << QByteArray("FREQ=DAILY;INTERVAL=7;BYDAY=TU")
+                                                       << QByteArray(":20260323T100000Z") << day << QStringList();
+        QTest::newRow("minutes on leap days") << QByteArray("FREQ=MINUTELY;BYMONTH=2;BYMONTHDAY=29;BYHOUR=9;BYMINUTE=0,30")
+                                              << QByteArray(":20260101T000000Z") << leapDay
+                                              << QStringList{QStringLiteral("2028-02-29T09:00:00Z"),
+                                                             QStringLiteral("2028-02-29T09:30:00Z")};
+        QTest::newRow("counted seconds on leap days")
+            << QByteArray("FREQ=SECONDLY;BYMONTH=2;BYMONTHDAY=29;BYHOUR=12;BYMINUTE=0;BYSECOND=0;COUNT=3")
+            << QByteArray(":20200101T000000Z") << leapDay << QStringList{QStringLiteral("2028-02-29T12:00:00Z")};
+        QTest::newRow("count spent before the window")
+            << QByteArray("FREQ=SECONDLY;BYMONTH=2;BYMONTHDAY=29;BYHOUR=12;BYMINUTE=0;BYSECOND=0;COUNT=2")
+            << QByteArray(":20200101T000000Z") << leapDay << QStringList();
+        QTest::newRow("counted days since 1900") << QByteArray("FREQ=DAILY;COUNT=2000000000")
+                                                 << QByteArray(":19000101T100000Z") << day
+                                                 << QStringList{QStringLiteral("2026-03-28T10:00:00Z")};
+        QTest::newRow("count ending inside the window") << QByteArray("FREQ=HOURLY;INTERVAL=6;COUNT=3")
+                                                        << QByteArray(":20260327T120000Z") << day
+                                                        << QStringList{QStringLiteral("2026-03-28T00:00:00Z")};
+        // Wall-clock hours of a zone, on the day summer time starts.
+        QTest::newRow("Sunday hours in Berlin") << QByteArray("FREQ=HOURLY;BYDAY=SU;BYHOUR=9,12")
+                                                << QByteArray(";TZID=Europe/Berlin:20260301T090000")
+                                                << utc("2026-03-29T00:00:00Z")
+                                                << QStringList{QStringLiteral("2026-03-29T07:00:00Z"),
+                                                               QStringLiteral("2026-03-29T10:00:00Z")};
+        // DTSTART between the hours: the first hour after it still counts.
+        QTest::newRow("hours after the start") << QByteArray("FREQ=HOURLY;BYHOUR=9,12")
+                                               << QByteArray(":20260328T080000Z") << day
+                                               << QStringList{QStringLiteral("2026-03-28T08:00:00Z"),
+                                                              QStringLiteral("2026-03-28T09:00:00Z"),
+                                                              QStringLiteral("2026-03-28T12:00:00Z")};
+        // The window's start is not on the rule's grid.
+        QTest::newRow("every five hours") << QByteArray("FREQ=HOURLY;INTERVAL=5") << QByteArray(":20260301T000000Z")
+                                          << day
+                                          << QStringList{QStringLiteral("2026-03-28T02:00:00Z"),
+                                                         QStringLiteral("2026-03-28T07:00:00Z"),
+                                                         QStringLiteral("2026-03-28T12:00:00Z"),
+                                                         QStringLiteral("2026-03-28T17:00:00Z"),
+                                                         QStringLiteral("2026-03-28T22:00:00Z")};
+    }
+    void hostileRecurrencesFinishInTime()
+    {
+        QFETCH(QByteArray, rule);
+        QFETCH(QByteArray, dtstart);
+        QFETCH(QDateTime, from);
+        QFETCH(QStringList, starts);
+        QTemporaryDir dir;
+        QVERIFY(writeFile(dir.filePath(QStringLiteral("c/r.ics")),
+                          calendar("BEGIN:VEVENT\nUID:r\nDTSTAMP:20260101T000000Z\nDTSTART" + dtstart
+                                   + "\nDURATION:PT1S\nRRULE:" + rule + "\nEND:VEVENT\n")));
+        VdirEventStore store(dir.path());
+        QElapsedTimer timer;
+        timer.start();
+        const auto events = await(store.events(from, from.addDays(1)));
+        QVERIFY2(timer.elapsed() < 2000, qPrintable(QString::number(timer.elapsed())));
+        QVERIFY(events);
+        QStringList found;
+        for (const StoreEvent &e : *events)
+            found << e.start.toString(Qt::ISODate);
+        QCOMPARE(found, starts);
+    }
+
+    // The largest file read, all of it counted rules since 1900: each
+    // starts at the window, so the whole file takes a moment.
+    void fullFileOfCountedRulesFinishesInTime()
+    {
+        QByteArray body;
+        int events = 0;
+        const qsizetype frame = calendar({}).size();
+        for (;; ++events) {
+            const QByteArray event = "BEGIN:VEVENT\nUID:c" + QByteArray::number(events)
+                + "\nDTSTART:19000101T100000Z\nRRULE:FREQ=DAILY;COUNT=2000000000\nEND:VEVENT\n";
+            if (frame + body.size() + event.size() > VdirEventStore::kMaxFileSize)
+                break;
+            body += event;
+        }
+        QVERIFY(events > 9000);
+        QTemporaryDir dir;
+        QVERIFY(writeFile(dir.filePath(QStringLiteral("c/counted.ics")), calendar(body)));
+        // Walked from 1900, this file takes many minutes; the budget is
+        // wide here so that the file is read, not skipped.
+        VdirEventStore store(dir.path(), nullptr, std::chrono::seconds(30));
+        QElapsedTimer timer;
+        timer.start();
+        const auto found = await(store.events(utc("2026-03-28T00:00:00Z"), utc("2026-03-29T00:00:00Z")));
+        QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
+        QVERIFY(found);
+        QCOMPARE(found->size(), events);
+    }
+
+    // Many events, each walked from 1900: the file gives up within its
+    // budget and says so; the other files are still read.
+    void slowFileIsSkippedWithinItsBudget()
+    {
+        QTemporaryDir dir;
+        const QString slow = dir.filePath(QStringLiteral("c/slow.ics"));
+        QVERIFY(writeFile(slow, slowCalendar(400)));
+        QVERIFY(writeFile(dir.filePath(QStringLiteral("c/plain.ics")),
+                          vevent("plain", "Plain", utc("2026-03-28T10:00:00Z"), utc("2026-03-28T11:00:00Z"))));
+        VdirEventStore store(dir.path(), nullptr, std::chrono::milliseconds(50));
+        const QDateTime from = utc("2026-03-28T00:00:00Z");
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("too long.*slow\\.ics")));
+        QElapsedTimer timer;
+        timer.start();
+        auto events = await(store.events(from, from.addDays(1)));
+        QVERIFY2(timer.elapsed() < 1500, qPrintable(QString::number(timer.elapsed())));
+        QVERIFY(events);
+        QCOMPARE(events->size(), 1);
+        QCOMPARE(events->first().identifier, QStringLiteral("plain"));
+
+        // Skipped without a second try until the file changes.
+        timer.restart();
+        QCOMPARE(await(store.events(from, from.addDays(1)))->size(), 1);
+        QVERIFY(timer.elapsed() < 200);
+        QVERIFY(writeFile(slow, vevent("fixed", "Fixed", utc("2026-03-28T12:00:00Z"), utc("2026-03-28T13:00:00Z"))));
+        QCOMPARE(await(store.events(from, from.addDays(1)))->size(), 2);
+    }
+
+    // Quitting while the worker expands a slow file does not wait for it.
+    void destructionDoesNotWaitForTheWorker()
+    {
+        QTemporaryDir dir;
+        QVERIFY(writeFile(dir.filePath(QStringLiteral("c/slow.ics")), slowCalendar(2000)));
+        auto store = std::make_unique<VdirEventStore>(dir.path(), nullptr, std::chrono::minutes(10));
+        QFuture<std::optional<QList<StoreEvent>>> busy =
+            store->events(utc("2026-03-28T00:00:00Z"), utc("2026-03-29T00:00:00Z"));
+        // Queued behind it, never started.
+        QFuture<std::optional<QList<StoreReminder>>> queued = store->incompleteReminders();
+        QTRY_VERIFY(busy.isRunning());
+        QTest::qWait(100);
+        QElapsedTimer timer;
+        timer.start();
+        store.reset();
+        QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
+        // What was queued answers at once.
+        QTRY_VERIFY_WITH_TIMEOUT(queued.isFinished(), 1000);
+        QVERIFY(!queued.result());
+    }
+
+    // A deleted task's whole component comes back from its removal, and
+    // writing it back keeps its UID and properties.
+    void removedTaskWritesBackWhole()
+    {
+        QTemporaryDir dir;
+        const QString list = dir.filePath(QStringLiteral("tasks"));
+        QVERIFY(writeFile(list + QStringLiteral("/two.ics"),
+                          calendar("BEGIN:VTODO\nUID:keep\nDTSTAMP:20260101T000000Z\nSUMMARY:Stays\nEND:VTODO\n"
+                                   "BEGIN:VTODO\nUID:gone\nDTSTAMP:20260101T000000Z\nSUMMARY:Goes\n"
+                                   "DESCRIPTION:Details\nPRIORITY:2\nCOMPLETED:20260301T000000Z\n"
+                                   "STATUS:COMPLETED\nEND:VTODO\n")));
+        VdirEventStore store(dir.path());
+        QCOMPARE(await(store.incompleteReminders())->size(), 1);
+        const StoreRemoval removal = await(store.removeReminder(QStringLiteral("gone")));
+        QCOMPARE(removal.result, StoreWrite::Done);
+        QVERIFY(removal.component.contains("DESCRIPTION:Details"));
+        QVERIFY(removal.component.contains("PRIORITY:2"));
+        QVERIFY(!removal.component.contains("UID:keep"));
+        QVERIFY(readFile(list + QStringLiteral("/two.ics")).contains("UID:keep"));
+
+        // Text that is not that one task alone is not written back.
+        const QByteArray other = "BEGIN:VTODO\nUID:other\nSUMMARY:Other\nEND:VTODO\n";
+        const QByteArray gone = "BEGIN:VTODO\nUID:gone\nSUMMARY:Goes\nEND:VTODO\n";
+        for (const QByteArray &bad : QByteArrayList{"garbage", calendar(other), calendar(gone + other), gone}) {
+            const auto made =
+                await(store.restoreReminder(QStringLiteral("gone"), QStringLiteral("Goes"), std::nullopt, bad));
+            QVERIFY(made && *made != QStringLiteral("gone"));
+            QVERIFY(await(store.removeReminder(*made)).result == StoreWrite::Done);
+        }
+
+        const auto back = await(store.restoreReminder(QStringLiteral("gone"), QStringLiteral("Goes"), std::nullopt,
+                                                      removal.component));
+        QCOMPARE(back, std::optional<QString>(QStringLiteral("gone")));
+        const auto reminders = await(store.incompleteReminders());
+        QCOMPARE(reminders->size(), 2);
+        const QStringList files = QDir(dir.filePath(QStringLiteral("reminders"))).entryList({QStringLiteral("*.ics")});
+        QCOMPARE(files.size(), 1);
+        const QByteArray written = readFile(dir.filePath(QStringLiteral("reminders/") + files.first()));
+        QVERIFY(written.contains("UID:gone"));
+        QVERIFY(written.contains("DESCRIPTION:Details"));
+        QVERIFY(written.contains("PRIORITY:2"));
+        // Restored means open again.
+        QVERIFY(!written.contains("COMPLETED:"));
+    }
+
     void malformedFilesAreReadSafely_data()
     {
         QTest::addColumn<QByteArray>("file");
@@ -312,9 +527,9 @@ private Q_SLOTS:
         QVERIFY(completed.contains("SUMMARY:Buy milk"));
         QCOMPARE(await(store.incompleteReminders())->size(), 1);
 
-        QCOMPARE(await(store.removeReminder(QStringLiteral("b"))), StoreWrite::Done);
+        QCOMPARE(await(store.removeReminder(QStringLiteral("b"))).result, StoreWrite::Done);
         QVERIFY(!QFile::exists(list + QStringLiteral("/b.ics")));
-        QCOMPARE(await(store.removeReminder(QStringLiteral("b"))), StoreWrite::NotFound);
+        QCOMPARE(await(store.removeReminder(QStringLiteral("b"))).result, StoreWrite::NotFound);
         QCOMPARE(await(store.completeReminder(QStringLiteral("../tasks/a"))), StoreWrite::NotFound);
 
         // A title cannot break out of its property line.
@@ -330,9 +545,9 @@ private Q_SLOTS:
         QCOMPARE(after->first().title, std::optional<QString>(QStringLiteral("Line\nBEGIN:VEVENT")));
 
         // Restoring an existing reminder reuses it; a gone one is made anew.
-        QCOMPARE(await(store.restoreReminder(*created, QStringLiteral("x"), std::nullopt)), created);
+        QCOMPARE(await(store.restoreReminder(*created, QStringLiteral("x"), std::nullopt, {})), created);
         const auto renewed = await(store.restoreReminder(QStringLiteral("b"), QStringLiteral("Call Bob"),
-                                                         utc("2026-04-02T09:00:00Z")));
+                                                         utc("2026-04-02T09:00:00Z"), {}));
         QVERIFY(renewed && *renewed != QStringLiteral("b"));
         const auto last = await(store.incompleteReminders());
         QCOMPARE(last->size(), 2);

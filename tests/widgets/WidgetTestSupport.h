@@ -42,13 +42,13 @@ public:
     {
         return QtFuture::makeReadyFuture(StoreWrite::Failed);
     }
-    QFuture<StoreWrite> removeReminder(const QString &) override { return QtFuture::makeReadyFuture(StoreWrite::Failed); }
+    QFuture<StoreRemoval> removeReminder(const QString &) override { return QtFuture::makeReadyFuture(StoreRemoval()); }
     QFuture<std::optional<QString>> createReminder(const QString &, const std::optional<QDateTime> &) override
     {
         return QtFuture::makeReadyFuture(std::optional<QString>());
     }
-    QFuture<std::optional<QString>> restoreReminder(const QString &, const QString &,
-                                                    const std::optional<QDateTime> &) override
+    QFuture<std::optional<QString>> restoreReminder(const QString &, const QString &, const std::optional<QDateTime> &,
+                                                    const QByteArray &) override
     {
         return QtFuture::makeReadyFuture(std::optional<QString>());
     }

@@ -445,7 +445,8 @@ void TestWidgetViews::systemMonitorOnRealService()
     QVERIFY2(v.ok(), qPrintable(v.error()));
     // 16 GiB installed, 4 available.
     QCOMPARE(v.text("ramRowValue"), QStringLiteral("12.0G"));
-    QVERIFY(v.text("diskRowValue").endsWith(QStringLiteral(" free")));
+    // The disk is sampled off the UI thread and answers a moment later.
+    QTRY_VERIFY(v.text("diskRowValue").endsWith(QStringLiteral(" free")));
 }
 
 void TestWidgetViews::stripWithoutSlides()

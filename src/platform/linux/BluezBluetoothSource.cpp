@@ -120,35 +120,49 @@ void BluezBluetoothSource::onBusSignal()
 
 void BluezBluetoothSource::fetch(std::function<void(const BluetoothSnapshot &)> done)
 {
+    const quint64 serial = ++m_requested;
     if (!m_bus.isConnected()) {
-        QMetaObject::invokeMethod(this, [done] { done(BluetoothSnapshot{}); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, serial, done] { deliver(serial, BluetoothSnapshot{}, done); }, Qt::QueuedConnection);
         return;
     }
     const QDBusMessage call =
         QDBusMessage::createMethodCall(kService, QStringLiteral("/"), kObjectManager, QStringLiteral("GetManagedObjects"));
     auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call, kCallTimeoutMs), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, done] {
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, serial, done] {
         watcher->deleteLater();
         const QDBusMessage reply = watcher->reply();
         const auto objects = DBusReply::managedObjects(reply);
         if (!objects) {
             if (reply.type() == QDBusMessage::ErrorMessage)
                 qCDebug(lcServices) << "BlueZ not available:" << reply.errorName();
-            QMetaObject::invokeMethod(this, [done] { done(BluetoothSnapshot{}); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this, serial, done] { deliver(serial, BluetoothSnapshot{}, done); }, Qt::QueuedConnection);
             return;
         }
-        finish(snapshotOf(*objects), done);
+        finish(serial, snapshotOf(*objects), done);
     });
 }
 
-void BluezBluetoothSource::finish(BluetoothSnapshot snapshot, std::function<void(const BluetoothSnapshot &)> done)
+void BluezBluetoothSource::finish(quint64 serial, BluetoothSnapshot snapshot,
+                                  std::function<void(const BluetoothSnapshot &)> done)
 {
     // Reading a HID battery may wake the device: off this thread.
     whenReady(this, QtConcurrent::run(&BluezBluetoothSource::readHidBatteries, m_powerSupplyRoot),
-              [snapshot, done](const QList<HidBatteryReading> &readings) mutable {
+              [this, serial, snapshot, done](const QList<HidBatteryReading> &readings) mutable {
                   snapshot.hidBatteries = readings;
-                  done(snapshot);
+                  deliver(serial, snapshot, done);
               });
+}
+
+void BluezBluetoothSource::deliver(quint64 serial, const BluetoothSnapshot &snapshot,
+                                   const std::function<void(const BluetoothSnapshot &)> &done)
+{
+    // An older state arriving after a newer one would undo it.
+    if (serial <= m_delivered)
+        return;
+    m_delivered = serial;
+    done(snapshot);
 }
 
 QList<HidBatteryReading> BluezBluetoothSource::readHidBatteries(const QString &root)

@@ -29,9 +29,16 @@ private Q_SLOTS:
     void onPropertiesChanged(const QString &interface, const QVariantMap &values, const QStringList &invalidated);
 
 private:
-    void finish(BluetoothSnapshot snapshot, std::function<void(const BluetoothSnapshot &)> done);
+    void finish(quint64 serial, BluetoothSnapshot snapshot, std::function<void(const BluetoothSnapshot &)> done);
+    // Hands on the snapshot of fetch `serial` unless a newer one has been.
+    void deliver(quint64 serial, const BluetoothSnapshot &snapshot,
+                 const std::function<void(const BluetoothSnapshot &)> &done);
 
     QDBusConnection m_bus;
     const QString m_powerSupplyRoot;
     QDBusServiceWatcher *m_watcher = nullptr;
+    // Fetches answer out of order (the battery reads run on a pool): the
+    // serial of the last fetch started, and of the newest handed on.
+    quint64 m_requested = 0;
+    quint64 m_delivered = 0;
 };

@@ -2,12 +2,14 @@
 
 #include "Log.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QMutex>
 #include <QSaveFile>
+#include <QThreadPool>
 #include <QStandardPaths>
 #include <QUuid>
 #include <QtConcurrent>
@@ -15,9 +17,14 @@
 #include <libical/ical.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <numeric>
 #include <map>
 #include <set>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -30,6 +37,8 @@ struct ParsedFile {
     qint64 size = -1;
     QDateTime modified;
     ComponentPtr root;
+    // Its expansion ran out of time; skipped until the file changes.
+    bool overBudget = false;
 };
 
 struct Collection {
@@ -41,6 +50,7 @@ struct ItemFile {
     const Collection *collection;
     QString path;
     icalcomponent *root;
+    ParsedFile *entry;
 };
 
 // "#RRGGBB" or "#RRGGBBAA" as vdirsyncer writes them.
@@ -67,8 +77,9 @@ std::optional<QColor> parseColor(const QByteArray &raw)
 // user at a time, whichever store it belongs to.
 QMutex &libicalMutex()
 {
-    static QMutex mutex;
-    return mutex;
+    // Never destroyed: a worker left running at exit may still hold it.
+    static QMutex *mutex = new QMutex;
+    return *mutex;
 }
 
 std::optional<QByteArray> readSmallFile(const QString &path, qint64 limit)
@@ -207,11 +218,356 @@ struct Window {
     }
 };
 
+// The work one file may take, cut short when the store is quitting.
+class Budget
+{
+public:
+    Budget(std::chrono::milliseconds limit, const std::atomic<bool> &quitting)
+        : m_deadline(limit), m_quitting(quitting)
+    {
+    }
+    bool spent()
+    {
+        if (!m_spent)
+            m_spent = m_quitting.load(std::memory_order_relaxed) || m_deadline.hasExpired();
+        return m_spent;
+    }
+
+private:
+    QDeadlineTimer m_deadline;
+    const std::atomic<bool> &m_quitting;
+    bool m_spent = false;
+};
+
+template<size_t N>
+bool hasParts(const short (&parts)[N])
+{
+    return parts[0] != ICAL_RECURRENCE_ARRAY_MAX;
+}
+
+template<size_t N>
+QList<int> partsOf(const short (&parts)[N])
+{
+    QList<int> out;
+    for (size_t i = 0; i < N && parts[i] != ICAL_RECURRENCE_ARRAY_MAX; ++i)
+        out.append(parts[i]);
+    return out;
+}
+
+template<size_t N>
+void clearParts(short (&parts)[N])
+{
+    parts[0] = ICAL_RECURRENCE_ARRAY_MAX;
+}
+
+QList<int> range(int first, int last)
+{
+    QList<int> out;
+    for (int i = first; i <= last; ++i)
+        out.append(i);
+    return out;
+}
+
+bool isSubDaily(icalrecurrencetype_frequency freq)
+{
+    return freq == ICAL_SECONDLY_RECURRENCE || freq == ICAL_MINUTELY_RECURRENCE || freq == ICAL_HOURLY_RECURRENCE;
+}
+
+qint64 unitSeconds(icalrecurrencetype_frequency freq)
+{
+    switch (freq) {
+    case ICAL_SECONDLY_RECURRENCE:
+        return 1;
+    case ICAL_MINUTELY_RECURRENCE:
+        return 60;
+    case ICAL_HOURLY_RECURRENCE:
+        return 3600;
+    default:
+        return 86400;
+    }
+}
+
+qint64 intervalOf(const icalrecurrencetype &rule)
+{
+    return qMax<qint64>(1, rule.interval);
+}
+
+bool hasDayParts(const icalrecurrencetype &rule)
+{
+    return hasParts(rule.by_month) || hasParts(rule.by_month_day) || hasParts(rule.by_year_day)
+        || hasParts(rule.by_day) || hasParts(rule.by_week_no);
+}
+
+bool hasAnyParts(const icalrecurrencetype &rule)
+{
+    return hasDayParts(rule) || hasParts(rule.by_hour) || hasParts(rule.by_minute) || hasParts(rule.by_second)
+        || hasParts(rule.by_set_pos);
+}
+
+// Wall-clock fields of a time as seconds, read as if they were UTC: the
+// arithmetic libical does on recurrences.
+QDateTime wallOf(const icaltimetype &t)
+{
+    return QDateTime(QDate(t.year, t.month, t.day), t.is_date ? QTime(0, 0) : QTime(t.hour, t.minute, qMin(t.second, 59)),
+                     Qt::UTC);
+}
+
+icaltimetype withWall(const QDateTime &wall, const icaltimetype &like)
+{
+    icaltimetype t = like;
+    t.year = wall.date().year();
+    t.month = wall.date().month();
+    t.day = wall.date().day();
+    if (!like.is_date) {
+        t.hour = wall.time().hour();
+        t.minute = wall.time().minute();
+        t.second = wall.time().second();
+    }
+    return t;
+}
+
+// Whether a date with a month of BYMONTH and a day of BYMONTHDAY exists.
+bool monthDaysMeet(const icalrecurrencetype &rule)
+{
+    if (!hasParts(rule.by_month_day))
+        return true;
+    const QList<int> days = partsOf(rule.by_month_day);
+    QList<int> months = range(1, 12);
+    if (hasParts(rule.by_month)) {
+        months.clear();
+        for (int m : partsOf(rule.by_month))
+            months.append(icalrecurrencetype_month_month(short(m)));
+    }
+    for (int m : months) {
+        if (m < 1 || m > 12)
+            continue;
+        const int length = m == 2 ? 29 : QDate(2001, m, 1).daysInMonth();
+        for (int d : days) {
+            if (d != 0 && std::abs(d) <= length)
+                return true;
+        }
+    }
+    return false;
+}
+
+// Whether stepping a whole number of days from DTSTART ever lands on a
+// weekday of BYDAY.
+bool weekdaysMeet(const icalrecurrencetype &rule, const icaltimetype &dtstart)
+{
+    if (!hasParts(rule.by_day))
+        return true;
+    qint64 days = 0;
+    if (rule.freq == ICAL_DAILY_RECURRENCE)
+        days = intervalOf(rule);
+    else if (isSubDaily(rule.freq) && intervalOf(rule) * unitSeconds(rule.freq) % 86400 == 0)
+        days = intervalOf(rule) * unitSeconds(rule.freq) / 86400;
+    if (days == 0)
+        return true;
+    const qint64 g = std::gcd(days, qint64(7));
+    const int first = icaltime_day_of_week(dtstart);
+    for (int v : partsOf(rule.by_day)) {
+        if (icalrecurrencetype_day_position(short(v)) != 0)
+            return true;
+        const int weekday = int(icalrecurrencetype_day_day_of_week(short(v)));
+        if (((weekday - first) % g + g) % g == 0)
+            return true;
+    }
+    return false;
+}
+
+// Whether a rule stepping by hours, minutes or seconds ever lands on a
+// time of day its BYHOUR, BYMINUTE and BYSECOND allow.
+bool timesMeet(const icalrecurrencetype &rule, const icaltimetype &dtstart)
+{
+    if (!isSubDaily(rule.freq))
+        return true;
+    const qint64 unit = unitSeconds(rule.freq);
+    const qint64 g = std::gcd(intervalOf(rule), 86400 / unit);
+    if (g == 1)
+        return true;
+    const auto limited = [](const QList<int> &values, int last) {
+        QList<int> out;
+        for (int v : values) {
+            if (v >= 0 && v <= last)
+                out.append(v);
+        }
+        return out;
+    };
+    const QList<int> hours = hasParts(rule.by_hour) ? limited(partsOf(rule.by_hour), 23) : range(0, 23);
+    const QList<int> minutes = unit <= 60 && hasParts(rule.by_minute) ? limited(partsOf(rule.by_minute), 59) : range(0, 59);
+    const QList<int> seconds = unit == 1 && hasParts(rule.by_second) ? limited(partsOf(rule.by_second), 59) : range(0, 59);
+    const qint64 first = (qint64(dtstart.hour) * 3600 + dtstart.minute * 60 + dtstart.second) / unit;
+    const auto reachable = [&](qint64 slot) { return ((slot - first) % g + g) % g == 0; };
+    for (int h : hours) {
+        if (unit == 3600) {
+            if (reachable(h))
+                return true;
+            continue;
+        }
+        for (int m : minutes) {
+            if (unit == 60) {
+                if (reachable(h * 60 + m))
+                    return true;
+                continue;
+            }
+            for (int s : seconds) {
+                if (reachable(qint64(h) * 3600 + m * 60 + s))
+                    return true;
+            }
+        }
+    }
+    return false;
+}
+
+// False for rules no date can satisfy: walking them would never end.
+bool canRecur(const icalrecurrencetype &rule, const icaltimetype &dtstart)
+{
+    return monthDaysMeet(rule) && weekdaysMeet(rule, dtstart) && timesMeet(rule, dtstart);
+}
+
+// A COUNT rule with no BY parts steps evenly, so its last occurrence is
+// known and it can be turned into an UNTIL rule, which can start at the
+// window. Nothing when the steps are uneven.
+std::optional<icalrecurrencetype> asUntilRule(icalrecurrencetype rule, const icaltimetype &dtstart)
+{
+    if (rule.count <= 0 || hasAnyParts(rule))
+        return std::nullopt;
+    const qint64 steps = qint64(rule.count - 1) * intervalOf(rule);
+    const QDateTime first = wallOf(dtstart);
+    // Far beyond any window: the rule may as well never end.
+    constexpr qint64 kFarDays = 4'000'000;
+    QDateTime last;
+    switch (rule.freq) {
+    case ICAL_SECONDLY_RECURRENCE:
+    case ICAL_MINUTELY_RECURRENCE:
+    case ICAL_HOURLY_RECURRENCE:
+        if (steps <= kFarDays * 86400 / unitSeconds(rule.freq))
+            last = first.addSecs(steps * unitSeconds(rule.freq));
+        break;
+    case ICAL_DAILY_RECURRENCE:
+        if (steps <= kFarDays)
+            last = first.addDays(steps);
+        break;
+    case ICAL_WEEKLY_RECURRENCE:
+        if (steps <= kFarDays / 7)
+            last = first.addDays(steps * 7);
+        break;
+    case ICAL_MONTHLY_RECURRENCE:
+        if (dtstart.day > 28)
+            return std::nullopt;
+        if (steps <= kFarDays / 28)
+            last = first.addMonths(int(steps));
+        break;
+    case ICAL_YEARLY_RECURRENCE:
+        if (dtstart.month == 2 && dtstart.day == 29)
+            return std::nullopt;
+        if (steps <= 10000)
+            last = first.addYears(int(steps));
+        break;
+    default:
+        return std::nullopt;
+    }
+    rule.count = 0;
+    rule.until = last.isValid() && last.date().year() < 10000 ? withWall(last, dtstart) : icaltime_null_time();
+    return rule;
+}
+
+// The first occurrence of a rule stepping within days on `day`, not
+// before `notBefore` (wall clock). libical passes over the first match of
+// a day when it starts between matches, so each day starts on one.
+std::optional<QDateTime> firstOnDay(const icalrecurrencetype &rule, const icaltimetype &dtstart, const QDate &day,
+                                    const QDateTime &notBefore)
+{
+    const qint64 unit = unitSeconds(rule.freq);
+    const auto sorted = [](QList<int> values, int last) {
+        values.removeIf([last](int v) { return v < 0 || v > last; });
+        std::sort(values.begin(), values.end());
+        return values;
+    };
+    // Parts of a finer unit than the step expand it; absent, they are DTSTART's.
+    const auto finer = [&](const auto &parts, int own) {
+        return hasParts(parts) ? sorted(partsOf(parts), 59) : QList<int>{own};
+    };
+    const QList<int> hours = hasParts(rule.by_hour) ? sorted(partsOf(rule.by_hour), 23) : range(0, 23);
+    const QList<int> minutes = unit == 3600 ? finer(rule.by_minute, dtstart.minute)
+                                            : (hasParts(rule.by_minute) ? sorted(partsOf(rule.by_minute), 59) : range(0, 59));
+    const QList<int> seconds = unit == 1 ? (hasParts(rule.by_second) ? sorted(partsOf(rule.by_second), 59) : range(0, 59))
+                                         : finer(rule.by_second, qMin(dtstart.second, 59));
+    const qint64 step = intervalOf(rule) * unit;
+    const qint64 first = wallOf(dtstart).toSecsSinceEpoch();
+    // DTSTART's step: its hour for hourly rules, its minute for minutely ones.
+    const qint64 firstStep = first - (unit == 3600 ? dtstart.minute * 60 + dtstart.second : unit == 60 ? dtstart.second : 0);
+    const qint64 dayStart = QDateTime(day, QTime(0, 0), Qt::UTC).toSecsSinceEpoch();
+    const qint64 earliest = notBefore.toSecsSinceEpoch();
+    for (int h : hours) {
+        for (int m : minutes) {
+            const qint64 stepStart = dayStart + h * 3600 + (unit <= 60 ? m * 60 : 0);
+            for (int sec : seconds) {
+                const qint64 t = dayStart + h * 3600 + m * 60 + sec;
+                const qint64 at = unit == 1 ? t : stepStart;
+                if (t >= earliest && at >= firstStep && (at - firstStep) % step == 0)
+                    return QDateTime::fromSecsSinceEpoch(t, Qt::UTC);
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+// Whether a day passes the day parts of a rule stepping within days.
+bool dayMatches(const icalrecurrencetype &rule, const QDate &day)
+{
+    const auto signedIn = [](const QList<int> &values, int n, int length) {
+        return values.contains(n) || values.contains(n - length - 1);
+    };
+    if (hasParts(rule.by_month)) {
+        bool found = false;
+        for (int m : partsOf(rule.by_month))
+            found = found || icalrecurrencetype_month_month(short(m)) == day.month();
+        if (!found)
+            return false;
+    }
+    if (hasParts(rule.by_month_day) && !signedIn(partsOf(rule.by_month_day), day.day(), day.daysInMonth()))
+        return false;
+    if (hasParts(rule.by_year_day) && !signedIn(partsOf(rule.by_year_day), day.dayOfYear(), day.daysInYear()))
+        return false;
+    if (hasParts(rule.by_day)) {
+        // QDate counts Monday as 1, libical Sunday.
+        const int weekday = day.dayOfWeek() % 7 + 1;
+        bool found = false;
+        for (int v : partsOf(rule.by_day))
+            found = found || int(icalrecurrencetype_day_day_of_week(short(v))) == weekday;
+        if (!found)
+            return false;
+    }
+    return true;
+}
+
+// Days and start times are chosen on the wall clock DTSTART reads in, so
+// libical steps on it too (a floating time), and take() reads each step
+// in the zone.
+icaltimetype floating(icaltimetype t)
+{
+    t.zone = nullptr;
+    return t;
+}
+
+icalrecurrencetype onWallClock(icalrecurrencetype rule, const icaltimetype &dtstart)
+{
+    if (!icaltime_is_null_time(rule.until) && !rule.until.is_date && dtstart.zone)
+        rule.until = floating(icaltime_convert_to_zone(rule.until, const_cast<icaltimezone *>(dtstart.zone)));
+    return rule;
+}
+
+struct IteratorDeleter {
+    void operator()(icalrecur_iterator *i) const { icalrecur_iterator_free(i); }
+};
+using IteratorPtr = std::unique_ptr<icalrecur_iterator, IteratorDeleter>;
+
 class EventExpander
 {
 public:
-    EventExpander(const Window &window, const Collection &collection, QList<StoreEvent> &out)
-        : m_window(window), m_collection(collection), m_out(out)
+    EventExpander(const Window &window, const Collection &collection, Budget &budget, QList<StoreEvent> &out)
+        : m_window(window), m_collection(collection), m_budget(budget), m_out(out)
     {
     }
 
@@ -229,6 +585,8 @@ public:
                 overridden[QString::fromUtf8(icalcomponent_get_uid(ev))].insert(*at);
         }
         for (icalcomponent *ev : events) {
+            if (m_budget.spent())
+                return;
             const bool isOverride = icalcomponent_get_first_property(ev, ICAL_RECURRENCEID_PROPERTY) != nullptr;
             const QString uid = QString::fromUtf8(icalcomponent_get_uid(ev));
             expandEvent(ev, calendar, isOverride ? std::set<qint64>{} : overridden.value(uid), !isOverride);
@@ -318,10 +676,38 @@ private:
         }
     }
 
+    // Takes one occurrence; false once the walk should stop.
+    bool take(icaltimetype occurrence, const icaltimetype &dtstart, qint64 spanSecs, std::set<qint64> &starts)
+    {
+        if (!dtstart.is_date)
+            occurrence.zone = dtstart.zone;
+        const auto s = secondsOf(occurrence);
+        if (!s || *s >= m_window.to)
+            return false;
+        if (*s + spanSecs >= m_window.from) {
+            starts.insert(*s);
+            if (++m_inWindow >= VdirEventStore::kMaxInstancesPerEvent)
+                return false;
+        }
+        return ++m_steps < VdirEventStore::kMaxRecurrenceSteps && !m_budget.spent();
+    }
+
     void addRuleOccurrences(icalrecurrencetype rule, const icaltimetype &dtstart, qint64 spanSecs,
                             std::set<qint64> &starts)
     {
-        icalrecur_iterator *iter = icalrecur_iterator_new(rule, dtstart);
+        if (!canRecur(rule, dtstart))
+            return;
+        if (const auto until = asUntilRule(rule, dtstart))
+            rule = *until;
+        m_steps = 0;
+        m_inWindow = 0;
+        // libical walks a rule stepping by seconds through every second,
+        // however rarely its days come: the days are chosen here.
+        if (isSubDaily(rule.freq)) {
+            addDayByDay(onWallClock(rule, dtstart), dtstart, spanSecs, starts);
+            return;
+        }
+        IteratorPtr iter(icalrecur_iterator_new(rule, dtstart));
         if (!iter)
             return;
         // Skip ahead to the window where the rule allows it (COUNT rules
@@ -329,37 +715,75 @@ private:
         const auto startSecs = secondsOf(dtstart);
         const qint64 skipTo = m_window.from - spanSecs - 86400;
         if (rule.count == 0 && startSecs && skipTo > *startSecs) {
-            if (!icalrecur_iterator_set_start(iter, sameKindAs(skipTo, dtstart))) {
-                icalrecur_iterator_free(iter);
-                iter = icalrecur_iterator_new(rule, dtstart);
+            if (!icalrecur_iterator_set_start(iter.get(), sameKindAs(skipTo, dtstart))) {
+                iter.reset(icalrecur_iterator_new(rule, dtstart));
                 if (!iter)
                     return;
             }
         }
-        int inWindow = 0;
-        for (int step = 0; step < VdirEventStore::kMaxRecurrenceSteps; ++step) {
-            icaltimetype occurrence = icalrecur_iterator_next(iter);
-            if (icaltime_is_null_time(occurrence))
+        for (;;) {
+            const icaltimetype occurrence = icalrecur_iterator_next(iter.get());
+            if (icaltime_is_null_time(occurrence) || !take(occurrence, dtstart, spanSecs, starts))
                 break;
-            if (!dtstart.is_date)
-                occurrence.zone = dtstart.zone;
-            const auto s = secondsOf(occurrence);
-            if (!s)
-                break;
-            if (*s >= m_window.to)
-                break;
-            if (*s + spanSecs >= m_window.from) {
-                starts.insert(*s);
-                if (++inWindow >= VdirEventStore::kMaxInstancesPerEvent)
+        }
+    }
+
+    // A rule stepping within days: the days are chosen here, libical steps
+    // within each, starting on its first occurrence.
+    void addDayByDay(const icalrecurrencetype &rule, const icaltimetype &dtstart, qint64 spanSecs,
+                     std::set<qint64> &starts)
+    {
+        icalrecurrencetype within = rule;
+        clearParts(within.by_month);
+        clearParts(within.by_month_day);
+        clearParts(within.by_year_day);
+        clearParts(within.by_day);
+        clearParts(within.by_week_no);
+        clearParts(within.by_set_pos);
+        within.count = 0;
+        const icaltimetype wallStart = floating(dtstart);
+        const QDate firstDay(dtstart.year, dtstart.month, dtstart.day);
+        QDate day = firstDay;
+        // COUNT rules count from the start; the others start at the window.
+        QDateTime windowStart = wallOf(dtstart);
+        if (rule.count == 0) {
+            windowStart = qMax(windowStart, wallOf(sameKindAs(m_window.from - spanSecs, dtstart)));
+            day = windowStart.date();
+        }
+        const QDate lastDay = wallOf(sameKindAs(m_window.to, dtstart)).date();
+        int counted = 0;
+        for (; day.isValid() && day <= lastDay; day = day.addDays(1)) {
+            if (m_budget.spent())
+                return;
+            if (!dayMatches(rule, day))
+                continue;
+            const QDateTime notBefore = qMax(windowStart, QDateTime(day, QTime(0, 0), Qt::UTC));
+            const auto from = firstOnDay(rule, dtstart, day, notBefore);
+            if (!from)
+                continue;
+            IteratorPtr iter(icalrecur_iterator_new(within, withWall(*from, wallStart)));
+            if (!iter)
+                return;
+            for (;;) {
+                const icaltimetype occurrence = icalrecur_iterator_next(iter.get());
+                if (icaltime_is_null_time(occurrence))
+                    return;
+                if (QDate(occurrence.year, occurrence.month, occurrence.day) != day)
                     break;
+                if (rule.count > 0 && ++counted > rule.count)
+                    return;
+                if (!take(occurrence, dtstart, spanSecs, starts))
+                    return;
             }
         }
-        icalrecur_iterator_free(iter);
     }
 
     const Window m_window;
     const Collection &m_collection;
+    Budget &m_budget;
     QList<StoreEvent> &m_out;
+    int m_steps = 0;
+    int m_inWindow = 0;
 };
 
 bool isIncomplete(icalcomponent *todo)
@@ -394,22 +818,72 @@ void replaceProperty(icalcomponent *comp, icalproperty_kind kind, icalproperty *
 
 bool writeAtomically(const QString &path, const QByteArray &bytes)
 {
+    // A file Brimlet creates is its user's alone (tasks can be private);
+    // a file it rewrites keeps the mode it had.
+    struct stat existing {};
+    const mode_t mode = ::stat(QFile::encodeName(path).constData(), &existing) == 0 ? existing.st_mode & 07777
+                                                                                     : S_IRUSR | S_IWUSR;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (::fchmod(file.handle(), mode) != 0)
         return false;
     if (file.write(bytes) != bytes.size())
         return false;
     return file.commit();
 }
 
-bool writeComponent(const QString &path, icalcomponent *root)
+QByteArray textOfComponent(icalcomponent *root)
 {
     char *text = icalcomponent_as_ical_string_r(root);
     if (!text)
-        return false;
+        return {};
     const QByteArray bytes(text);
     free(text);
-    return writeAtomically(path, bytes);
+    return bytes;
+}
+
+bool writeComponent(const QString &path, icalcomponent *root)
+{
+    const QByteArray bytes = textOfComponent(root);
+    return !bytes.isEmpty() && writeAtomically(path, bytes);
+}
+
+// The items of a calendar other than its time zones.
+QList<icalcomponent *> itemsOf(icalcomponent *calendar)
+{
+    QList<icalcomponent *> result;
+    for (icalcomponent *c = icalcomponent_get_first_component(calendar, ICAL_ANY_COMPONENT); c;
+         c = icalcomponent_get_next_component(calendar, ICAL_ANY_COMPONENT)) {
+        if (icalcomponent_isa(c) != ICAL_VTIMEZONE_COMPONENT)
+            result.append(c);
+    }
+    return result;
+}
+
+bool hasUid(icalcomponent *c, const QByteArray &uid)
+{
+    const char *id = icalcomponent_get_uid(c);
+    return id && uid == id;
+}
+
+// The calendar holding `uid`, reduced to that item and the time zones:
+// everything needed to write the item back as it was.
+QByteArray componentText(icalcomponent *root, const QByteArray &uid)
+{
+    for (icalcomponent *calendar : calendarsOf(root)) {
+        if (!findTodo(calendar, uid))
+            continue;
+        ComponentPtr copy(icalcomponent_new_clone(calendar));
+        for (icalcomponent *c : itemsOf(copy.get())) {
+            if (!hasUid(c, uid)) {
+                icalcomponent_remove_component(copy.get(), c);
+                icalcomponent_free(c);
+            }
+        }
+        return textOfComponent(copy.get());
+    }
+    return {};
 }
 
 icaltimetype utcNow()
@@ -420,9 +894,11 @@ icaltimetype utcNow()
 } // namespace
 
 struct VdirState {
-    explicit VdirState(QString rootPath) : root(std::move(rootPath)) {}
+    VdirState(QString rootPath, const std::atomic<bool> &quit) : root(std::move(rootPath)), quitting(quit) {}
 
     const QString root;
+    // The store is going: a scan stops between files.
+    const std::atomic<bool> &quitting;
     std::map<QString, ParsedFile> cache;
     std::vector<Collection> collections;
     // UID of every listed VTODO → its file, from the last scan.
@@ -452,6 +928,8 @@ struct VdirState {
             const QFileInfoList files =
                 dir.entryInfoList({QStringLiteral("*.ics")}, QDir::Files | QDir::Readable, QDir::Name);
             for (const QFileInfo &info : files) {
+                if (quitting.load(std::memory_order_relaxed))
+                    return std::nullopt;
                 if (info.size() > VdirEventStore::kMaxFileSize) {
                     qCDebug(lcServices) << "skipping oversized calendar item" << info.fileName();
                     continue;
@@ -463,11 +941,12 @@ struct VdirState {
                     entry.size = info.size();
                     entry.modified = info.lastModified();
                     entry.root.reset();
+                    entry.overBudget = false;
                     if (const auto bytes = readSmallFile(path, VdirEventStore::kMaxFileSize))
                         entry.root.reset(icalparser_parse_string(bytes->constData()));
                 }
                 if (entry.root)
-                    items.push_back(ItemFile{&c, path, entry.root.get()});
+                    items.push_back(ItemFile{&c, path, entry.root.get(), &entry});
             }
         }
         for (auto it = cache.begin(); it != cache.end();) {
@@ -550,29 +1029,24 @@ struct VdirState {
         return writeComponent(path, root.get()) ? StoreWrite::Done : StoreWrite::Failed;
     }
 
-    StoreWrite remove(const QString &identifier)
+    StoreRemoval remove(const QString &identifier)
     {
         auto [path, root] = locate(identifier);
         if (!root)
-            return StoreWrite::NotFound;
+            return {StoreWrite::NotFound, {}};
         const QByteArray uid = identifier.toUtf8();
+        const QByteArray component = componentText(root.get(), uid);
         // A file that holds other items too keeps them.
         bool others = false;
         for (icalcomponent *calendar : calendarsOf(root.get())) {
-            for (icalcomponent *c = icalcomponent_get_first_component(calendar, ICAL_ANY_COMPONENT); c;
-                 c = icalcomponent_get_next_component(calendar, ICAL_ANY_COMPONENT)) {
-                if (icalcomponent_isa(c) == ICAL_VTIMEZONE_COMPONENT)
-                    continue;
-                const char *id = icalcomponent_get_uid(c);
-                if (!id || uid != id)
-                    others = true;
-            }
+            for (icalcomponent *c : itemsOf(calendar))
+                others = others || !hasUid(c, uid);
         }
         if (!others) {
             if (!QFile::remove(path))
-                return StoreWrite::Failed;
+                return {StoreWrite::Failed, {}};
             todoFiles.remove(identifier);
-            return StoreWrite::Done;
+            return {StoreWrite::Done, component};
         }
         for (icalcomponent *calendar : calendarsOf(root.get())) {
             for (icalcomponent *todo : childrenOf(calendar, ICAL_VTODO_COMPONENT)) {
@@ -584,19 +1058,59 @@ struct VdirState {
             }
         }
         if (!writeComponent(path, root.get()))
-            return StoreWrite::Failed;
+            return {StoreWrite::Failed, {}};
         todoFiles.remove(identifier);
-        return StoreWrite::Done;
+        return {StoreWrite::Done, component};
+    }
+
+    // Writes back a removed item: only a calendar whose items all carry
+    // `identifier`, one of them its to-do.
+    std::optional<QString> writeBack(const QString &identifier, const QByteArray &component)
+    {
+        if (identifier.isEmpty() || component.isEmpty() || component.size() > VdirEventStore::kMaxFileSize)
+            return std::nullopt;
+        ComponentPtr calendar(icalparser_parse_string(component.constData()));
+        const QByteArray uid = identifier.toUtf8();
+        if (!calendar || icalcomponent_isa(calendar.get()) != ICAL_VCALENDAR_COMPONENT
+            || !findTodo(calendar.get(), uid))
+            return std::nullopt;
+        for (icalcomponent *c : itemsOf(calendar.get())) {
+            if (!hasUid(c, uid))
+                return std::nullopt;
+        }
+        // A restored to-do is open again, or the next fetch would drop it.
+        icalcomponent *todo = findTodo(calendar.get(), uid);
+        if (!isIncomplete(todo)) {
+            icalcomponent_set_status(todo, ICAL_STATUS_NEEDSACTION);
+            for (icalproperty *p : propertiesOf(todo, ICAL_COMPLETED_PROPERTY)) {
+                icalcomponent_remove_property(todo, p);
+                icalproperty_free(p);
+            }
+        }
+        const QString path = newItemPath();
+        if (path.isEmpty() || !writeComponent(path, calendar.get()))
+            return std::nullopt;
+        todoFiles.insert(identifier, path);
+        return identifier;
+    }
+
+    // A fresh file in the list for new reminders. The file name is ours,
+    // never taken from the item's content.
+    QString newItemPath()
+    {
+        const QString folder = root + QLatin1Char('/') + VdirEventStore::remindersFolderName();
+        if (!QDir().mkpath(folder))
+            return {};
+        return folder + QLatin1Char('/') + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()
+            + QStringLiteral(".ics");
     }
 
     std::optional<QString> create(const QString &title, const std::optional<QDateTime> &due)
     {
-        const QString folder = root + QLatin1Char('/') + VdirEventStore::remindersFolderName();
-        if (!QDir().mkpath(folder))
+        const QString path = newItemPath();
+        if (path.isEmpty())
             return std::nullopt;
-        // The file name is ours, never taken from the item's content.
-        const QString uid = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
-        const QString path = folder + QLatin1Char('/') + uid + QStringLiteral(".ics");
+        const QString uid = QFileInfo(path).completeBaseName();
 
         ComponentPtr calendar(icalcomponent_new_vcalendar());
         icalcomponent_add_property(calendar.get(), icalproperty_new_version("2.0"));
@@ -621,20 +1135,80 @@ struct VdirState {
     }
 };
 
-VdirEventStore::VdirEventStore(const QString &root, QObject *parent)
-    : QObject(parent), m_root(QDir::cleanPath(root)), m_state(std::make_unique<VdirState>(m_root))
+// The store's worker thread and everything only it touches.
+struct VdirWorker {
+    VdirWorker(const QString &root, std::chrono::milliseconds budget) : state(root, quitting), fileBudget(budget) {}
+
+    // Set when the store goes: work in progress stops at its next step.
+    std::atomic<bool> quitting{false};
+    VdirState state;
+    const std::chrono::milliseconds fileBudget;
+    // Declared last so that it is destroyed (and drained) first.
+    QThreadPool pool;
+
+    std::optional<QList<StoreEvent>> events(const Window &window)
+    {
+        const auto files = state.scan();
+        if (!files)
+            return std::nullopt;
+        QList<StoreEvent> out;
+        for (const ItemFile &file : *files) {
+            if (file.entry->overBudget)
+                continue;
+            Budget budget(fileBudget, quitting);
+            QList<StoreEvent> fileEvents;
+            EventExpander expander(window, *file.collection, budget, fileEvents);
+            for (icalcomponent *calendar : calendarsOf(file.root))
+                expander.expandCalendar(calendar);
+            if (quitting.load())
+                return std::nullopt;
+            if (budget.spent()) {
+                file.entry->overBudget = true;
+                qCWarning(lcServices).noquote() << "calendar item takes too long to expand, skipped until it changes:"
+                                                << file.path;
+                continue;
+            }
+            std::stable_sort(fileEvents.begin(), fileEvents.end(),
+                             [](const StoreEvent &a, const StoreEvent &b) { return a.start < b.start; });
+            out.append(fileEvents);
+        }
+        return out;
+    }
+};
+
+// Runs `work` on the worker with libical to itself; once the store is
+// going, queued work answers `stopped` at once instead.
+template<typename Result, typename Work>
+QFuture<Result> onWorker(VdirWorker *worker, Result stopped, Work work)
 {
-    m_pool.setMaxThreadCount(1);
-    m_pool.setExpiryTimeout(30000);
+    return QtConcurrent::run(&worker->pool, [worker, stopped = std::move(stopped), work = std::move(work)]() -> Result {
+        if (worker->quitting.load())
+            return stopped;
+        QMutexLocker lock(&libicalMutex());
+        return work(*worker);
+    });
+}
+
+VdirEventStore::VdirEventStore(const QString &root, QObject *parent, std::chrono::milliseconds fileBudget)
+    : QObject(parent), m_root(QDir::cleanPath(root)), m_worker(new VdirWorker(m_root, fileBudget))
+{
+    m_worker->pool.setMaxThreadCount(1);
+    m_worker->pool.setExpiryTimeout(30000);
     // A malformed foreign file must never abort the process.
     icalerror_set_errors_are_fatal(0);
 }
 
 VdirEventStore::~VdirEventStore()
 {
-    m_pool.waitForDone();
+    m_worker->quitting = true;
+    if (!m_worker->pool.waitForDone(kQuitWaitMs)) {
+        // Stuck inside one libical call: quitting must not wait for it, so
+        // the worker and what it uses are left to the end of the process.
+        qCWarning(lcServices) << "calendar worker still busy; not waiting for it";
+        return;
+    }
     QMutexLocker lock(&libicalMutex());
-    m_state.reset();
+    delete m_worker;
 }
 
 QString VdirEventStore::defaultRoot()
@@ -645,7 +1219,7 @@ QString VdirEventStore::defaultRoot()
 
 QFuture<bool> VdirEventStore::requestAccess()
 {
-    return QtConcurrent::run(&m_pool, [root = m_root] {
+    return onWorker(m_worker, false, [root = m_root](VdirWorker &) {
         if (!QDir().mkpath(root)) {
             qCWarning(lcServices) << "calendar folder cannot be created:" << root;
             return false;
@@ -661,65 +1235,46 @@ QFuture<bool> VdirEventStore::requestAccess()
 QFuture<std::optional<QList<StoreEvent>>> VdirEventStore::events(const QDateTime &from, const QDateTime &to)
 {
     const Window window{from.toSecsSinceEpoch(), to.toSecsSinceEpoch()};
-    return QtConcurrent::run(&m_pool, [state = m_state.get(), window]() -> std::optional<QList<StoreEvent>> {
-        QMutexLocker lock(&libicalMutex());
-        const auto files = state->scan();
-        if (!files)
-            return std::nullopt;
-        QList<StoreEvent> out;
-        for (const ItemFile &file : *files) {
-            QList<StoreEvent> fileEvents;
-            EventExpander expander(window, *file.collection, fileEvents);
-            for (icalcomponent *calendar : calendarsOf(file.root))
-                expander.expandCalendar(calendar);
-            std::stable_sort(fileEvents.begin(), fileEvents.end(),
-                             [](const StoreEvent &a, const StoreEvent &b) { return a.start < b.start; });
-            out.append(fileEvents);
-        }
-        return out;
-    });
+    return onWorker(m_worker, std::optional<QList<StoreEvent>>(),
+                    [window](VdirWorker &worker) { return worker.events(window); });
 }
 
 QFuture<std::optional<QList<StoreReminder>>> VdirEventStore::incompleteReminders()
 {
-    return QtConcurrent::run(&m_pool, [state = m_state.get()] {
-        QMutexLocker lock(&libicalMutex());
-        return state->reminders();
-    });
+    return onWorker(m_worker, std::optional<QList<StoreReminder>>(),
+                    [](VdirWorker &worker) { return worker.state.reminders(); });
 }
 
 QFuture<StoreWrite> VdirEventStore::completeReminder(const QString &identifier)
 {
-    return QtConcurrent::run(&m_pool, [state = m_state.get(), identifier] {
-        QMutexLocker lock(&libicalMutex());
-        return state->complete(identifier);
-    });
+    return onWorker(m_worker, StoreWrite::Failed,
+                    [identifier](VdirWorker &worker) { return worker.state.complete(identifier); });
 }
 
-QFuture<StoreWrite> VdirEventStore::removeReminder(const QString &identifier)
+QFuture<StoreRemoval> VdirEventStore::removeReminder(const QString &identifier)
 {
-    return QtConcurrent::run(&m_pool, [state = m_state.get(), identifier] {
-        QMutexLocker lock(&libicalMutex());
-        return state->remove(identifier);
-    });
+    return onWorker(m_worker, StoreRemoval(),
+                    [identifier](VdirWorker &worker) { return worker.state.remove(identifier); });
 }
 
 QFuture<std::optional<QString>> VdirEventStore::createReminder(const QString &title,
                                                                const std::optional<QDateTime> &due)
 {
-    return QtConcurrent::run(&m_pool, [state = m_state.get(), title, due] {
-        QMutexLocker lock(&libicalMutex());
-        return state->create(title, due);
-    });
+    return onWorker(m_worker, std::optional<QString>(),
+                    [title, due](VdirWorker &worker) { return worker.state.create(title, due); });
 }
 
 QFuture<std::optional<QString>> VdirEventStore::restoreReminder(const QString &identifier, const QString &title,
-                                                                const std::optional<QDateTime> &due)
+                                                                const std::optional<QDateTime> &due,
+                                                                const QByteArray &component)
 {
-    return QtConcurrent::run(&m_pool, [state = m_state.get(), identifier, title, due]() -> std::optional<QString> {
-        QMutexLocker lock(&libicalMutex());
-        if (state->locate(identifier).second)
-            return identifier;
-        return state->create(title, due);
-    });
+    return onWorker(m_worker, std::optional<QString>(),
+                    [identifier, title, due, component](VdirWorker &worker) -> std::optional<QString> {
+                        VdirState &state = worker.state;
+                        if (state.locate(identifier).second)
+                            return identifier;
+                        if (const auto back = state.writeBack(identifier, component))
+                            return back;
+                        return state.create(title, due);
+                    });
 }

@@ -3,11 +3,10 @@
 #include "EventStore.h"
 
 #include <QObject>
-#include <QThreadPool>
 
-#include <memory>
+#include <chrono>
 
-struct VdirState;
+struct VdirWorker;
 
 // Calendars and task lists kept as a vdir tree: one folder per calendar or
 // task list, one iCalendar file per item, optional `color` and
@@ -25,7 +24,13 @@ public:
     // Recurrence steps one rule may take before it is given up.
     static constexpr int kMaxRecurrenceSteps = 100000;
 
-    explicit VdirEventStore(const QString &root, QObject *parent = nullptr);
+    // The time one file's expansion may take before it is skipped.
+    static constexpr std::chrono::milliseconds kDefaultFileBudget{2000};
+    // How long quitting waits for the worker to stop.
+    static constexpr int kQuitWaitMs = 250;
+
+    explicit VdirEventStore(const QString &root, QObject *parent = nullptr,
+                            std::chrono::milliseconds fileBudget = kDefaultFileBudget);
     ~VdirEventStore() override;
 
     // $XDG_DATA_HOME/brimlet/calendars
@@ -39,16 +44,16 @@ public:
     QFuture<std::optional<QList<StoreEvent>>> events(const QDateTime &from, const QDateTime &to) override;
     QFuture<std::optional<QList<StoreReminder>>> incompleteReminders() override;
     QFuture<StoreWrite> completeReminder(const QString &identifier) override;
-    QFuture<StoreWrite> removeReminder(const QString &identifier) override;
+    QFuture<StoreRemoval> removeReminder(const QString &identifier) override;
     QFuture<std::optional<QString>> createReminder(const QString &title,
                                                    const std::optional<QDateTime> &due) override;
     QFuture<std::optional<QString>> restoreReminder(const QString &identifier, const QString &title,
-                                                    const std::optional<QDateTime> &due) override;
+                                                    const std::optional<QDateTime> &due,
+                                                    const QByteArray &component) override;
 
 private:
     const QString m_root;
-    // Touched only by tasks on m_pool.
-    std::unique_ptr<VdirState> m_state;
-    // Declared last so that it is destroyed (and drained) first.
-    QThreadPool m_pool;
+    // The one worker thread and what only it touches; left behind, not
+    // waited for, when it is still busy at destruction.
+    VdirWorker *m_worker;
 };
