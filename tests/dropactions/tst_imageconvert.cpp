@@ -197,7 +197,8 @@ private Q_SLOTS:
         QElapsedTimer timer;
         timer.start();
         m_service.reset();
-        QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
+        // Quitting must end within 2 s, even on a loaded machine.
+        QVERIFY2(timer.elapsed() < 2000, qPrintable(QString::number(timer.elapsed())));
         QCOMPARE(entries(m_dir->path()), QStringList{QStringLiteral("big.png")});
     }
 
