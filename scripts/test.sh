@@ -18,10 +18,10 @@ XDG_RUNTIME_DIR=$(mktemp -d)
 trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
 
 status=0
-ctest --test-dir "$BUILD" --output-on-failure --parallel "$(nproc)" "$@" || status=$?
-
 # Every fuzz target replays its corpus once (seconds in all) where clang is.
 if command -v clang++ >/dev/null; then
   scripts/fuzz.sh --replay || status=1
 fi
+ctest --test-dir "$BUILD" --output-on-failure --parallel "$(nproc)" "$@" || status=$?
+
 exit $status
