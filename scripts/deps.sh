@@ -27,7 +27,7 @@ PACKAGES=(
   # install and package checks
   desktop-file-utils appstream dpkg-dev file
   # headless test peers
-  xvfb xserver-xorg-core xserver-xorg-video-dummy xdotool x11-xserver-utils
+  xvfb xserver-xorg-core xserver-xorg-video-dummy xdotool x11-xserver-utils xcompmgr
   python3 python3-dbus python3-gi python3-dbusmock pulseaudio pulseaudio-utils
   # locale sources, to build a decimal-comma locale in the tests
   locales

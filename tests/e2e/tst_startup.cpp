@@ -6,6 +6,8 @@
 #include "VirtualDisplay.h"
 
 #include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -26,6 +28,7 @@ private Q_SLOTS:
     void runsWithoutSessionBus();
     void followsScreenChanges();
     void menuFromARightClick();
+    void outlineIsSmoothOnACompositingDesktop();
 };
 
 void TestStartup::launchesAndStaysUp()
@@ -135,6 +138,51 @@ void TestStartup::menuFromARightClick()
     QFile settings(brimlet.homePath() + QStringLiteral("/config/brimlet/settings.json"));
     QVERIFY(settings.open(QIODevice::ReadOnly));
     QVERIFY(SettingsStore(settings.fileName()).boolValue(QStringLiteral("isEnabled")) == false);
+}
+
+void TestStartup::outlineIsSmoothOnACompositingDesktop()
+{
+    // Without a compositor X can only clip the window to a one-bit shape;
+    // with one the strip's rounded corners blend into what lies behind.
+    VirtualDisplay display(VirtualDisplay::Kind::Xvfb, 1512, 982);
+    QVERIFY(display.isRunning());
+    QProcess compositor;
+    compositor.setProcessEnvironment(display.environment());
+    compositor.start(QStringLiteral("xcompmgr"), {});
+    QVERIFY2(compositor.waitForStarted(5000), "xcompmgr is missing");
+    // Brimlet asks at start-up whether a compositor runs.
+    QTest::qWait(500);
+
+    BrimletProcess brimlet(display.environment());
+    QVERIFY(brimlet.start());
+    QTRY_VERIFY_WITH_TIMEOUT(!notchWindows(display).isEmpty(), 20000);
+    QTest::qWait(800);
+
+    // The strip's bottom-left corner: 200 x 36 at the top centre, radius 10.
+    const int left = (1512 - 200) / 2;
+    QTemporaryDir dir;
+    const QString shot = dir.filePath(QStringLiteral("corner.png"));
+    bool ok = false;
+    display.run(QStringLiteral(BRIMLET_SCREEN_PROBE),
+                {QStringLiteral("--save"), QString::number(left - 4), QStringLiteral("20"), QStringLiteral("20"),
+                 QStringLiteral("18"), shot},
+                &ok);
+    QVERIFY(ok);
+    const QImage corner(shot);
+    QVERIFY(!corner.isNull());
+    const QRgb behind = corner.pixel(0, 0);
+    int blended = 0;
+    for (int y = 0; y < corner.height(); ++y) {
+        for (int x = 0; x < corner.width(); ++x) {
+            const int g = qGray(corner.pixel(x, y));
+            if (g > 24 && g < qGray(behind) - 24)
+                ++blended;
+        }
+    }
+    QVERIFY2(qGray(behind) > 60, "the compositor left the background black");
+    QVERIFY2(blended >= 4, qPrintable(QStringLiteral("%1 blended edge pixels").arg(blended)));
+    compositor.terminate();
+    compositor.waitForFinished(2000);
 }
 
 QTEST_GUILESS_MAIN(TestStartup)

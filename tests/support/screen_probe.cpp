@@ -6,6 +6,8 @@
 //   brimlet_screen_probe --locate R G B X Y W H
 // Prints "at CX CY N": the centre of the N pixels of that hue in the
 // rectangle (N 0: none), in screen coordinates, and exits.
+//   brimlet_screen_probe --save X Y W H FILE
+// Saves what the screen shows in the rectangle as a PNG and exits.
 #include <QColor>
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -44,6 +46,14 @@ int main(int argc, char *argv[])
         }
         std::printf("at %d %d %d\n", n ? r.x() + int(sx / n) : -1, n ? r.y() + int(sy / n) : -1, n);
         return 0;
+    }
+    if (args.size() == 6 && args.at(0) == QLatin1String("--save")) {
+        QScreen *screen = QGuiApplication::primaryScreen();
+        const QImage image = screen ? screen->grabWindow(0, args.at(1).toInt(), args.at(2).toInt(),
+                                                         args.at(3).toInt(), args.at(4).toInt())
+                                          .toImage()
+                                    : QImage();
+        return !image.isNull() && image.save(args.at(5), "PNG") ? 0 : 1;
     }
     if (args.size() < 5 || (args.size() - 1) % 4 != 0) {
         std::fprintf(stderr, "usage: brimlet_screen_probe INTERVAL_MS X Y W H [X Y W H ...]\n");
