@@ -1,6 +1,7 @@
 #pragma once
 
 #include "NotchProfile.h"
+#include "DragSession.h"
 #include "NotchServices.h"
 #include "NotchWidgetType.h"
 #include "NotchWindowControllerFactory.h"
@@ -145,6 +146,7 @@ public:
     PomodoroService *pomodoroService() const { return m_services.pomodoroService; }
     BluetoothService *bluetoothService() const { return m_services.bluetoothService; }
     DropActionsService *dropService() const { return m_services.dropService; }
+    DragSession *dragSession() { return &m_dragSession; }
     UpdaterService *updaterService() const { return m_services.updaterService; }
 
     // The values a window is built with now.
@@ -181,6 +183,8 @@ private:
     NotchWindowControllerFactory &m_windows;
     ScreenList &m_screens;
     NotchServices m_services;
+    // Outlives the controllers, which write it.
+    DragSession m_dragSession;
     std::vector<std::unique_ptr<OverlayController>> m_controllers;
     // Screens at the last rebuild, 0 before the first.
     int m_builtScreenCount = 0;

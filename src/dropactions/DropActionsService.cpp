@@ -79,29 +79,6 @@ QString DropActionsService::defaultDesktopFolder()
     return desktop.isEmpty() ? QDir::homePath() : desktop;
 }
 
-void DropActionsService::setIsDragging(bool v)
-{
-    m_isDragging = v;
-    Q_EMIT isDraggingChanged();
-}
-
-void DropActionsService::setDraggedFiles(const QList<QUrl> &files)
-{
-    m_draggedFiles = files;
-    Q_EMIT draggedFilesChanged();
-}
-
-void DropActionsService::setHoveredAction(std::optional<DropActionID> action)
-{
-    m_hoveredAction = action;
-    Q_EMIT hoveredActionChanged();
-}
-
-QString DropActionsService::hoveredActionRaw() const
-{
-    return m_hoveredAction ? DropActions::rawValue(*m_hoveredAction) : QString();
-}
-
 void DropActionsService::setLastStatus(const QString &status)
 {
     m_lastStatus = status;
@@ -262,8 +239,8 @@ void DropActionsService::perform(DropActionID action, const QList<QUrl> &files)
     case DropActionID::Music:
         addToMusic(paths);
         break;
-    case DropActionID::AirDrop:
-        airDrop(files);
+    case DropActionID::SendToDevice:
+        sendToDevice(files);
         break;
     case DropActionID::Eject:
         ejectVolumes(paths);
@@ -490,17 +467,17 @@ void DropActionsService::addToMusic(const QStringList &paths)
     }));
 }
 
-void DropActionsService::airDrop(const QList<QUrl> &files)
+void DropActionsService::sendToDevice(const QList<QUrl> &files)
 {
     if (!m_backends.share) {
-        finish(DropActionID::AirDrop, Outcome::failure(QStringLiteral("no reachable device")));
+        finish(DropActionID::SendToDevice, Outcome::failure(QStringLiteral("no reachable device")));
         return;
     }
     QPointer<DropActionsService> self(this);
     auto send = [self, files](const QString &deviceId) {
         self->m_backends.share->share(deviceId, files, [self](const QString &error) {
             if (self)
-                self->finish(DropActionID::AirDrop, error.isEmpty() ? Outcome::none() : Outcome::failure(error));
+                self->finish(DropActionID::SendToDevice, error.isEmpty() ? Outcome::none() : Outcome::failure(error));
         });
     };
     m_backends.share->listDevices([self, send](const QList<ShareDevice> &devices, const QString &error) {
@@ -509,7 +486,7 @@ void DropActionsService::airDrop(const QList<QUrl> &files)
         if (!error.isEmpty())
             qCDebug(lcDropActions) << "device list:" << error;
         if (devices.isEmpty()) {
-            self->finish(DropActionID::AirDrop, Outcome::failure(QStringLiteral("no reachable device")));
+            self->finish(DropActionID::SendToDevice, Outcome::failure(QStringLiteral("no reachable device")));
             return;
         }
         if (devices.size() == 1 || !self->m_backends.menu) {
@@ -523,7 +500,7 @@ void DropActionsService::airDrop(const QList<QUrl> &files)
             if (!self)
                 return;
             if (index < 0 || index >= devices.size()) {
-                self->finish(DropActionID::AirDrop, Outcome::failure(QStringLiteral("no device chosen")));
+                self->finish(DropActionID::SendToDevice, Outcome::failure(QStringLiteral("no device chosen")));
                 return;
             }
             send(devices[index].id);

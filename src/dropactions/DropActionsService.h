@@ -30,17 +30,13 @@ struct DropActionBackends {
     Archives::Tools tools;
 };
 
-// Everything that happens when files are dragged onto the notch: the drag
-// state the window controllers write, the last action's status text, and
-// the user's drop-action settings. Every assignment notifies, equal or not;
-// assigning a setting also stores it.
+// Runs the actions on dropped files and keeps the last one's status text,
+// and the user's drop-action settings. Every assignment notifies, equal or
+// not; assigning a setting also stores it. The drag itself is the app's
+// DragSession.
 class DropActionsService : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(bool isDragging READ isDragging WRITE setIsDragging NOTIFY isDraggingChanged)
-    Q_PROPERTY(QList<QUrl> draggedFiles READ draggedFiles WRITE setDraggedFiles NOTIFY draggedFilesChanged)
-    // Raw string of the hovered action, empty when none.
-    Q_PROPERTY(QString hoveredActionRaw READ hoveredActionRaw NOTIFY hoveredActionChanged)
     Q_PROPERTY(QString lastStatus READ lastStatus WRITE setLastStatus NOTIFY lastStatusChanged)
     Q_PROPERTY(QStringList enabledActionsRaw READ enabledActionsRaw NOTIFY enabledActionsChanged)
     // Folder paths, absolute.
@@ -63,13 +59,6 @@ public:
     // XDG_DESKTOP_DIR, else the home folder.
     static QString defaultDesktopFolder();
 
-    bool isDragging() const { return m_isDragging; }
-    void setIsDragging(bool v);
-    QList<QUrl> draggedFiles() const { return m_draggedFiles; }
-    void setDraggedFiles(const QList<QUrl> &files);
-    std::optional<DropActionID> hoveredAction() const { return m_hoveredAction; }
-    void setHoveredAction(std::optional<DropActionID> action);
-    QString hoveredActionRaw() const;
     QString lastStatus() const { return m_lastStatus; }
     void setLastStatus(const QString &status);
 
@@ -95,9 +84,6 @@ public:
     void saveConfig();
 
 Q_SIGNALS:
-    void isDraggingChanged();
-    void draggedFilesChanged();
-    void hoveredActionChanged();
     void lastStatusChanged();
     void enabledActionsChanged();
     void shelfFolderChanged();
@@ -141,7 +127,7 @@ private:
     void openEachWithDefault(DropActionID action, const QStringList &paths,
                              const QList<std::optional<DesktopApplication>> &defaults);
     void addToMusic(const QStringList &paths);
-    void airDrop(const QList<QUrl> &files);
+    void sendToDevice(const QList<QUrl> &files);
     void ejectVolumes(const QStringList &paths);
 
     SettingsStore *m_store = nullptr;
@@ -149,9 +135,6 @@ private:
     std::shared_ptr<std::atomic_bool> m_cancel = std::make_shared<std::atomic_bool>(false);
     QThreadPool m_pool;
 
-    bool m_isDragging = false;
-    QList<QUrl> m_draggedFiles;
-    std::optional<DropActionID> m_hoveredAction;
     QString m_lastStatus;
     DropConfig m_config;
 };

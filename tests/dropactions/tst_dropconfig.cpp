@@ -52,7 +52,7 @@ private Q_SLOTS:
     void defaults()
     {
         const DropConfig d = DropConfigCodec::defaults(kDesktop + QLatin1Char('/'));
-        QCOMPARE(d.enabledActions, (QList{DropActionID::AirDrop, DropActionID::Zip, DropActionID::Unzip}));
+        QCOMPARE(d.enabledActions, (QList{DropActionID::SendToDevice, DropActionID::Zip, DropActionID::Unzip}));
         QCOMPARE(d.shelfFolder, QStringLiteral("/home/u/Desktop/Brimlet Shelf"));
         QCOMPARE(d.copyFolder, kDesktop);
         QCOMPARE(d.moveFolder, kDesktop);
@@ -85,9 +85,9 @@ private Q_SLOTS:
                                   R"("copyFolderPath":"/c","moveFolderPath":"/m","imageConvertFormat":"png"})";
         const auto config = decode(stored, DropConfigCodec::defaults(kDesktop));
         QVERIFY(config);
-        QCOMPARE(config->enabledActions.first(), DropActionID::AirDrop);
-        QCOMPARE(DropActions::title(DropActionID::AirDrop), QStringLiteral("Send to Device"));
-        QCOMPARE(DropActions::fromRawValue(QStringLiteral("airDrop")), std::optional(DropActionID::AirDrop));
+        QCOMPARE(config->enabledActions.first(), DropActionID::SendToDevice);
+        QCOMPARE(DropActions::title(DropActionID::SendToDevice), QStringLiteral("Send to Device"));
+        QCOMPARE(DropActions::fromRawValue(QStringLiteral("airDrop")), std::optional(DropActionID::SendToDevice));
         const auto object = QJsonDocument::fromJson(encode(*config)).object();
         QCOMPARE(object.value(QStringLiteral("enabledActions")).toArray().first().toString(),
                  QStringLiteral("airDrop"));

@@ -482,7 +482,7 @@ private Q_SLOTS:
         // Off and on again moves an action to the end.
         pane.setActionEnabled(QStringLiteral("zip"), false);
         pane.setActionEnabled(QStringLiteral("zip"), true);
-        QCOMPARE(service.enabledActions(), ids({DropActionID::AirDrop, DropActionID::Unzip, DropActionID::Zip}));
+        QCOMPARE(service.enabledActions(), ids({DropActionID::SendToDevice, DropActionID::Unzip, DropActionID::Zip}));
         QCOMPARE(storedConfig(f.store).value(QLatin1String("enabledActions")).toVariant().toStringList(),
                  (QStringList{QStringLiteral("airDrop"), QStringLiteral("unzip"), QStringLiteral("zip")}));
         QCOMPARE(changed.count(), 2);

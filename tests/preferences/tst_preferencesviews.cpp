@@ -633,7 +633,7 @@ private Q_SLOTS:
         QVERIFY(!toggle(QStringLiteral("zip"))->property("checked").toBool());
         QTest::mouseClick(&p.view, Qt::LeftButton, {}, p.centerOf(toggle(QStringLiteral("zip"))).toPoint());
         QCOMPARE(service.enabledActions(),
-                 (QList<DropActionID>{DropActionID::AirDrop, DropActionID::Unzip, DropActionID::Zip}));
+                 (QList<DropActionID>{DropActionID::SendToDevice, DropActionID::Unzip, DropActionID::Zip}));
         QVERIFY(toggle(QStringLiteral("zip"))->property("checked").toBool());
 
         // Folders: a cancelled dialog changes nothing.
