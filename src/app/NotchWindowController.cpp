@@ -379,7 +379,7 @@ std::optional<DropActionID> NotchWindowController::dropAction(double x) const
 {
     if (!m_services.dropService)
         return std::nullopt;
-    const QList<DropActionID> enabled = m_services.dropService->enabledActions();
+    const QList<DropActionID> enabled = m_services.dropService->settings()->enabledActions();
     const std::optional<int> index = DropRow::hitTest(x, int(enabled.size()), OverlayGeometry::expandedWidth);
     if (!index)
         return std::nullopt;

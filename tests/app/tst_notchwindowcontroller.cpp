@@ -640,7 +640,7 @@ void TestNotchWindowController::noEnabledActionsRunsNothing()
 {
     Rig rig;
     rig.add(kScreenA);
-    rig.drop.setEnabledActions({});
+    rig.drop.settings()->setEnabledActions({});
     const QList<QUrl> files{QUrl::fromLocalFile(QStringLiteral("/nonexistent/a"))};
     rig.ctl().dragEntered(files);
     rig.ctl().dragUpdated(QPointF(100, 40));

@@ -175,7 +175,7 @@ void TestOverlayLayout::initTestCase()
     QTRY_COMPARE(m_services.bluetooth.devices().size(), 3);
     m_services.addEvent(QStringLiteral("Weekly planning with the whole team"), -5);
     m_services.addEvent(QStringLiteral("Design review"), 60);
-    m_services.drop.setEnabledActions(DropActions::allCases());
+    m_services.drop.settings()->setEnabledActions(DropActions::allCases());
     m_services.pomodoro.start();
     m_todo.seed({ZoneFixtures::todoItem(u"Buy milk"_s), ZoneFixtures::todoItem(u"Call the plumber about the sink"_s),
                  ZoneFixtures::todoItem(u"Write report"_s), ZoneFixtures::todoItem(u"Book tickets"_s, true),

@@ -109,7 +109,7 @@ private Q_SLOTS:
     {
         DropActionsService service;
         DragSession session;
-        service.setEnabledActions({DropActionID::SendToDevice, DropActionID::Zip, DropActionID::Unzip});
+        service.settings()->setEnabledActions({DropActionID::SendToDevice, DropActionID::Zip, DropActionID::Unzip});
         session.begin({QUrl::fromLocalFile(QStringLiteral("/a")), QUrl::fromLocalFile(QStringLiteral("/b")),
                        QUrl::fromLocalFile(QStringLiteral("/c"))});
         auto view = show(service, session);
@@ -146,14 +146,14 @@ private Q_SLOTS:
         for (QQuickItem *item : std::as_const(items))
             QCOMPARE(item->property("isHovered").toBool(), false);
 
-        service.setEnabledActions(DropActions::allCases());
+        service.settings()->setEnabledActions(DropActions::allCases());
         items = tiles(*view);
         QCOMPARE(items.size(), 11);
         QCOMPARE(items[10]->x(), DropRow::tiles(11, 800)[10].x);
         QTRY_COMPARE(items[9]->scale(), 1.06);
         view->grabWindow().save(QStringLiteral(BRIMLET_SNAPSHOT_DIR "/drop-row-eleven.png"));
 
-        service.setEnabledActions({});
+        service.settings()->setEnabledActions({});
         QCOMPARE(tiles(*view).size(), 0);
         QVERIFY(caption->isVisible());
     }

@@ -12,7 +12,7 @@ Item {
     required property QtObject service
     required property QtObject session
 
-    readonly property var actions: service ? service.enabledActionsRaw : []
+    readonly property var actions: service ? service.settings.enabledActionsRaw : []
 
     // Black at 0.85, square at the top, corners of radius 12 at the bottom.
     Shape {
