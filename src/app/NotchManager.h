@@ -146,7 +146,6 @@ public:
     PomodoroService *pomodoroService() const { return m_services.pomodoroService; }
     BluetoothService *bluetoothService() const { return m_services.bluetoothService; }
     DropActionsService *dropService() const { return m_services.dropService; }
-    DragSession *dragSession() { return &m_dragSession; }
     UpdaterService *updaterService() const { return m_services.updaterService; }
 
     // The values a window is built with now.
