@@ -86,7 +86,7 @@ NotchServices createLinuxServices(SettingsStore &store, QObject *owner)
         backends.share = std::make_unique<KdeConnectShare>(QDBusConnection::sessionBus());
         backends.ejector = std::make_unique<UDisks2Ejector>(QDBusConnection::systemBus());
         backends.menu = std::make_unique<PopupChoiceMenu>();
-        s.dropService = new DropActionsService(&store, DropActionsService::defaultDesktopFolder(), std::move(backends),
+        s.dropService = new DropActionsService(&store, DropActionsSettings::defaultDesktopFolder(), std::move(backends),
                                                owner);
     }
 

@@ -58,6 +58,7 @@ NotchManager::NotchManager(SettingsStore &store, const ServicesFactory &createSe
 {
     if (createServices)
         m_services = createServices(store, this);
+    m_services.dragSession = &m_dragSession;
 
     // Many assignments in one turn (a slider drag, "Reset", a profile
     // switch, several screen signals) give one rebuild at its end.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "NotchProfile.h"
+#include "DragSession.h"
 #include "NotchServices.h"
 #include "NotchWidgetType.h"
 #include "NotchWindowControllerFactory.h"
@@ -181,6 +182,8 @@ private:
     NotchWindowControllerFactory &m_windows;
     ScreenList &m_screens;
     NotchServices m_services;
+    // Outlives the controllers, which write it.
+    DragSession m_dragSession;
     std::vector<std::unique_ptr<OverlayController>> m_controllers;
     // Screens at the last rebuild, 0 before the first.
     int m_builtScreenCount = 0;

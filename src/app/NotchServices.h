@@ -11,6 +11,7 @@ class NotesService;
 class PomodoroService;
 class BluetoothService;
 class DropActionsService;
+class DragSession;
 class UpdaterService;
 
 // The ten shared services. The first nine go to every window controller.
@@ -26,6 +27,9 @@ struct NotchServices {
     BluetoothService *bluetoothService = nullptr;
     DropActionsService *dropService = nullptr;
     UpdaterService *updaterService = nullptr;
+    // Not a service: the drag the windows share, owned by NotchManager
+    // beside them (createLinuxServices leaves it null).
+    DragSession *dragSession = nullptr;
 };
 
 // Builds the Linux implementations and the services over them, in their

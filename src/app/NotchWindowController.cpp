@@ -1,5 +1,6 @@
 #include "NotchWindowController.h"
 
+#include "DragSession.h"
 #include "DragWatcher.h"
 #include "DropActionsService.h"
 #include "DropRowGeometry.h"
@@ -54,12 +55,12 @@ NotchWindowController::NotchWindowController(const NotchWindowConfig &config, co
                                         [this](GlobalInputHub::Event, const QPointF &pos) { globalMouseEvent(pos); });
     }
 
-    if (DropActionsService *drop = m_services.dropService) {
-        // Delivered after the change, like a main-run-loop subscription.
+    if (DragSession *session = dragSession()) {
+        // Queued: the collapse is decided once the transition has finished.
         m_isDraggingConnection = connect(
-            drop, &DropActionsService::isDraggingChanged, this,
-            [this, drop] {
-                if (m_closed || drop->isDragging())
+            session, &DragSession::isDraggingChanged, this,
+            [this, session] {
+                if (m_closed || session->isDragging())
                     return;
                 m_proactivelyExpanded = false;
                 scheduleCollapse();
@@ -236,16 +237,16 @@ void NotchWindowController::globalMouseEvent(const QPointF &globalPos)
 
 void NotchWindowController::globalLeftDragged()
 {
-    DropActionsService *drop = m_services.dropService;
+    DragSession *session = dragSession();
     DragWatcher *watcher = m_platform.dragWatcher;
-    if (!canAct() || !drop || !watcher)
+    if (!canAct() || !session || !watcher)
         return;
     // Recorded before the state test, so a window that stood aside while
     // another one showed this drag never takes it for a new one later.
     const quint64 count = watcher->changeCount();
     const bool isNew = count != m_lastDragChangeCount;
     m_lastDragChangeCount = count;
-    if (m_proactivelyExpanded || drop->isDragging() || !isNew)
+    if (m_proactivelyExpanded || session->isDragging() || !isNew)
         return;
     const QList<QUrl> files = watcher->fileUrls();
     if (files.isEmpty())
@@ -253,16 +254,14 @@ void NotchWindowController::globalLeftDragged()
     logDebug(QString::asprintf("global file drag detected (%ld file(s)) — proactively expanding", long(files.size())));
     m_proactivelyExpanded = true;
     cancelCollapseWork();
-    drop->setDraggedFiles(files);
-    drop->setIsDragging(true);
-    drop->setLastStatus(QString());
+    beginDrag(files);
     expandForDrag();
 }
 
 void NotchWindowController::globalLeftUp()
 {
-    DropActionsService *drop = m_services.dropService;
-    if (!canAct() || !drop)
+    DragSession *session = dragSession();
+    if (!canAct() || !session)
         return;
     if (m_platform.dragWatcher)
         m_lastDragChangeCount = m_platform.dragWatcher->changeCount();
@@ -273,66 +272,61 @@ void NotchWindowController::globalLeftUp()
     // over this window ends with its drop or its exit, not here.
     if (m_dragInside)
         return;
-    if (drop->isDragging()) {
+    if (session->isDragging()) {
         logDebug(QStringLiteral("global mouse up — drag ended outside notch, resetting drop state"));
-        drop->setIsDragging(false);
-        drop->setDraggedFiles({});
-        drop->setHoveredAction(std::nullopt);
+        session->end();
         scheduleCollapse();
     }
 }
 
 void NotchWindowController::dragEntered(const QList<QUrl> &files)
 {
-    DropActionsService *drop = m_services.dropService;
-    if (m_closed || !drop)
+    DragSession *session = dragSession();
+    if (m_closed || !session)
         return;
     logInfo(QString::asprintf("drag entered: %ld file(s)", long(files.size())));
     cancelCollapseWork();
     m_dragInside = true;
     m_dragFiles = files;
     m_dragHovered.reset();
-    drop->setDraggedFiles(files);
-    drop->setIsDragging(true);
-    drop->setLastStatus(QString());
+    beginDrag(files);
     expandForDrag();
 }
 
 void NotchWindowController::dragUpdated(const QPointF &point)
 {
-    DropActionsService *drop = m_services.dropService;
-    if (m_closed || !drop)
+    DragSession *session = dragSession();
+    if (m_closed || !session)
         return;
     m_dragHovered = dropAction(expandedX(point));
-    drop->setHoveredAction(m_dragHovered);
+    session->hover(m_dragHovered);
 }
 
 void NotchWindowController::dragExited()
 {
-    DropActionsService *drop = m_services.dropService;
-    if (m_closed || !drop)
+    DragSession *session = dragSession();
+    if (m_closed || !session)
         return;
     logDebug(QStringLiteral("drag exited"));
     m_dragInside = false;
     m_dragHovered.reset();
     m_dragFiles.clear();
-    drop->setIsDragging(false);
-    drop->setDraggedFiles({});
-    drop->setHoveredAction(std::nullopt);
+    session->end();
     scheduleCollapse();
 }
 
 bool NotchWindowController::dragPerformed(const QList<QUrl> &files, const QPointF &point)
 {
+    DragSession *session = dragSession();
     DropActionsService *drop = m_services.dropService;
-    if (m_closed || !drop)
+    if (m_closed || !session)
         return false;
     QList<QUrl> list = files;
     if (list.isEmpty())
-        list = drop->draggedFiles();
+        list = session->draggedFiles();
     if (list.isEmpty())
         list = m_dragFiles;
-    const std::optional<DropActionID> hovered = m_dragHovered ? m_dragHovered : drop->hoveredAction();
+    const std::optional<DropActionID> hovered = m_dragHovered ? m_dragHovered : session->hoveredAction();
     m_dragInside = false;
     m_dragHovered.reset();
     m_dragFiles.clear();
@@ -341,8 +335,7 @@ bool NotchWindowController::dragPerformed(const QList<QUrl> &files, const QPoint
     if (list.isEmpty()) {
         qCWarning(lcWindowController).noquote() << QStringLiteral("drag performed but no files — aborting");
         m_proactivelyExpanded = false;
-        drop->setIsDragging(false);
-        drop->setHoveredAction(std::nullopt);
+        session->endWithoutFiles();
         scheduleCollapse();
         return false;
     }
@@ -358,23 +351,35 @@ bool NotchWindowController::dragPerformed(const QList<QUrl> &files, const QPoint
         QMetaObject::invokeMethod(drop, [drop, id, list] { drop->perform(id, list); }, Qt::QueuedConnection);
     }
     m_proactivelyExpanded = false;
-    drop->setIsDragging(false);
-    drop->setDraggedFiles({});
-    drop->setHoveredAction(std::nullopt);
+    session->end();
     scheduleCollapse();
     return action.has_value();
 }
 
 QList<QUrl> NotchWindowController::draggedFilesProvider() const
 {
-    return m_services.dropService ? m_services.dropService->draggedFiles() : QList<QUrl>();
+    const DragSession *session = dragSession();
+    return session ? session->draggedFiles() : QList<QUrl>();
+}
+
+DragSession *NotchWindowController::dragSession() const
+{
+    // Without actions to run, drags are left alone.
+    return m_services.dropService ? m_services.dragSession : nullptr;
+}
+
+void NotchWindowController::beginDrag(const QList<QUrl> &files)
+{
+    // A new drag hides the last action's status.
+    m_services.dragSession->begin(files);
+    m_services.dropService->setLastStatus(QString());
 }
 
 std::optional<DropActionID> NotchWindowController::dropAction(double x) const
 {
     if (!m_services.dropService)
         return std::nullopt;
-    const QList<DropActionID> enabled = m_services.dropService->enabledActions();
+    const QList<DropActionID> enabled = m_services.dropService->settings()->enabledActions();
     const std::optional<int> index = DropRow::hitTest(x, int(enabled.size()), OverlayGeometry::expandedWidth);
     if (!index)
         return std::nullopt;

@@ -92,6 +92,9 @@ private:
     void runCollapseWork();
     void cancelCollapseWork();
     void expandForDrag();
+    // The shared drag, null when there are no actions to drop on.
+    DragSession *dragSession() const;
+    void beginDrag(const QList<QUrl> &files);
     void removeHubRegistrations();
     bool canAct() const;
     // The pointer is over a control of the strip (its volume button, or

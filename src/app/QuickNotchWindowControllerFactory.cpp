@@ -2,6 +2,7 @@
 
 #include "BluetoothService.h"
 #include "CalendarService.h"
+#include "DragSession.h"
 #include "DropActionsService.h"
 #include "MediaRemoteService.h"
 #include "NotesService.h"
@@ -51,6 +52,7 @@ QVariantMap rootProperties(NotchState *state, const NotchWindowConfig &config, c
         {QStringLiteral("pomodoroService"), obj(s.pomodoroService)},
         {QStringLiteral("bluetoothService"), obj(s.bluetoothService)},
         {QStringLiteral("dropService"), obj(s.dropService)},
+        {QStringLiteral("dragSession"), obj(s.dragSession)},
         {QStringLiteral("farLeftWidget"), NotchWidgetTypes::rawValue(config.widgets[0])},
         {QStringLiteral("leftWidget"), NotchWidgetTypes::rawValue(config.widgets[1])},
         {QStringLiteral("centerWidget"), NotchWidgetTypes::rawValue(config.widgets[2])},
@@ -83,7 +85,7 @@ QuickNotchWindowControllerFactory::QuickNotchWindowControllerFactory(std::functi
 QuickNotchWindowControllerFactory::~QuickNotchWindowControllerFactory() = default;
 
 void QuickNotchWindowControllerFactory::createNoticeLayer(QQuickItem *parent, QObject *notice, QObject *state,
-                                                          QObject *dropService, double expandedTopPadding)
+                                                          QObject *dragSession, double expandedTopPadding)
 {
     const QUrl url = WidgetViewRegistry::noticeLayer();
     if (url.isEmpty())
@@ -97,7 +99,7 @@ void QuickNotchWindowControllerFactory::createNoticeLayer(QQuickItem *parent, QO
     QObject *object = m_noticeComponent->beginCreate(m_engine->rootContext());
     m_noticeComponent->setInitialProperties(object, {{QStringLiteral("notice"), QVariant::fromValue(notice)},
                                                      {QStringLiteral("notchState"), QVariant::fromValue(state)},
-                                                     {QStringLiteral("dropService"), QVariant::fromValue(dropService)},
+                                                     {QStringLiteral("dragSession"), QVariant::fromValue(dragSession)},
                                                      {QStringLiteral("expandedTopPadding"), expandedTopPadding}});
     if (auto *item = qobject_cast<QQuickItem *>(object)) {
         item->setParent(parent);
@@ -165,14 +167,14 @@ std::unique_ptr<OverlayController> QuickNotchWindowControllerFactory::create(QSc
         // the corner radius for the strip.
         NotchWindow *w = window.get();
         NotchState *state = controller->notchState();
-        DropActionsService *drop = services.dropService;
+        DragSession *session = services.dragSession;
         const double cornerRadius = config.cornerRadius;
-        auto updateOutline = [w, state, drop, cornerRadius] {
-            w->setOutlineRadius(state->isExpanded() || (drop && drop->isDragging()) ? 12 : cornerRadius);
+        auto updateOutline = [w, state, session, cornerRadius] {
+            w->setOutlineRadius(state->isExpanded() || (session && session->isDragging()) ? 12 : cornerRadius);
         };
         QObject::connect(state, &NotchState::isExpandedChanged, w, updateOutline);
-        if (drop)
-            QObject::connect(drop, &DropActionsService::isDraggingChanged, w, updateOutline);
+        if (session)
+            QObject::connect(session, &DragSession::isDraggingChanged, w, updateOutline);
 
         if (m_rootComponent->isReady()) {
             QObject *object = m_rootComponent->beginCreate(m_engine->rootContext());
@@ -186,7 +188,7 @@ std::unique_ptr<OverlayController> QuickNotchWindowControllerFactory::create(QSc
             if (m_rootComponent->isError())
                 qCWarning(lcWindowController).noquote() << "overlay view:" << m_rootComponent->errorString();
         }
-        createNoticeLayer(view, controller->notice(), state, drop, config.expandedTopPadding);
+        createNoticeLayer(view, controller->notice(), state, session, config.expandedTopPadding);
         return window;
     };
 

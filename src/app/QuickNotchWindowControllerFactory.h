@@ -31,7 +31,7 @@ public:
     DragWatcher *dragWatcher() const { return m_input.dragWatcher.get(); }
 
 private:
-    void createNoticeLayer(QQuickItem *parent, QObject *notice, QObject *state, QObject *dropService,
+    void createNoticeLayer(QQuickItem *parent, QObject *notice, QObject *state, QObject *dragSession,
                            double expandedTopPadding);
 
     std::function<void(const QPoint &)> m_popUpMenu;

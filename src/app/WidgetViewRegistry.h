@@ -14,7 +14,7 @@
 // The loaded view gets those of these properties it declares (plain, not
 // required): media, system, weather, cal, todo, notes, pomodoro, bluetooth,
 // drop (the services) and kind (the raw string). The drop row gets
-// `service` (the drop service); the strip gets cornerRadius, mediaService,
+// `service` (the drop service) and `session` (the drag); the strip gets cornerRadius, mediaService,
 // pomodoroService, calendarService, bluetoothService, systemMonitor,
 // dropService.
 namespace WidgetViewRegistry {
@@ -25,7 +25,7 @@ QUrl dropRow();
 void registerCollapsedStrip(const QUrl &component);
 QUrl collapsedStrip();
 // Drawn above every face of a window: gets notice (the window's
-// OverlayNotice), notchState, dropService and expandedTopPadding.
+// OverlayNotice), notchState, dragSession and expandedTopPadding.
 void registerNoticeLayer(const QUrl &component);
 QUrl noticeLayer();
 // The views of every Brimlet module (their QML plugins must be linked).

@@ -8,7 +8,7 @@
 class ChoiceMenu
 {
 public:
-    virtual ~ChoiceMenu();
+    virtual ~ChoiceMenu() = default;
     // `done` runs once with the chosen index, or -1 when the menu closed
     // without a choice. Never blocks.
     virtual void choose(const QStringList &titles, std::function<void(int index)> done) = 0;

@@ -13,7 +13,7 @@ struct Row {
 
 constexpr std::array<Row, 11> kRows{{
     {DropActionID::Shelf, "shelf", "Shelf", "tray.fill", 0.4, 0.7, 1.0},
-    {DropActionID::AirDrop, "airDrop", "Send to Device", "airplayaudio", 0.3, 0.9, 0.5},
+    {DropActionID::SendToDevice, "airDrop", "Send to Device", "airplayaudio", 0.3, 0.9, 0.5},
     {DropActionID::Zip, "zip", "Zip", "archivebox.fill", 1.0, 0.75, 0.3},
     {DropActionID::Unzip, "unzip", "Unzip", "archivebox", 1.0, 0.6, 0.2},
     {DropActionID::ImageConvert, "imageConvert", "Convert", "photo.fill", 0.6, 0.4, 1.0},

@@ -8,11 +8,11 @@
 
 // The eleven drop actions, in declaration order. Stored and exchanged by
 // raw string; identity, equality and ordering follow the declaration.
-// AirDrop is the share to a paired device, titled "Send to Device"; its raw
-// string stays "airDrop" so stored settings keep loading.
+// SendToDevice shares the files with a paired device; its raw string stays
+// "airDrop" so stored settings keep loading.
 enum class DropActionID {
     Shelf,
-    AirDrop,
+    SendToDevice,
     Zip,
     Unzip,
     ImageConvert,

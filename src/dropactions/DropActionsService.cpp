@@ -6,7 +6,6 @@
 #include "FileOps.h"
 #include "ImageConvert.h"
 #include "Log.h"
-#include "SettingsStore.h"
 #include "UriList.h"
 #include "VolumeEjector.h"
 
@@ -14,7 +13,6 @@
 #include <QFileInfo>
 #include <QFutureWatcher>
 #include <QPointer>
-#include <QStandardPaths>
 #include <QtConcurrent>
 
 #include <thread>
@@ -30,29 +28,28 @@ QString count(qsizetype n)
 } // namespace
 
 DropActionsService::DropActionsService(QObject *parent)
-    : DropActionsService(nullptr, defaultDesktopFolder(), DropActionBackends{}, parent)
+    : DropActionsService(nullptr, DropActionsSettings::defaultDesktopFolder(), DropActionBackends{}, parent)
 {
 }
 
 DropActionsService::DropActionsService(SettingsStore *store, const QString &desktopFolder,
                                        DropActionBackends backends, QObject *parent)
     : QObject(parent)
-    , m_store(store)
+    , m_settings(store, desktopFolder, this)
     , m_backends(std::move(backends))
-    , m_config(DropConfigCodec::defaults(desktopFolder))
 {
     // Each running action holds a thread; a few at once is plenty.
     m_pool.setMaxThreadCount(4);
     m_backends.tools.cancel = m_cancel;
-    loadConfig();
-    removeLeftovers(desktopFolder);
+    removeLeftovers();
 }
 
-void DropActionsService::removeLeftovers(const QString &desktopFolder)
+void DropActionsService::removeLeftovers()
 {
+    const DropConfig config = m_settings.config();
     // A Brimlet that was killed mid-copy or mid-zip leaves hidden
     // temporaries behind; a day old, they belong to no running copy.
-    QStringList folders{m_config.shelfFolder, m_config.copyFolder, m_config.moveFolder, QDir::cleanPath(desktopFolder)};
+    QStringList folders{config.shelfFolder, config.copyFolder, config.moveFolder, m_settings.desktopFolder()};
     folders.removeDuplicates();
     // A thread of its own that nothing waits for: a folder on a hung
     // network mount must not keep Brimlet from quitting.
@@ -73,110 +70,10 @@ DropActionsService::~DropActionsService()
     m_pool.waitForDone();
 }
 
-QString DropActionsService::defaultDesktopFolder()
-{
-    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-    return desktop.isEmpty() ? QDir::homePath() : desktop;
-}
-
-void DropActionsService::setIsDragging(bool v)
-{
-    m_isDragging = v;
-    Q_EMIT isDraggingChanged();
-}
-
-void DropActionsService::setDraggedFiles(const QList<QUrl> &files)
-{
-    m_draggedFiles = files;
-    Q_EMIT draggedFilesChanged();
-}
-
-void DropActionsService::setHoveredAction(std::optional<DropActionID> action)
-{
-    m_hoveredAction = action;
-    Q_EMIT hoveredActionChanged();
-}
-
-QString DropActionsService::hoveredActionRaw() const
-{
-    return m_hoveredAction ? DropActions::rawValue(*m_hoveredAction) : QString();
-}
-
 void DropActionsService::setLastStatus(const QString &status)
 {
     m_lastStatus = status;
     Q_EMIT lastStatusChanged();
-}
-
-void DropActionsService::setEnabledActions(const QList<DropActionID> &actions)
-{
-    m_config.enabledActions = actions;
-    saveConfig();
-    Q_EMIT enabledActionsChanged();
-}
-
-QStringList DropActionsService::enabledActionsRaw() const
-{
-    QStringList raw;
-    for (DropActionID id : m_config.enabledActions)
-        raw.append(DropActions::rawValue(id));
-    return raw;
-}
-
-void DropActionsService::setShelfFolder(const QString &path)
-{
-    m_config.shelfFolder = QDir::cleanPath(path);
-    saveConfig();
-    Q_EMIT shelfFolderChanged();
-}
-
-void DropActionsService::setCopyFolder(const QString &path)
-{
-    m_config.copyFolder = QDir::cleanPath(path);
-    saveConfig();
-    Q_EMIT copyFolderChanged();
-}
-
-void DropActionsService::setMoveFolder(const QString &path)
-{
-    m_config.moveFolder = QDir::cleanPath(path);
-    saveConfig();
-    Q_EMIT moveFolderChanged();
-}
-
-void DropActionsService::setImageConvertFormat(const QString &format)
-{
-    m_config.imageConvertFormat = format;
-    saveConfig();
-    Q_EMIT imageConvertFormatChanged();
-}
-
-void DropActionsService::loadConfig()
-{
-    if (!m_store)
-        return;
-    const auto bytes = m_store->data(DropConfigCodec::kConfigKey);
-    if (!bytes)
-        return;
-    const auto loaded = DropConfigCodec::decode(*bytes, m_config);
-    if (!loaded) {
-        // Left stored as it is until the next change replaces it.
-        qCDebug(lcDropActions) << "stored drop-action settings are not a JSON object; using the defaults";
-        return;
-    }
-    m_config = *loaded;
-    saveConfig();
-    Q_EMIT enabledActionsChanged();
-    Q_EMIT shelfFolderChanged();
-    Q_EMIT copyFolderChanged();
-    Q_EMIT moveFolderChanged();
-    Q_EMIT imageConvertFormatChanged();
-}
-
-void DropActionsService::saveConfig()
-{
-    if (m_store)
-        m_store->setData(DropConfigCodec::kConfigKey, DropConfigCodec::encode(m_config));
 }
 
 void DropActionsService::finish(DropActionID action, const Outcome &outcome)
@@ -226,7 +123,7 @@ void DropActionsService::perform(DropActionID action, const QList<QUrl> &files)
 
     // The settings in force now are the ones the action uses, whatever
     // changes while it runs.
-    const DropConfig config = m_config;
+    const DropConfig config = m_settings.config();
     const Archives::Tools tools = m_backends.tools;
     const std::atomic_bool *cancel = m_cancel.get();
 
@@ -262,8 +159,8 @@ void DropActionsService::perform(DropActionID action, const QList<QUrl> &files)
     case DropActionID::Music:
         addToMusic(paths);
         break;
-    case DropActionID::AirDrop:
-        airDrop(files);
+    case DropActionID::SendToDevice:
+        sendToDevice(files);
         break;
     case DropActionID::Eject:
         ejectVolumes(paths);
@@ -490,17 +387,17 @@ void DropActionsService::addToMusic(const QStringList &paths)
     }));
 }
 
-void DropActionsService::airDrop(const QList<QUrl> &files)
+void DropActionsService::sendToDevice(const QList<QUrl> &files)
 {
     if (!m_backends.share) {
-        finish(DropActionID::AirDrop, Outcome::failure(QStringLiteral("no reachable device")));
+        finish(DropActionID::SendToDevice, Outcome::failure(QStringLiteral("no reachable device")));
         return;
     }
     QPointer<DropActionsService> self(this);
     auto send = [self, files](const QString &deviceId) {
         self->m_backends.share->share(deviceId, files, [self](const QString &error) {
             if (self)
-                self->finish(DropActionID::AirDrop, error.isEmpty() ? Outcome::none() : Outcome::failure(error));
+                self->finish(DropActionID::SendToDevice, error.isEmpty() ? Outcome::none() : Outcome::failure(error));
         });
     };
     m_backends.share->listDevices([self, send](const QList<ShareDevice> &devices, const QString &error) {
@@ -509,7 +406,7 @@ void DropActionsService::airDrop(const QList<QUrl> &files)
         if (!error.isEmpty())
             qCDebug(lcDropActions) << "device list:" << error;
         if (devices.isEmpty()) {
-            self->finish(DropActionID::AirDrop, Outcome::failure(QStringLiteral("no reachable device")));
+            self->finish(DropActionID::SendToDevice, Outcome::failure(QStringLiteral("no reachable device")));
             return;
         }
         if (devices.size() == 1 || !self->m_backends.menu) {
@@ -523,7 +420,7 @@ void DropActionsService::airDrop(const QList<QUrl> &files)
             if (!self)
                 return;
             if (index < 0 || index >= devices.size()) {
-                self->finish(DropActionID::AirDrop, Outcome::failure(QStringLiteral("no device chosen")));
+                self->finish(DropActionID::SendToDevice, Outcome::failure(QStringLiteral("no device chosen")));
                 return;
             }
             send(devices[index].id);

@@ -5,7 +5,7 @@
 #include "ChoiceMenu.h"
 #include "DeviceShare.h"
 #include "DropActionID.h"
-#include "DropConfig.h"
+#include "DropActionsSettings.h"
 #include "VolumeEjector.h"
 
 #include <QList>
@@ -30,26 +30,15 @@ struct DropActionBackends {
     Archives::Tools tools;
 };
 
-// Everything that happens when files are dragged onto the notch: the drag
-// state the window controllers write, the last action's status text, and
-// the user's drop-action settings. Every assignment notifies, equal or not;
-// assigning a setting also stores it.
+// Runs the actions on dropped files, each with the settings in force when
+// it starts, and keeps the last one's status text (every assignment
+// notifies, equal or not). The drag itself is the app's DragSession.
 class DropActionsService : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(bool isDragging READ isDragging WRITE setIsDragging NOTIFY isDraggingChanged)
-    Q_PROPERTY(QList<QUrl> draggedFiles READ draggedFiles WRITE setDraggedFiles NOTIFY draggedFilesChanged)
-    // Raw string of the hovered action, empty when none.
-    Q_PROPERTY(QString hoveredActionRaw READ hoveredActionRaw NOTIFY hoveredActionChanged)
     Q_PROPERTY(QString lastStatus READ lastStatus WRITE setLastStatus NOTIFY lastStatusChanged)
-    Q_PROPERTY(QStringList enabledActionsRaw READ enabledActionsRaw NOTIFY enabledActionsChanged)
-    // Folder paths, absolute.
-    Q_PROPERTY(QString shelfFolder READ shelfFolder WRITE setShelfFolder NOTIFY shelfFolderChanged)
-    Q_PROPERTY(QString copyFolder READ copyFolder WRITE setCopyFolder NOTIFY copyFolderChanged)
-    Q_PROPERTY(QString moveFolder READ moveFolder WRITE setMoveFolder NOTIFY moveFolderChanged)
-    // "png", "jpg", "tiff" or "bmp"; other texts convert to PNG.
-    Q_PROPERTY(QString imageConvertFormat READ imageConvertFormat WRITE setImageConvertFormat NOTIFY
-                   imageConvertFormatChanged)
+    // The settings the actions run with, for the views that show or edit them.
+    Q_PROPERTY(DropActionsSettings *settings READ settings CONSTANT)
 
 public:
     // Settings in memory only, on the user's desktop folder; no backends.
@@ -60,50 +49,18 @@ public:
                        QObject *parent = nullptr);
     ~DropActionsService() override;
 
-    // XDG_DESKTOP_DIR, else the home folder.
-    static QString defaultDesktopFolder();
+    DropActionsSettings *settings() { return &m_settings; }
+    const DropActionsSettings *settings() const { return &m_settings; }
 
-    bool isDragging() const { return m_isDragging; }
-    void setIsDragging(bool v);
-    QList<QUrl> draggedFiles() const { return m_draggedFiles; }
-    void setDraggedFiles(const QList<QUrl> &files);
-    std::optional<DropActionID> hoveredAction() const { return m_hoveredAction; }
-    void setHoveredAction(std::optional<DropActionID> action);
-    QString hoveredActionRaw() const;
     QString lastStatus() const { return m_lastStatus; }
     void setLastStatus(const QString &status);
-
-    QList<DropActionID> enabledActions() const { return m_config.enabledActions; }
-    void setEnabledActions(const QList<DropActionID> &actions);
-    QStringList enabledActionsRaw() const;
-    QString shelfFolder() const { return m_config.shelfFolder; }
-    void setShelfFolder(const QString &path);
-    QString copyFolder() const { return m_config.copyFolder; }
-    void setCopyFolder(const QString &path);
-    QString moveFolder() const { return m_config.moveFolder; }
-    void setMoveFolder(const QString &path);
-    QString imageConvertFormat() const { return m_config.imageConvertFormat; }
-    void setImageConvertFormat(const QString &format);
-    using Config = DropConfig;
-    Config config() const { return m_config; }
 
     // Runs one action on the dropped files. Returns at once; the outcome
     // lands in lastStatus when the action has finished.
     void perform(DropActionID action, const QList<QUrl> &files);
 
-    // Writes the current settings under "drop_actions_config_v1".
-    void saveConfig();
-
 Q_SIGNALS:
-    void isDraggingChanged();
-    void draggedFilesChanged();
-    void hoveredActionChanged();
     void lastStatusChanged();
-    void enabledActionsChanged();
-    void shelfFolderChanged();
-    void copyFolderChanged();
-    void moveFolderChanged();
-    void imageConvertFormatChanged();
     // After lastStatus has been set for a perform.
     void actionFinished(DropActionID action, const QString &status);
 
@@ -117,10 +74,9 @@ private:
         static Outcome none() { return {NoText, {}}; }
         static Outcome failure(const QString &t) { return {Failed, t}; }
     };
-    void loadConfig();
     // Off the UI thread and off the pool: the folders may be on a slow or
     // hung file system.
-    void removeLeftovers(const QString &desktopFolder);
+    void removeLeftovers();
     void finish(DropActionID action, const Outcome &outcome);
     // Runs `job` on the pool; its outcome becomes the status on this
     // thread, and `afterSuccess` runs once it is set.
@@ -141,17 +97,13 @@ private:
     void openEachWithDefault(DropActionID action, const QStringList &paths,
                              const QList<std::optional<DesktopApplication>> &defaults);
     void addToMusic(const QStringList &paths);
-    void airDrop(const QList<QUrl> &files);
+    void sendToDevice(const QList<QUrl> &files);
     void ejectVolumes(const QStringList &paths);
 
-    SettingsStore *m_store = nullptr;
+    DropActionsSettings m_settings;
     DropActionBackends m_backends;
     std::shared_ptr<std::atomic_bool> m_cancel = std::make_shared<std::atomic_bool>(false);
     QThreadPool m_pool;
 
-    bool m_isDragging = false;
-    QList<QUrl> m_draggedFiles;
-    std::optional<DropActionID> m_hoveredAction;
     QString m_lastStatus;
-    DropConfig m_config;
 };

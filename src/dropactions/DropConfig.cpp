@@ -30,7 +30,7 @@ DropConfig defaults(const QString &desktopFolder)
 {
     const QString desktop = QDir::cleanPath(desktopFolder);
     return DropConfig{
-        {DropActionID::AirDrop, DropActionID::Zip, DropActionID::Unzip},
+        {DropActionID::SendToDevice, DropActionID::Zip, DropActionID::Unzip},
         QDir::cleanPath(desktop + QStringLiteral("/Brimlet Shelf")),
         desktop,
         desktop,

@@ -18,12 +18,12 @@ void DropActionsPaneState::setContext(PreferencesContext *context)
     if (m_context == context)
         return;
     if (m_service)
-        disconnect(m_service, nullptr, this, nullptr);
+        disconnect(m_service->settings(), nullptr, this, nullptr);
     m_context = context;
     m_service = context ? context->dropActions() : nullptr;
     if (m_service) {
-        connect(m_service, &DropActionsService::enabledActionsChanged, this, &DropActionsPaneState::enabledFlagsChanged);
-        connect(m_service, &DropActionsService::imageConvertFormatChanged, this, &DropActionsPaneState::formatChanged);
+        connect(m_service->settings(), &DropActionsSettings::enabledActionsChanged, this, &DropActionsPaneState::enabledFlagsChanged);
+        connect(m_service->settings(), &DropActionsSettings::imageConvertFormatChanged, this, &DropActionsPaneState::formatChanged);
     }
     Q_EMIT serviceChanged();
     Q_EMIT enabledFlagsChanged();
@@ -40,7 +40,7 @@ QStringList DropActionsPaneState::actions() const
 
 QVariantList DropActionsPaneState::enabledFlags() const
 {
-    const QList<DropActionID> enabled = m_service ? m_service->enabledActions() : QList<DropActionID>();
+    const QList<DropActionID> enabled = m_service ? m_service->settings()->enabledActions() : QList<DropActionID>();
     QVariantList flags;
     for (DropActionID id : DropActions::allCases())
         flags << enabled.contains(id);
@@ -59,7 +59,7 @@ QStringList DropActionsPaneState::formatValues() const
 
 int DropActionsPaneState::formatIndex() const
 {
-    return m_service ? int(formatValues().indexOf(m_service->imageConvertFormat())) : -1;
+    return m_service ? int(formatValues().indexOf(m_service->settings()->imageConvertFormat())) : -1;
 }
 
 void DropActionsPaneState::chooseFolder(Folder folder)
@@ -77,13 +77,13 @@ void DropActionsPaneState::setFolder(Folder folder, const QString &path)
         return;
     switch (folder) {
     case ShelfFolder:
-        m_service->setShelfFolder(path);
+        m_service->settings()->setShelfFolder(path);
         break;
     case CopyFolder:
-        m_service->setCopyFolder(path);
+        m_service->settings()->setCopyFolder(path);
         break;
     case MoveFolder:
-        m_service->setMoveFolder(path);
+        m_service->settings()->setMoveFolder(path);
         break;
     }
 }
@@ -91,7 +91,7 @@ void DropActionsPaneState::setFolder(Folder folder, const QString &path)
 void DropActionsPaneState::setFormat(const QString &value)
 {
     if (m_service && formatValues().contains(value))
-        m_service->setImageConvertFormat(value);
+        m_service->settings()->setImageConvertFormat(value);
 }
 
 void DropActionsPaneState::setActionEnabled(const QString &raw, bool on)
@@ -99,12 +99,12 @@ void DropActionsPaneState::setActionEnabled(const QString &raw, bool on)
     const auto id = DropActions::fromRawValue(raw);
     if (!m_service || !id)
         return;
-    QList<DropActionID> list = m_service->enabledActions();
+    QList<DropActionID> list = m_service->settings()->enabledActions();
     if (on)
         list.append(*id);
     else
         list.removeAll(*id);
-    m_service->setEnabledActions(list);
+    m_service->settings()->setEnabledActions(list);
 }
 
 QString DropActionsPaneState::title(const QString &raw)

@@ -14,10 +14,10 @@ void DropActionsWidgetModel::setService(QObject *service)
     if (drop == m_service)
         return;
     if (m_service)
-        disconnect(m_service, nullptr, this, nullptr);
+        disconnect(m_service->settings(), nullptr, this, nullptr);
     m_service = drop;
     if (m_service)
-        connect(m_service, &DropActionsService::enabledActionsChanged, this, &DropActionsWidgetModel::actionsChanged);
+        connect(m_service->settings(), &DropActionsSettings::enabledActionsChanged, this, &DropActionsWidgetModel::actionsChanged);
     Q_EMIT serviceChanged();
     Q_EMIT actionsChanged();
 }

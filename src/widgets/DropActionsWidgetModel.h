@@ -53,7 +53,7 @@ Q_SIGNALS:
     void actionsChanged();
 
 private:
-    QList<DropActionID> actions() const { return m_service ? m_service->enabledActions() : QList<DropActionID>(); }
+    QList<DropActionID> actions() const { return m_service ? m_service->settings()->enabledActions() : QList<DropActionID>(); }
 
     QPointer<DropActionsService> m_service;
 };

@@ -1,6 +1,7 @@
 // The window controller's hover, collapse, drag and drop state machines,
 // driven through fakes for the window, pointer, timers, global input and
 // drag watcher.
+#include "DragSession.h"
 #include "DropActionsService.h"
 #include "NotchState.h"
 #include "NotchWindowController.h"
@@ -180,6 +181,7 @@ struct Rig {
     FakeHub hub;
     FakeDragWatcher watcher;
     DropActionsService drop;
+    DragSession session;
 
     struct Window {
         std::unique_ptr<NotchWindowController> controller;
@@ -204,6 +206,7 @@ struct Rig {
         p.dragWatcher = &watcher;
         NotchServices services;
         services.dropService = &drop;
+        services.dragSession = &session;
         w.controller = std::make_unique<NotchWindowController>(NotchWindowConfig{}, services, std::move(p));
         windows.push_back(std::move(w));
         return *windows.back().controller;
@@ -308,7 +311,7 @@ void TestNotchWindowController::twoCollapseRequestsCollapseOnce()
     rig.ctl().mouseExited();
     rig.timeline.advance(100);
     // The drag state ending asks for a collapse too.
-    rig.drop.setIsDragging(false);
+    rig.session.end();
     QCoreApplication::processEvents();
     rig.timeline.advance(200);
     QVERIFY(!rig.expanded());
@@ -426,7 +429,7 @@ void TestNotchWindowController::removedScreenDoesNothing()
     rig.watcher.newDrag({QUrl::fromLocalFile(QStringLiteral("/tmp/a"))});
     rig.hub.deliver(GlobalInputHub::LeftDragged, QPointF(700, 500));
     QVERIFY(!rig.expanded());
-    QVERIFY(!rig.drop.isDragging());
+    QVERIFY(!rig.session.isDragging());
     QVERIFY(rig.surface().animations.isEmpty());
     QVERIFY(rig.surface().jumps.isEmpty());
 }
@@ -470,8 +473,8 @@ void TestNotchWindowController::proactiveExpansionByFirstControllerOnly()
     QVERIFY(rig.ctl(0).isProactivelyExpanded());
     QVERIFY(!rig.expanded(1));
     QVERIFY(!rig.ctl(1).isProactivelyExpanded());
-    QVERIFY(rig.drop.isDragging());
-    QCOMPARE(rig.drop.draggedFiles(), files);
+    QVERIFY(rig.session.isDragging());
+    QCOMPARE(rig.session.draggedFiles(), files);
     QCOMPARE(rig.drop.lastStatus(), QString());
     QCOMPARE(rig.surface(0).animations.last(), qMakePair(kExpandedA, 220));
     QCOMPARE(logCount(QStringLiteral("global file drag detected (2 file(s)) — proactively expanding")), 1);
@@ -491,8 +494,8 @@ void TestNotchWindowController::mouseUpOutsideResetsAndCollapses()
     rig.hub.deliver(GlobalInputHub::LeftDragged, QPointF(100, 500));
     rig.hub.deliver(GlobalInputHub::LeftUp, QPointF(100, 500));
     QCOMPARE(logCount(QStringLiteral("global mouse up — drag ended outside notch, resetting drop state")), 1);
-    QVERIFY(!rig.drop.isDragging());
-    QVERIFY(rig.drop.draggedFiles().isEmpty());
+    QVERIFY(!rig.session.isDragging());
+    QVERIFY(rig.session.draggedFiles().isEmpty());
     QVERIFY(!rig.ctl(0).isProactivelyExpanded());
     QCoreApplication::processEvents();
     rig.timeline.advance(299);
@@ -502,7 +505,7 @@ void TestNotchWindowController::mouseUpOutsideResetsAndCollapses()
     // An ordinary drag later (moving a window) must not bring the old drag
     // back on either screen.
     rig.hub.deliver(GlobalInputHub::LeftDragged, QPointF(2000, 500));
-    QVERIFY(!rig.drop.isDragging());
+    QVERIFY(!rig.session.isDragging());
     QVERIFY(!rig.expanded(0));
     QVERIFY(!rig.expanded(1));
 }
@@ -513,18 +516,18 @@ void TestNotchWindowController::dragWithoutNewFilesIsIgnored()
     rig.add(kScreenA);
     // A left drag with no new drag (moving a window).
     rig.hub.deliver(GlobalInputHub::LeftDragged, QPointF(100, 500));
-    QVERIFY(!rig.drop.isDragging());
+    QVERIFY(!rig.session.isDragging());
     // A text drag: new data, no file.
     rig.watcher.newDrag({});
     rig.hub.deliver(GlobalInputHub::LeftDragged, QPointF(100, 500));
-    QVERIFY(!rig.drop.isDragging());
+    QVERIFY(!rig.session.isDragging());
     QVERIFY(!rig.expanded());
     // Files offered before the controller existed are never new to it.
     Rig late;
     late.watcher.newDrag({QUrl::fromLocalFile(QStringLiteral("/tmp/a"))});
     late.add(kScreenA);
     late.hub.deliver(GlobalInputHub::LeftDragged, QPointF(100, 500));
-    QVERIFY(!late.drop.isDragging());
+    QVERIFY(!late.session.isDragging());
 }
 
 void TestNotchWindowController::dropOnTileRunsIt()
@@ -535,19 +538,19 @@ void TestNotchWindowController::dropOnTileRunsIt()
     rig.add(kScreenA);
     rig.ctl().dragEntered(files);
     QCOMPARE(logCount(QStringLiteral("drag entered: 1 file(s)")), 1);
-    QVERIFY(rig.drop.isDragging());
+    QVERIFY(rig.session.isDragging());
     QVERIFY(rig.expanded());
     QCOMPARE(rig.surface().animations.last(), qMakePair(kExpandedA, 220));
     rig.ctl().dragUpdated(QPointF(273, 40));
-    QCOMPARE(rig.drop.hoveredAction(), std::optional<DropActionID>(DropActionID::Zip));
+    QCOMPARE(rig.session.hoveredAction(), std::optional<DropActionID>(DropActionID::Zip));
     rig.ctl().dragUpdated(QPointF(100, 40));
-    QCOMPARE(rig.drop.hoveredAction(), std::optional<DropActionID>(DropActionID::AirDrop));
+    QCOMPARE(rig.session.hoveredAction(), std::optional<DropActionID>(DropActionID::SendToDevice));
     QVERIFY(rig.ctl().dragPerformed(files, QPointF(600, 40)));
     QCOMPARE(logCount(QStringLiteral("drag performed: 1 file(s) at (600.000000, 40.000000)")), 1);
     QCOMPARE(logCount(QStringLiteral("executing action: unzip on 1 file(s)")), 1);
-    QVERIFY(!rig.drop.isDragging());
-    QVERIFY(rig.drop.draggedFiles().isEmpty());
-    QCOMPARE(rig.drop.hoveredAction(), std::nullopt);
+    QVERIFY(!rig.session.isDragging());
+    QVERIFY(rig.session.draggedFiles().isEmpty());
+    QCOMPARE(rig.session.hoveredAction(), std::nullopt);
     QVERIFY(rig.ctl().isCollapsePending());
     QCoreApplication::processEvents();
 }
@@ -569,7 +572,7 @@ void TestNotchWindowController::dropWithoutOwnFilesUsesDraggedFiles()
     Rig rig;
     rig.add(kScreenA);
     rig.ctl().mouseEntered();
-    rig.drop.setDraggedFiles(
+    rig.session.begin(
         {QUrl::fromLocalFile(QStringLiteral("/nonexistent/a")), QUrl::fromLocalFile(QStringLiteral("/nonexistent/b"))});
     QCOMPARE(rig.ctl().draggedFilesProvider().size(), 2);
     QVERIFY(rig.ctl().dragPerformed({}, QPointF(100, 40)));
@@ -582,11 +585,11 @@ void TestNotchWindowController::dropWithNoFilesAborts()
 {
     Rig rig;
     rig.add(kScreenA);
-    rig.drop.setIsDragging(true);
+    rig.session.begin({});
     QVERIFY(!rig.ctl().dragPerformed({}, QPointF(100, 40)));
     QCOMPARE(logCount(QStringLiteral("drag performed but no files — aborting")), 1);
     QCOMPARE(g_log.filter(QStringLiteral("executing action")).size(), 0);
-    QVERIFY(!rig.drop.isDragging());
+    QVERIFY(!rig.session.isDragging());
     QVERIFY(rig.ctl().isCollapsePending());
 }
 
@@ -604,11 +607,11 @@ void TestNotchWindowController::releaseBeforeDropKeepsWhatTheDropNeeds()
     // On X11 the raw release comes first, then the drop.
     rig.hub.deliver(GlobalInputHub::LeftUp, QPointF(629, 40));
     QCOMPARE(logCount(QStringLiteral("global mouse up — drag ended outside notch, resetting drop state")), 0);
-    QVERIFY(rig.drop.isDragging());
-    QCOMPARE(rig.drop.hoveredAction(), std::optional<DropActionID>(DropActionID::Zip));
+    QVERIFY(rig.session.isDragging());
+    QCOMPARE(rig.session.hoveredAction(), std::optional<DropActionID>(DropActionID::Zip));
     QVERIFY(rig.ctl(0).dragPerformed(files, QPointF(797, 40)));
     QCOMPARE(logCount(QStringLiteral("executing action: zip on 1 file(s)")), 1);
-    QVERIFY(!rig.drop.isDragging());
+    QVERIFY(!rig.session.isDragging());
     QCoreApplication::processEvents();
 }
 
@@ -627,7 +630,7 @@ void TestNotchWindowController::releaseBeforeDropOnAnotherScreen()
     rig.hub.deliver(GlobalInputHub::LeftUp, QPointF(2072 + 273, 40));
     // The first screen resets the shared state; the drop still runs what
     // the second one hovered.
-    QVERIFY(!rig.drop.isDragging());
+    QVERIFY(!rig.session.isDragging());
     QVERIFY(rig.ctl(1).dragPerformed(files, QPointF(797, 40)));
     QCOMPARE(logCount(QStringLiteral("executing action: zip on 1 file(s)")), 1);
     QCoreApplication::processEvents();
@@ -637,14 +640,14 @@ void TestNotchWindowController::noEnabledActionsRunsNothing()
 {
     Rig rig;
     rig.add(kScreenA);
-    rig.drop.setEnabledActions({});
+    rig.drop.settings()->setEnabledActions({});
     const QList<QUrl> files{QUrl::fromLocalFile(QStringLiteral("/nonexistent/a"))};
     rig.ctl().dragEntered(files);
     rig.ctl().dragUpdated(QPointF(100, 40));
-    QCOMPARE(rig.drop.hoveredAction(), std::nullopt);
+    QCOMPARE(rig.session.hoveredAction(), std::nullopt);
     QVERIFY(!rig.ctl().dragPerformed(files, QPointF(100, 40)));
     QCOMPARE(g_log.filter(QStringLiteral("executing action")).size(), 0);
-    QVERIFY(!rig.drop.isDragging());
+    QVERIFY(!rig.session.isDragging());
     QVERIFY(rig.ctl().isCollapsePending());
 }
 
@@ -659,9 +662,9 @@ void TestNotchWindowController::dragExitResetsAndSubscriptionClearsProactive()
     rig.ctl().dragUpdated(QPointF(100, 40));
     rig.ctl().dragExited();
     QCOMPARE(logCount(QStringLiteral("drag exited")), 1);
-    QVERIFY(!rig.drop.isDragging());
-    QVERIFY(rig.drop.draggedFiles().isEmpty());
-    QCOMPARE(rig.drop.hoveredAction(), std::nullopt);
+    QVERIFY(!rig.session.isDragging());
+    QVERIFY(rig.session.draggedFiles().isEmpty());
+    QCOMPARE(rig.session.hoveredAction(), std::nullopt);
     // Reset later, by the subscription to the drag state.
     QVERIFY(rig.ctl().isProactivelyExpanded());
     QTRY_VERIFY(!rig.ctl().isProactivelyExpanded());

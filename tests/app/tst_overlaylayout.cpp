@@ -2,6 +2,7 @@
 // 110), with every service holding content: no visible item may leave its
 // zone, no text that carries content may be squeezed or elided to nothing.
 // Each case leaves a PNG in the build folder for a reviewer.
+#include "DragSession.h"
 #include "LoopbackHttpServer.h"
 #include "NotchProfile.h"
 #include "NotchWindow.h"
@@ -151,6 +152,7 @@ private:
     QQuickItem *root() const;
 
     Services m_services;
+    DragSession m_session;
     ZoneFixtures::Todo m_todo;
     LoopbackHttpServer m_http;
     std::unique_ptr<WeatherService> m_weather;
@@ -173,7 +175,7 @@ void TestOverlayLayout::initTestCase()
     QTRY_COMPARE(m_services.bluetooth.devices().size(), 3);
     m_services.addEvent(QStringLiteral("Weekly planning with the whole team"), -5);
     m_services.addEvent(QStringLiteral("Design review"), 60);
-    m_services.drop.setEnabledActions(DropActions::allCases());
+    m_services.drop.settings()->setEnabledActions(DropActions::allCases());
     m_services.pomodoro.start();
     m_todo.seed({ZoneFixtures::todoItem(u"Buy milk"_s), ZoneFixtures::todoItem(u"Call the plumber about the sink"_s),
                  ZoneFixtures::todoItem(u"Write report"_s), ZoneFixtures::todoItem(u"Book tickets"_s, true),
@@ -246,6 +248,7 @@ void TestOverlayLayout::expand(const NotchWindowConfig &config)
     services.pomodoroService = &m_services.pomodoro;
     services.bluetoothService = &m_services.bluetooth;
     services.dropService = &m_services.drop;
+    services.dragSession = &m_session;
     m_factory = std::make_unique<QuickNotchWindowControllerFactory>([](const QPoint &) {});
     m_controller = m_factory->create(QGuiApplication::primaryScreen(), config, services);
     QVERIFY(m_controller);
@@ -453,10 +456,10 @@ void TestOverlayLayout::outlineCornersAreSmooth()
     QVERIFY2(partlyCovered(panel, true, 12) >= 4, "stepped panel corner");
 
     // The drop row shares the outline.
-    m_services.drop.setIsDragging(true);
+    m_session.begin({});
     QTest::qWait(400);
     const QImage row = grab();
-    m_services.drop.setIsDragging(false);
+    m_session.end();
     QVERIFY2(partlyCovered(row, false, 12) >= 4, "stepped drop row corner");
     QVERIFY2(partlyCovered(row, true, 12) >= 4, "stepped drop row corner");
 }

@@ -1,6 +1,7 @@
 // The overlay's windows and root views through the real factory, offscreen:
 // face choice, zone layout, widget registry, drag destination, window
 // flags, and snapshots of the three faces.
+#include "DragSession.h"
 #include "DropActionsService.h"
 #include "NotchState.h"
 #include "NotchWindow.h"
@@ -51,6 +52,7 @@ private:
     QTemporaryDir m_dir;
     std::unique_ptr<QuickNotchWindowControllerFactory> m_factory;
     std::unique_ptr<DropActionsService> m_drop;
+    std::unique_ptr<DragSession> m_session;
     std::unique_ptr<OverlayController> m_controller;
     QList<QPoint> m_menuRequests;
 };
@@ -65,7 +67,8 @@ void TestOverlayViews::initTestCase()
     widget.close();
     QFile row(m_dir.filePath(QStringLiteral("TestRow.qml")));
     QVERIFY(row.open(QIODevice::WriteOnly));
-    row.write("import QtQuick\nItem { objectName: \"testRow\"; required property QtObject service }\n");
+    row.write("import QtQuick\nItem { objectName: \"testRow\"; required property QtObject service; "
+              "property QtObject session }\n");
     row.close();
     QFile strip(m_dir.filePath(QStringLiteral("TestStrip.qml")));
     QVERIFY(strip.open(QIODevice::WriteOnly));
@@ -80,6 +83,7 @@ void TestOverlayViews::init()
     m_factory = std::make_unique<QuickNotchWindowControllerFactory>(
         [this](const QPoint &pos) { m_menuRequests.append(pos); });
     m_drop = std::make_unique<DropActionsService>();
+    m_session = std::make_unique<DragSession>();
 }
 
 void TestOverlayViews::cleanup()
@@ -89,12 +93,14 @@ void TestOverlayViews::cleanup()
     m_controller.reset();
     m_factory.reset();
     m_drop.reset();
+    m_session.reset();
 }
 
 void TestOverlayViews::make(const NotchWindowConfig &config)
 {
     NotchServices services;
     services.dropService = m_drop.get();
+    services.dragSession = m_session.get();
     m_controller = m_factory->create(QGuiApplication::primaryScreen(), config, services);
 }
 
@@ -178,10 +184,10 @@ void TestOverlayViews::faceChoice()
     QCOMPARE(firstZones->objectName(), QStringLiteral("face:expanded"));
 
     // Dragging beats expanded.
-    m_drop->setIsDragging(true);
+    m_session->begin({});
     QCOMPARE(face()->objectName(), QStringLiteral("face:dropRow"));
     // The zones come back as new views.
-    m_drop->setIsDragging(false);
+    m_session->end();
     QCOMPARE(face()->objectName(), QStringLiteral("face:expanded"));
     QVERIFY(face() != firstZones.data());
     QTRY_VERIFY(!firstZones); // the old face is gone after its fade
@@ -189,7 +195,7 @@ void TestOverlayViews::faceChoice()
     c->collapse();
     QCOMPARE(face()->objectName(), QStringLiteral("face:collapsed"));
     // Dragging beats collapsed too.
-    m_drop->setIsDragging(true);
+    m_session->begin({});
     QCOMPARE(face()->objectName(), QStringLiteral("face:dropRow"));
     QCOMPARE(root()->property("shownFace").toString(), QStringLiteral("dropRow"));
 }
@@ -248,10 +254,11 @@ void TestOverlayViews::registeredFacesGetTheirServices()
     QCOMPARE(strips[0]->property("screenCount").toInt(), int(QGuiApplication::screens().size()));
     QCOMPARE(strips[0]->property("dropService").value<QObject *>(), m_drop.get());
     QCOMPARE(strips[0]->size(), QSizeF(200, 36));
-    m_drop->setIsDragging(true);
+    m_session->begin({});
     const QList<QQuickItem *> rows = itemsNamed(root(), QStringLiteral("testRow"));
     QCOMPARE(rows.size(), 1);
     QCOMPARE(rows[0]->property("service").value<QObject *>(), m_drop.get());
+    QCOMPARE(rows[0]->property("session").value<QObject *>(), m_session.get());
     WidgetViewRegistry::registerDropRow(QUrl());
     WidgetViewRegistry::registerCollapsedStrip(QUrl());
 }
@@ -275,28 +282,28 @@ void TestOverlayViews::dragDestinationTakesLocalFilesOnly()
     QMimeData text;
     text.setText(QStringLiteral("just words"));
     sendEnter(&text);
-    QVERIFY(!m_drop->isDragging());
+    QVERIFY(!m_session->isDragging());
 
     QMimeData remote;
     remote.setUrls({QUrl(QStringLiteral("file://otherhost/etc/passwd"))});
     sendEnter(&remote);
-    QVERIFY(!m_drop->isDragging());
+    QVERIFY(!m_session->isDragging());
 
     QMimeData files;
     files.setUrls({QUrl::fromLocalFile(m_dir.filePath(QStringLiteral("a.txt")))});
     sendEnter(&files);
-    QVERIFY(m_drop->isDragging());
-    QCOMPARE(m_drop->draggedFiles().size(), 1);
+    QVERIFY(m_session->isDragging());
+    QCOMPARE(m_session->draggedFiles().size(), 1);
     QVERIFY(window()->property("visible").toBool());
     QCOMPARE(face()->objectName(), QStringLiteral("face:dropRow"));
 
     QDragMoveEvent move(QPoint(100, 10), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(w, &move);
-    QVERIFY(m_drop->hoveredAction().has_value());
+    QVERIFY(m_session->hoveredAction().has_value());
 
     QDragLeaveEvent leave;
     QCoreApplication::sendEvent(w, &leave);
-    QVERIFY(!m_drop->isDragging());
+    QVERIFY(!m_session->isDragging());
 }
 
 void TestOverlayViews::rightClickPopsUpMenu()
@@ -328,7 +335,7 @@ void TestOverlayViews::snapshots()
     c->mouseEntered();
     QTRY_COMPARE(w->geometry().size(), QSize(800, 110));
     save(QStringLiteral("overlay-expanded.png"));
-    m_drop->setIsDragging(true);
+    m_session->begin({});
     save(QStringLiteral("overlay-drop.png"));
 }
 
@@ -378,9 +385,9 @@ void TestOverlayViews::noticeShowsOverEveryFaceButTheDropRow()
     QVERIFY(w->grabWindow().save(dir + QStringLiteral("/overlay-expanded-notice.png")));
 
     // The drop row shows the status itself.
-    m_drop->setIsDragging(true);
+    m_session->begin({});
     QTRY_VERIFY(!shown()->isVisible());
-    m_drop->setIsDragging(false);
+    m_session->end();
     QTRY_COMPARE(shown()->opacity(), 1.0);
     WidgetViewRegistry::registerNoticeLayer(QUrl());
 }

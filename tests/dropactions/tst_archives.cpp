@@ -173,7 +173,7 @@ private Q_SLOTS:
         makeService(tools);
         QVERIFY(writeFile(path(QStringLiteral("work/a.txt")), "a"));
         QDir().mkpath(path(QStringLiteral("copies")));
-        m_service->setCopyFolder(path(QStringLiteral("copies")));
+        m_service->settings()->setCopyFolder(path(QStringLiteral("copies")));
         QSignalSpy spy(m_service.get(), &DropActionsService::actionFinished);
         m_service->perform(DropActionID::Zip, urls({path(QStringLiteral("work/a.txt"))}));
         m_service->perform(DropActionID::Copy, urls({path(QStringLiteral("work/a.txt"))}));

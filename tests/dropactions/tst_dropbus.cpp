@@ -131,52 +131,52 @@ private Q_SLOTS:
         m_dir.reset();
     }
 
-    void airDropNoDevice()
+    void sendToDeviceNoDevice()
     {
         QVERIFY(startKdeConnect({}));
         auto service = shareService();
-        QCOMPARE(perform(*service, DropActionID::AirDrop, {path(QStringLiteral("stick1/b.txt"))}),
+        QCOMPARE(perform(*service, DropActionID::SendToDevice, {path(QStringLiteral("stick1/b.txt"))}),
                  QStringLiteral("Send to Device failed: no reachable device"));
         QCOMPARE(logLines(log()), QStringList{QStringLiteral("deviceNames True True")});
     }
 
-    void airDropWithoutKdeConnect()
+    void sendToDeviceWithoutKdeConnect()
     {
         auto service = shareService();
-        QCOMPARE(perform(*service, DropActionID::AirDrop, {path(QStringLiteral("stick1/b.txt"))}),
+        QCOMPARE(perform(*service, DropActionID::SendToDevice, {path(QStringLiteral("stick1/b.txt"))}),
                  QStringLiteral("Send to Device failed: no reachable device"));
     }
 
-    void airDropOneDevice()
+    void sendToDeviceOneDevice()
     {
         QVERIFY(startKdeConnect({{QStringLiteral("abc_123"), QStringLiteral("Phone")}}));
         auto service = shareService();
         const QStringList files{path(QStringLiteral("stick1/b.txt")), path(QStringLiteral("stick1/docs/a.txt"))};
-        QCOMPARE(perform(*service, DropActionID::AirDrop, files), QStringLiteral("Send to Device \u2014 done"));
+        QCOMPARE(perform(*service, DropActionID::SendToDevice, files), QStringLiteral("Send to Device \u2014 done"));
         QCOMPARE(logLines(log()).value(1), QStringLiteral("shareUrls abc_123 ") + QUrl::fromLocalFile(files[0]).toString()
                                                + QLatin1Char('\t') + QUrl::fromLocalFile(files[1]).toString());
     }
 
-    void airDropPicksAmongDevices()
+    void sendToDevicePicksAmongDevices()
     {
         QVERIFY(startKdeConnect({{QStringLiteral("aaa"), QStringLiteral("Phone")}, {QStringLiteral("bbb"), QStringLiteral("Tablet")}}));
         FakeChoiceMenu *menu = nullptr;
         auto service = shareService(&menu);
         menu->pick = 1;
-        QCOMPARE(perform(*service, DropActionID::AirDrop, {path(QStringLiteral("stick1/b.txt"))}),
+        QCOMPARE(perform(*service, DropActionID::SendToDevice, {path(QStringLiteral("stick1/b.txt"))}),
                  QStringLiteral("Send to Device \u2014 done"));
         QCOMPARE(menu->lastTitles, (QStringList{QStringLiteral("Phone"), QStringLiteral("Tablet")}));
         QVERIFY(logLines(log()).value(1).startsWith(QStringLiteral("shareUrls bbb ")));
         menu->pick = -1;
-        QCOMPARE(perform(*service, DropActionID::AirDrop, {path(QStringLiteral("stick1/b.txt"))}),
+        QCOMPARE(perform(*service, DropActionID::SendToDevice, {path(QStringLiteral("stick1/b.txt"))}),
                  QStringLiteral("Send to Device failed: no device chosen"));
     }
 
-    void airDropShareRefused()
+    void sendToDeviceShareRefused()
     {
         QVERIFY(startKdeConnect({{QStringLiteral("abc"), QStringLiteral("Phone")}}, QStringLiteral("device went away")));
         auto service = shareService();
-        QCOMPARE(perform(*service, DropActionID::AirDrop, {path(QStringLiteral("stick1/b.txt"))}),
+        QCOMPARE(perform(*service, DropActionID::SendToDevice, {path(QStringLiteral("stick1/b.txt"))}),
                  QStringLiteral("Send to Device failed: device went away"));
     }
 
@@ -247,7 +247,7 @@ private Q_SLOTS:
         backends.share = std::make_unique<KdeConnectShare>(none);
         backends.ejector = std::make_unique<UDisks2Ejector>(none);
         DropActionsService service(nullptr, m_dir->path(), std::move(backends));
-        QCOMPARE(perform(service, DropActionID::AirDrop, {path(QStringLiteral("stick1/b.txt"))}),
+        QCOMPARE(perform(service, DropActionID::SendToDevice, {path(QStringLiteral("stick1/b.txt"))}),
                  QStringLiteral("Send to Device failed: no reachable device"));
         const QString status = perform(service, DropActionID::Eject, {path(QStringLiteral("stick1/b.txt"))});
         QVERIFY2(status.startsWith(QStringLiteral("Eject failed: ")), qPrintable(status));

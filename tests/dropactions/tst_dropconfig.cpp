@@ -52,7 +52,7 @@ private Q_SLOTS:
     void defaults()
     {
         const DropConfig d = DropConfigCodec::defaults(kDesktop + QLatin1Char('/'));
-        QCOMPARE(d.enabledActions, (QList{DropActionID::AirDrop, DropActionID::Zip, DropActionID::Unzip}));
+        QCOMPARE(d.enabledActions, (QList{DropActionID::SendToDevice, DropActionID::Zip, DropActionID::Unzip}));
         QCOMPARE(d.shelfFolder, QStringLiteral("/home/u/Desktop/Brimlet Shelf"));
         QCOMPARE(d.copyFolder, kDesktop);
         QCOMPARE(d.moveFolder, kDesktop);
@@ -85,9 +85,9 @@ private Q_SLOTS:
                                   R"("copyFolderPath":"/c","moveFolderPath":"/m","imageConvertFormat":"png"})";
         const auto config = decode(stored, DropConfigCodec::defaults(kDesktop));
         QVERIFY(config);
-        QCOMPARE(config->enabledActions.first(), DropActionID::AirDrop);
-        QCOMPARE(DropActions::title(DropActionID::AirDrop), QStringLiteral("Send to Device"));
-        QCOMPARE(DropActions::fromRawValue(QStringLiteral("airDrop")), std::optional(DropActionID::AirDrop));
+        QCOMPARE(config->enabledActions.first(), DropActionID::SendToDevice);
+        QCOMPARE(DropActions::title(DropActionID::SendToDevice), QStringLiteral("Send to Device"));
+        QCOMPARE(DropActions::fromRawValue(QStringLiteral("airDrop")), std::optional(DropActionID::SendToDevice));
         const auto object = QJsonDocument::fromJson(encode(*config)).object();
         QCOMPARE(object.value(QStringLiteral("enabledActions")).toArray().first().toString(),
                  QStringLiteral("airDrop"));
@@ -156,12 +156,12 @@ private Q_SLOTS:
         StoreFixture f;
         f.store.setData(kConfigKey, bytes);
         std::unique_ptr<DropActionsService> s(f.make());
-        QCOMPARE(s->enabledActionsRaw(), actions);
-        QCOMPARE(s->shelfFolder(), shelf);
-        QCOMPARE(s->imageConvertFormat(), format);
+        QCOMPARE(s->settings()->enabledActionsRaw(), actions);
+        QCOMPARE(s->settings()->shelfFolder(), shelf);
+        QCOMPARE(s->settings()->imageConvertFormat(), format);
         // What is stored afterwards is exactly what was loaded.
         QCOMPARE(decode(*f.store.data(kConfigKey), DropConfigCodec::defaults(QStringLiteral("/elsewhere"))),
-                 s->config());
+                 s->settings()->config());
     }
 
     void undecodableRecordStaysUntilAChange()
@@ -170,9 +170,9 @@ private Q_SLOTS:
         const QByteArray junk("not json at all");
         f.store.setData(kConfigKey, junk);
         std::unique_ptr<DropActionsService> s(f.make());
-        QCOMPARE(s->config(), DropConfigCodec::defaults(kDesktop));
+        QCOMPARE(s->settings()->config(), DropConfigCodec::defaults(kDesktop));
         QCOMPARE(*f.store.data(kConfigKey), junk);
-        s->setImageConvertFormat(QStringLiteral("bmp"));
+        s->settings()->setImageConvertFormat(QStringLiteral("bmp"));
         QCOMPARE(decode(*f.store.data(kConfigKey), {})->imageConvertFormat, QStringLiteral("bmp"));
     }
 
@@ -184,26 +184,26 @@ private Q_SLOTS:
         QDir().mkpath(desktop);
         DropActionsService s(&store, desktop, DropActionBackends{});
         QVERIFY(!store.contains(kConfigKey));
-        QCOMPARE(s.shelfFolder(), desktop + QStringLiteral("/Brimlet Shelf"));
-        QVERIFY(!QFileInfo::exists(s.shelfFolder()));
+        QCOMPARE(s.settings()->shelfFolder(), desktop + QStringLiteral("/Brimlet Shelf"));
+        QVERIFY(!QFileInfo::exists(s.settings()->shelfFolder()));
     }
 
     void everyAssignmentWritesAndNotifies()
     {
         StoreFixture f;
         std::unique_ptr<DropActionsService> s(f.make());
-        QSignalSpy spy(s.get(), &DropActionsService::enabledActionsChanged);
-        s->setEnabledActions(s->enabledActions());
+        QSignalSpy spy(s->settings(), &DropActionsSettings::enabledActionsChanged);
+        s->settings()->setEnabledActions(s->settings()->enabledActions());
         QCOMPARE(spy.size(), 1);
         QVERIFY(f.store.contains(kConfigKey));
 
         // Same value again: the record is written again (remove proves it).
         f.store.remove(kConfigKey);
-        s->setEnabledActions(s->enabledActions());
+        s->settings()->setEnabledActions(s->settings()->enabledActions());
         QVERIFY(f.store.contains(kConfigKey));
         QCOMPARE(spy.size(), 2);
 
-        s->setShelfFolder(QStringLiteral("/nowhere/at/all"));
+        s->settings()->setShelfFolder(QStringLiteral("/nowhere/at/all"));
         QCOMPARE(decode(*f.store.data(kConfigKey), {})->shelfFolder, QStringLiteral("/nowhere/at/all"));
         QVERIFY(!QFileInfo::exists(QStringLiteral("/nowhere/at/all")));
     }
@@ -221,7 +221,7 @@ private Q_SLOTS:
         QVERIFY(dirs.open(QIODevice::WriteOnly));
         dirs.write("XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n");
         dirs.close();
-        QCOMPARE(DropActionsService::defaultDesktopFolder(), home.path() + QStringLiteral("/Schreibtisch"));
+        QCOMPARE(DropActionsSettings::defaultDesktopFolder(), home.path() + QStringLiteral("/Schreibtisch"));
         qputenv("HOME", oldHome);
         qputenv("XDG_CONFIG_HOME", oldConfig);
     }

@@ -1,5 +1,6 @@
 // The drop row: tile geometry shared with the hit test, and the QML views
-// laid out offscreen against a real service.
+// laid out offscreen against a real service and drag.
+#include "DragSession.h"
 #include "DropActionsService.h"
 #include "DropRowGeometry.h"
 
@@ -17,12 +18,13 @@ class TestDropOverlay : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<QQuickView> show(DropActionsService &service)
+    std::unique_ptr<QQuickView> show(DropActionsService &service, DragSession &session)
     {
         auto view = std::make_unique<QQuickView>();
         // Where the static module's qmldir lives.
         view->engine()->addImportPath(QStringLiteral("qrc:/"));
-        view->setInitialProperties({{QStringLiteral("service"), QVariant::fromValue<QObject *>(&service)}});
+        view->setInitialProperties({{QStringLiteral("service"), QVariant::fromValue<QObject *>(&service)},
+                                    {QStringLiteral("session"), QVariant::fromValue<QObject *>(&session)}});
         view->setResizeMode(QQuickView::SizeRootObjectToView);
         view->resize(800, 90);
         view->setColor(Qt::darkGray);
@@ -106,10 +108,11 @@ private Q_SLOTS:
     void rowFollowsTheService()
     {
         DropActionsService service;
-        service.setEnabledActions({DropActionID::AirDrop, DropActionID::Zip, DropActionID::Unzip});
-        service.setDraggedFiles({QUrl::fromLocalFile(QStringLiteral("/a")), QUrl::fromLocalFile(QStringLiteral("/b")),
-                                 QUrl::fromLocalFile(QStringLiteral("/c"))});
-        auto view = show(service);
+        DragSession session;
+        service.settings()->setEnabledActions({DropActionID::SendToDevice, DropActionID::Zip, DropActionID::Unzip});
+        session.begin({QUrl::fromLocalFile(QStringLiteral("/a")), QUrl::fromLocalFile(QStringLiteral("/b")),
+                       QUrl::fromLocalFile(QStringLiteral("/c"))});
+        auto view = show(service, session);
         QVERIFY(view->rootObject());
 
         QList<QQuickItem *> items = tiles(*view);
@@ -123,7 +126,7 @@ private Q_SLOTS:
         QQuickItem *caption = findItem(view->rootObject(), QStringLiteral("caption"));
         QCOMPARE(caption->property("text").toString(), QStringLiteral("Drop 3 file(s) on an action"));
 
-        service.setHoveredAction(DropActionID::Zip);
+        session.hover(DropActionID::Zip);
         QCOMPARE(items[1]->property("isHovered").toBool(), true);
         QCOMPARE(items[0]->property("isHovered").toBool(), false);
         QQuickItem *title = findItem(items[1], QStringLiteral("title"));
@@ -139,18 +142,18 @@ private Q_SLOTS:
         QDir().mkpath(QStringLiteral(BRIMLET_SNAPSHOT_DIR));
         view->grabWindow().save(QStringLiteral(BRIMLET_SNAPSHOT_DIR "/drop-row.png"));
 
-        service.setHoveredAction(DropActionID::Trash);
+        session.hover(DropActionID::Trash);
         for (QQuickItem *item : std::as_const(items))
             QCOMPARE(item->property("isHovered").toBool(), false);
 
-        service.setEnabledActions(DropActions::allCases());
+        service.settings()->setEnabledActions(DropActions::allCases());
         items = tiles(*view);
         QCOMPARE(items.size(), 11);
         QCOMPARE(items[10]->x(), DropRow::tiles(11, 800)[10].x);
         QTRY_COMPARE(items[9]->scale(), 1.06);
         view->grabWindow().save(QStringLiteral(BRIMLET_SNAPSHOT_DIR "/drop-row-eleven.png"));
 
-        service.setEnabledActions({});
+        service.settings()->setEnabledActions({});
         QCOMPARE(tiles(*view).size(), 0);
         QVERIFY(caption->isVisible());
     }

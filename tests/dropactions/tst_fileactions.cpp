@@ -96,7 +96,7 @@ private Q_SLOTS:
         const QString target = tmp(QStringLiteral("Copies"));
         QVERIFY(writeFile(target + QStringLiteral("/a.txt"), "old"));
         QVERIFY(writeFile(shm(QStringLiteral("a.txt")), "new"));
-        m_service->setCopyFolder(target);
+        m_service->settings()->setCopyFolder(target);
         QCOMPARE(perform(*m_service, DropActionID::Copy, {shm(QStringLiteral("a.txt"))}), QStringLiteral("Copied 1 file(s)"));
         QCOMPARE(readFile(target + QStringLiteral("/a.txt")), QByteArray("old"));
         QCOMPARE(readFile(target + QStringLiteral("/a 1.txt")), QByteArray("new"));
@@ -116,7 +116,7 @@ private Q_SLOTS:
 
         const QString target = tmp(QStringLiteral("Copies"));
         QDir().mkpath(target + QStringLiteral("/Photos"));
-        m_service->setCopyFolder(target);
+        m_service->settings()->setCopyFolder(target);
         QCOMPARE(perform(*m_service, DropActionID::Copy, {src}), QStringLiteral("Copied 1 file(s)"));
         const QString copy = target + QStringLiteral("/Photos 1");
         QCOMPARE(readFile(copy + QStringLiteral("/inner/p.jpg")), QByteArray("jpg"));
@@ -137,7 +137,7 @@ private Q_SLOTS:
         QVERIFY(::mkfifo(QFile::encodeName(src + QStringLiteral("/pipe")).constData(), 0600) == 0);
         const QString target = tmp(QStringLiteral("Copies"));
         QDir().mkpath(target);
-        m_service->setCopyFolder(target);
+        m_service->settings()->setCopyFolder(target);
         const QString status = perform(*m_service, DropActionID::Copy, {src});
         QVERIFY2(status.startsWith(QStringLiteral("Copy failed: pipe: ")), qPrintable(status));
         QCOMPARE(entries(target), QStringList{});
@@ -158,8 +158,8 @@ private Q_SLOTS:
         QFETCH(QString, title);
         const QString fifo = shm(QStringLiteral("pipe"));
         QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
-        m_service->setCopyFolder(tmp({}));
-        m_service->setMoveFolder(tmp({}));
+        m_service->settings()->setCopyFolder(tmp({}));
+        m_service->settings()->setMoveFolder(tmp({}));
         QCOMPARE(perform(*m_service, action, {fifo}),
                  title + QStringLiteral(" failed: pipe: not a regular file, folder or link"));
         QVERIFY(QFileInfo(fifo).exists());
@@ -183,8 +183,8 @@ private Q_SLOTS:
         QVERIFY(writeFile(a, "a") && writeFile(c, "c"));
         const QString target = shm(QStringLiteral("out"));
         QDir().mkpath(target);
-        m_service->setCopyFolder(target);
-        m_service->setMoveFolder(target);
+        m_service->settings()->setCopyFolder(target);
+        m_service->settings()->setMoveFolder(target);
         const QString status = perform(*m_service, action, {a, tmp(QStringLiteral("src/b.txt")), c});
         QCOMPARE(status, prefix + QStringLiteral("b.txt: No such file or directory"));
         // The first stays done, the third is untouched.
@@ -212,8 +212,8 @@ private Q_SLOTS:
         QFETCH(QString, status);
         const QString src = tmp(QStringLiteral("src"));
         QVERIFY(writeFile(src + QStringLiteral("/sub/f.txt"), "f"));
-        m_service->setCopyFolder(src + QStringLiteral("/sub"));
-        m_service->setMoveFolder(src + QStringLiteral("/sub"));
+        m_service->settings()->setCopyFolder(src + QStringLiteral("/sub"));
+        m_service->settings()->setMoveFolder(src + QStringLiteral("/sub"));
         QCOMPARE(perform(*m_service, action, {src}), status);
         QCOMPARE(entries(src + QStringLiteral("/sub")), QStringList{QStringLiteral("f.txt")});
     }
@@ -226,7 +226,7 @@ private Q_SLOTS:
         QVERIFY(writeFile(shm(QStringLiteral("loose.txt")), "loose"));
         const QString target = tmp(QStringLiteral("Moved"));
         QVERIFY(writeFile(target + QStringLiteral("/loose.txt"), "mine"));
-        m_service->setMoveFolder(target);
+        m_service->settings()->setMoveFolder(target);
         QCOMPARE(perform(*m_service, DropActionID::Move, {src, shm(QStringLiteral("loose.txt"))}),
                  QStringLiteral("Moved 2 file(s)"));
         QVERIFY(!QFileInfo::exists(src));
@@ -245,7 +245,7 @@ private Q_SLOTS:
         QVERIFY(::mkfifo(QFile::encodeName(src + QStringLiteral("/pipe")).constData(), 0600) == 0);
         const QString target = tmp(QStringLiteral("Moved"));
         QDir().mkpath(target);
-        m_service->setMoveFolder(target);
+        m_service->settings()->setMoveFolder(target);
         const QString status = perform(*m_service, DropActionID::Move, {src});
         QVERIFY2(status.startsWith(QStringLiteral("Move failed: ")), qPrintable(status));
         QCOMPARE(readFile(src + QStringLiteral("/one.txt")), QByteArray("1"));
@@ -258,7 +258,7 @@ private Q_SLOTS:
         QVERIFY(writeFile(target + QStringLiteral("/here.txt"), "here"));
         QVERIFY(writeFile(tmp(QStringLiteral("Moved/../elsewhere/link-me.txt")), "x"));
         QVERIFY(::symlink("link-me.txt", QFile::encodeName(tmp(QStringLiteral("elsewhere/link")))) == 0);
-        m_service->setMoveFolder(target);
+        m_service->settings()->setMoveFolder(target);
         QCOMPARE(perform(*m_service, DropActionID::Move,
                          {target + QStringLiteral("/here.txt"), tmp(QStringLiteral("elsewhere/link"))}),
                  QStringLiteral("Moved 1 file(s)"));
@@ -270,7 +270,7 @@ private Q_SLOTS:
     void missingTargetFolder()
     {
         QVERIFY(writeFile(tmp(QStringLiteral("a.txt")), "a"));
-        m_service->setMoveFolder(tmp(QStringLiteral("gone")));
+        m_service->settings()->setMoveFolder(tmp(QStringLiteral("gone")));
         QCOMPARE(perform(*m_service, DropActionID::Move, {tmp(QStringLiteral("a.txt"))}),
                  QStringLiteral("Move failed: gone: No such file or directory"));
         QVERIFY(QFileInfo::exists(tmp(QStringLiteral("a.txt"))));
@@ -279,7 +279,7 @@ private Q_SLOTS:
     void shelf()
     {
         const QString shelf = tmp(QStringLiteral("deep/er/Shelf"));
-        m_service->setShelfFolder(shelf);
+        m_service->settings()->setShelfFolder(shelf);
         QVERIFY(!QFileInfo::exists(shelf));
         QVERIFY(writeFile(shm(QStringLiteral("a.txt")), "a"));
         QVERIFY(writeFile(shm(QStringLiteral("b/b.txt")), "b"));
@@ -295,7 +295,7 @@ private Q_SLOTS:
     {
         QVERIFY(writeFile(tmp(QStringLiteral("Shelf")), "a file where the shelf belongs"));
         QVERIFY(writeFile(tmp(QStringLiteral("a.txt")), "a"));
-        m_service->setShelfFolder(tmp(QStringLiteral("Shelf")));
+        m_service->settings()->setShelfFolder(tmp(QStringLiteral("Shelf")));
         QCOMPARE(perform(*m_service, DropActionID::Shelf, {tmp(QStringLiteral("a.txt"))}),
                  QStringLiteral("Shelf failed: Shelf: Not a directory"));
     }
@@ -316,10 +316,10 @@ private Q_SLOTS:
         QVERIFY(writeFile(tmp(QStringLiteral("a.txt")), "a"));
         QDir().mkpath(shm(QStringLiteral("first")));
         QDir().mkpath(shm(QStringLiteral("second")));
-        m_service->setCopyFolder(shm(QStringLiteral("first")));
+        m_service->settings()->setCopyFolder(shm(QStringLiteral("first")));
         QSignalSpy spy(m_service.get(), &DropActionsService::actionFinished);
         m_service->perform(DropActionID::Copy, urls({tmp(QStringLiteral("a.txt"))}));
-        m_service->setCopyFolder(shm(QStringLiteral("second")));
+        m_service->settings()->setCopyFolder(shm(QStringLiteral("second")));
         QVERIFY(spy.wait());
         QCOMPARE(entries(shm(QStringLiteral("first"))), QStringList{QStringLiteral("a.txt")});
         QCOMPARE(entries(shm(QStringLiteral("second"))), QStringList{});
@@ -364,9 +364,9 @@ private Q_SLOTS:
         QVERIFY(writeFile(folder ? src + QStringLiteral("/inner.txt") : src, "long"));
         const QString target = tmp(QStringLiteral("out"));
         QDir().mkpath(target);
-        m_service->setCopyFolder(target);
-        m_service->setMoveFolder(target);
-        m_service->setShelfFolder(target);
+        m_service->settings()->setCopyFolder(target);
+        m_service->settings()->setMoveFolder(target);
+        m_service->settings()->setShelfFolder(target);
         const QString status = perform(*m_service, action, {src});
         QVERIFY2(!status.contains(QStringLiteral("failed")), qPrintable(status));
         QCOMPARE(entries(target), QStringList{name});
@@ -481,8 +481,8 @@ private Q_SLOTS:
         QVERIFY(writeFile(shm(QStringLiteral("loose.txt")), "loose"));
         QVERIFY(::chmod(QFile::encodeName(shm(QStringLiteral("loose.txt"))).constData(), 01644) == 0);
         QVERIFY(writeFile(mount + QStringLiteral("/notes.txt"), "theirs"));
-        m_service->setCopyFolder(mount);
-        m_service->setMoveFolder(mount);
+        m_service->settings()->setCopyFolder(mount);
+        m_service->settings()->setMoveFolder(mount);
         QCOMPARE(perform(*m_service, DropActionID::Copy, {shm(QStringLiteral("notes.txt"))}),
                  QStringLiteral("Copied 1 file(s)"));
         QCOMPARE(perform(*m_service, DropActionID::Move, {shm(QStringLiteral("loose.txt"))}), QStringLiteral("Moved 1 file(s)"));
@@ -517,7 +517,7 @@ private Q_SLOTS:
         }
         const QString target = tmp(QStringLiteral("Moved"));
         QDir().mkpath(target);
-        m_service->setMoveFolder(target);
+        m_service->settings()->setMoveFolder(target);
         m_service->perform(DropActionID::Move, urls({big}));
         QTRY_COMPARE(entries(target).size(), 1);
         QElapsedTimer timer;
@@ -539,7 +539,7 @@ private Q_SLOTS:
         // Into memory: syncing 128 MiB to a disk would be slow.
         const QString target = shm(QStringLiteral("Moved"));
         QDir().mkpath(target);
-        m_service->setMoveFolder(target);
+        m_service->settings()->setMoveFolder(target);
         QSignalSpy done(m_service.get(), &DropActionsService::actionFinished);
         m_service->perform(DropActionID::Move, urls({src}));
         // Once the copy has its listing, a download lands in the source.
@@ -562,7 +562,7 @@ private Q_SLOTS:
     {
         const QString copies = shm(QStringLiteral("Copies"));
         const QString desktop = tmp(QStringLiteral("Desktop"));
-        m_service->setCopyFolder(copies);
+        m_service->settings()->setCopyFolder(copies);
         m_service.reset();
         auto age = [](const QString &path, int hours) {
             const QDateTime when = QDateTime::currentDateTime().addSecs(-hours * 3600);

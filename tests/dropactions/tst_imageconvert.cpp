@@ -93,7 +93,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, readAs);
         QFETCH(QString, status);
         QVERIFY(save(sample(40, 30), path(QStringLiteral("photo.gif")), "png")); // content decides, not the name
-        m_service->setImageConvertFormat(setting);
+        m_service->settings()->setImageConvertFormat(setting);
         QCOMPARE(perform(*m_service, DropActionID::ImageConvert, {path(QStringLiteral("photo.gif"))}), status);
         QImageReader reader(path(file));
         reader.setDecideFormatFromContent(true);
@@ -106,7 +106,7 @@ private Q_SLOTS:
         const QImage image = sample(64, 64);
         QVERIFY(save(image, path(QStringLiteral("a.png")), "png"));
         QVERIFY(save(image, path(QStringLiteral("ref-90.jpg")), "jpeg", 90));
-        m_service->setImageConvertFormat(QStringLiteral("jpg"));
+        m_service->settings()->setImageConvertFormat(QStringLiteral("jpg"));
         QCOMPARE(perform(*m_service, DropActionID::ImageConvert, {path(QStringLiteral("a.png"))}),
                  QStringLiteral("Converted 1 image(s) to .jpg"));
         QCOMPARE(readFile(path(QStringLiteral("a.jpg"))), readFile(path(QStringLiteral("ref-90.jpg"))));
@@ -137,7 +137,7 @@ private Q_SLOTS:
         QFETCH(QString, setting);
         QFETCH(QString, file);
         QVERIFY(save(sample(16, 16, true), path(QStringLiteral("clear.png")), "png"));
-        m_service->setImageConvertFormat(setting);
+        m_service->settings()->setImageConvertFormat(setting);
         QCOMPARE(perform(*m_service, DropActionID::ImageConvert, {path(QStringLiteral("clear.png"))}),
                  QStringLiteral("Converted 1 image(s) to .") + setting);
         const QColor c = QImage(path(file)).pixelColor(8, 8);

@@ -319,7 +319,7 @@ private Q_SLOTS:
         DropActionBackends backends;
         backends.applications = std::make_unique<XdgApplications>();
         DropActionsService service(nullptr, root(QStringLiteral("home")), std::move(backends));
-        service.setShelfFolder(root(QStringLiteral("home/Shelf")));
+        service.settings()->setShelfFolder(root(QStringLiteral("home/Shelf")));
         QCOMPARE(perform(service, DropActionID::Shelf, {root(QStringLiteral("files/a.txt"))}),
                  QStringLiteral("Saved 1 file(s) to Shelf"));
         QTRY_COMPARE(recordedRuns(), QStringList{QStringLiteral("files\n")

@@ -477,29 +477,29 @@ private Q_SLOTS:
         QCOMPARE(pane.actions().first(), QStringLiteral("shelf"));
         QCOMPARE(pane.enabledFlags().at(2), QVariant(true));
 
-        QSignalSpy changed(&service, &DropActionsService::enabledActionsChanged);
+        QSignalSpy changed(service.settings(), &DropActionsSettings::enabledActionsChanged);
         QSignalSpy flags(&pane, &DropActionsPaneState::enabledFlagsChanged);
         // Off and on again moves an action to the end.
         pane.setActionEnabled(QStringLiteral("zip"), false);
         pane.setActionEnabled(QStringLiteral("zip"), true);
-        QCOMPARE(service.enabledActions(), ids({DropActionID::AirDrop, DropActionID::Unzip, DropActionID::Zip}));
+        QCOMPARE(service.settings()->enabledActions(), ids({DropActionID::SendToDevice, DropActionID::Unzip, DropActionID::Zip}));
         QCOMPARE(storedConfig(f.store).value(QLatin1String("enabledActions")).toVariant().toStringList(),
                  (QStringList{QStringLiteral("airDrop"), QStringLiteral("unzip"), QStringLiteral("zip")}));
         QCOMPARE(changed.count(), 2);
         QCOMPARE(flags.count(), 2);
 
         // One switch-off removes every occurrence.
-        service.setEnabledActions(ids({DropActionID::Copy, DropActionID::Zip, DropActionID::Copy}));
+        service.settings()->setEnabledActions(ids({DropActionID::Copy, DropActionID::Zip, DropActionID::Copy}));
         pane.setActionEnabled(QStringLiteral("copy"), false);
-        QCOMPARE(service.enabledActions(), ids({DropActionID::Zip}));
+        QCOMPARE(service.settings()->enabledActions(), ids({DropActionID::Zip}));
         pane.setActionEnabled(QStringLiteral("zip"), false);
-        QCOMPARE(service.enabledActions(), ids({}));
+        QCOMPARE(service.settings()->enabledActions(), ids({}));
         QCOMPARE(storedConfig(f.store).value(QLatin1String("enabledActions")).toVariant(), QVariant(QVariantList()));
         for (const QVariant &flag : pane.enabledFlags())
             QCOMPARE(flag, QVariant(false));
 
         pane.setActionEnabled(QStringLiteral("Zip"), true);
-        QCOMPARE(service.enabledActions(), ids({}));
+        QCOMPARE(service.settings()->enabledActions(), ids({}));
         QCOMPARE(DropActionsPaneState::title(QStringLiteral("openWith")), QStringLiteral("Open With"));
     }
 
@@ -519,31 +519,31 @@ private Q_SLOTS:
         DropActionsPaneState pane;
         pane.setContext(f.context.get());
 
-        const QString before = service.copyFolder();
+        const QString before = service.settings()->copyFolder();
         // A cancelled dialog changes nothing.
         pane.chooseFolder(DropActionsPaneState::CopyFolder);
         QCOMPARE(asked, 1);
-        QCOMPARE(service.copyFolder(), before);
+        QCOMPARE(service.settings()->copyFolder(), before);
         answer = desktop.filePath(QStringLiteral("Out"));
         pane.chooseFolder(DropActionsPaneState::CopyFolder);
-        QCOMPARE(service.copyFolder(), answer);
+        QCOMPARE(service.settings()->copyFolder(), answer);
         QCOMPARE(storedConfig(f.store).value(QLatin1String("copyFolderPath")).toString(), answer);
         pane.chooseFolder(DropActionsPaneState::ShelfFolder);
-        QCOMPARE(service.shelfFolder(), answer);
+        QCOMPARE(service.settings()->shelfFolder(), answer);
         pane.setFolder(DropActionsPaneState::MoveFolder, desktop.path());
-        QCOMPARE(service.moveFolder(), desktop.path());
+        QCOMPARE(service.settings()->moveFolder(), desktop.path());
 
         QCOMPARE(pane.formatIndex(), 0);
         QSignalSpy format(&pane, &DropActionsPaneState::formatChanged);
         pane.setFormat(pane.formatValues().at(pane.formatLabels().indexOf(QStringLiteral("JPEG"))));
-        QCOMPARE(service.imageConvertFormat(), QStringLiteral("jpg"));
+        QCOMPARE(service.settings()->imageConvertFormat(), QStringLiteral("jpg"));
         QCOMPARE(storedConfig(f.store).value(QLatin1String("imageConvertFormat")).toString(), QStringLiteral("jpg"));
         QCOMPARE(pane.formatIndex(), 1);
         QCOMPARE(format.count(), 1);
         // A stored value other than the four selects no segment.
-        service.setImageConvertFormat(QStringLiteral("jpeg"));
+        service.settings()->setImageConvertFormat(QStringLiteral("jpeg"));
         QCOMPARE(pane.formatIndex(), -1);
-        service.setImageConvertFormat(QStringLiteral("PNG"));
+        service.settings()->setImageConvertFormat(QStringLiteral("PNG"));
         QCOMPARE(pane.formatIndex(), -1);
     }
 

@@ -632,18 +632,18 @@ private Q_SLOTS:
         QTest::mouseClick(&p.view, Qt::LeftButton, {}, p.centerOf(toggle(QStringLiteral("zip"))).toPoint());
         QVERIFY(!toggle(QStringLiteral("zip"))->property("checked").toBool());
         QTest::mouseClick(&p.view, Qt::LeftButton, {}, p.centerOf(toggle(QStringLiteral("zip"))).toPoint());
-        QCOMPARE(service.enabledActions(),
-                 (QList<DropActionID>{DropActionID::AirDrop, DropActionID::Unzip, DropActionID::Zip}));
+        QCOMPARE(service.settings()->enabledActions(),
+                 (QList<DropActionID>{DropActionID::SendToDevice, DropActionID::Unzip, DropActionID::Zip}));
         QVERIFY(toggle(QStringLiteral("zip"))->property("checked").toBool());
 
         // Folders: a cancelled dialog changes nothing.
         QQuickItem *copy = p.item(QStringLiteral("copyPicker"));
-        const QString before = service.copyFolder();
+        const QString before = service.settings()->copyFolder();
         QVERIFY(emitSignal(copy, "choose"));
-        QCOMPARE(service.copyFolder(), before);
+        QCOMPARE(service.settings()->copyFolder(), before);
         p.services.chosenFolder = p.services.desktop.filePath(QStringLiteral("Out <i>box"));
         QVERIFY(emitSignal(copy, "choose"));
-        QCOMPARE(service.copyFolder(), p.services.chosenFolder);
+        QCOMPARE(service.settings()->copyFolder(), p.services.chosenFolder);
         QQuickItem *label = find(copy, QStringLiteral("folderName"));
         QCOMPARE(label->property("text").toString(), QStringLiteral("Out <i>box"));
         QCOMPARE(label->property("textFormat").toInt(), int(Qt::PlainText));
@@ -651,14 +651,14 @@ private Q_SLOTS:
         // Format segments.
         QVERIFY(p.item(QStringLiteral("format_PNG"))->property("highlighted").toBool());
         QVERIFY(emitSignal(p.item(QStringLiteral("format_JPEG")), "clicked"));
-        QCOMPARE(service.imageConvertFormat(), QStringLiteral("jpg"));
+        QCOMPARE(service.settings()->imageConvertFormat(), QStringLiteral("jpg"));
         QVERIFY(p.item(QStringLiteral("format_JPEG"))->property("highlighted").toBool());
         QVERIFY(!p.item(QStringLiteral("format_PNG"))->property("highlighted").toBool());
-        service.setImageConvertFormat(QStringLiteral("jpeg"));
+        service.settings()->setImageConvertFormat(QStringLiteral("jpeg"));
         for (const char *segment : {"format_PNG", "format_JPEG", "format_TIFF", "format_BMP"})
             QVERIFY(!p.item(QLatin1String(segment))->property("highlighted").toBool());
         // The chosen segment is filled with the accent colour, the others are not.
-        service.setImageConvertFormat(QStringLiteral("tiff"));
+        service.settings()->setImageConvertFormat(QStringLiteral("tiff"));
         const QColor accent = QGuiApplication::palette().color(QPalette::Highlight);
         const auto fill = [&](const char *segment) {
             return find(p.item(QLatin1String(segment)), QStringLiteral("segmentBackground"))->property("color").value<QColor>();

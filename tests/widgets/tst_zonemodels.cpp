@@ -414,13 +414,13 @@ void TestZoneModels::dropTiles()
     QCOMPARE(model.countText(), QStringLiteral("0 enabled"));
     model.setService(&service);
     QSignalSpy changed(&model, &DropActionsWidgetModel::actionsChanged);
-    service.setEnabledActions({});
+    service.settings()->setEnabledActions({});
     QCOMPARE(changed.size(), 1);
     QCOMPARE(model.countText(), QStringLiteral("0 enabled"));
     QVERIFY(model.isEmpty());
     QVERIFY(model.tiles().isEmpty());
 
-    service.setEnabledActions({DropActionID::Zip, DropActionID::OpenWith, DropActionID::Zip});
+    service.settings()->setEnabledActions({DropActionID::Zip, DropActionID::OpenWith, DropActionID::Zip});
     QCOMPARE(model.countText(), QStringLiteral("3 enabled"));
     const QVariantList tiles = model.tiles();
     QCOMPARE(titlesOf(tiles), (QStringList{QStringLiteral("Zip"), QStringLiteral("Open With"), QStringLiteral("Zip")}));

@@ -342,7 +342,7 @@ void TestZoneViews::bluetoothDevices()
 void TestZoneViews::dropActionTiles()
 {
     DropActionsService service;
-    service.setEnabledActions({});
+    service.settings()->setEnabledActions({});
     ZoneView v(QStringLiteral("DropActionsWidgetView.qml"), {{QStringLiteral("drop"), object(&service)}});
     QVERIFY(v.ok());
     QCOMPARE(v.text("countText"), QStringLiteral("0 enabled"));
@@ -350,7 +350,7 @@ void TestZoneViews::dropActionTiles()
     QVERIFY(v.visibleItems("tileGrid").isEmpty());
     v.snapshot(QStringLiteral("drop-actions-none"));
 
-    service.setEnabledActions({DropActionID::Zip, DropActionID::OpenWith, DropActionID::Trash});
+    service.settings()->setEnabledActions({DropActionID::Zip, DropActionID::OpenWith, DropActionID::Trash});
     QTRY_COMPARE(v.visibleItems("tile").size(), 3);
     QCOMPARE(v.text("countText"), QStringLiteral("3 enabled"));
     QStringList titles;
@@ -361,7 +361,7 @@ void TestZoneViews::dropActionTiles()
 
     // All eleven in the zone's 90 points: the rows that fit, the last
     // place saying how many are left out, nothing outside the zone.
-    service.setEnabledActions(DropActions::allCases());
+    service.settings()->setEnabledActions(DropActions::allCases());
     QTRY_VERIFY(v.item("moreTile"));
     QCOMPARE(v.item("tileGrid")->property("columns").toInt(), 4);
     const int shown = int(v.visibleItems("tile").size());
@@ -378,7 +378,7 @@ void TestZoneViews::dropActionTiles()
     v.snapshot(QStringLiteral("drop-actions-all"));
 
     // Three in one row need no "+N".
-    service.setEnabledActions({DropActionID::Zip, DropActionID::OpenWith, DropActionID::Trash});
+    service.settings()->setEnabledActions({DropActionID::Zip, DropActionID::OpenWith, DropActionID::Trash});
     QTRY_COMPARE(v.visibleItems("tile").size(), 3);
     QVERIFY(v.visibleItems("moreTile").isEmpty());
 }

@@ -20,6 +20,8 @@ Item {
     required property QtObject pomodoroService
     required property QtObject bluetoothService
     required property QtObject dropService
+    // The DragSession the windows share.
+    required property QtObject dragSession
     required property string farLeftWidget
     required property string leftWidget
     required property string centerWidget
@@ -32,7 +34,7 @@ Item {
     required property real farRightZoneWidth
     required property real expandedTopPadding
 
-    readonly property bool isDragging: dropService ? dropService.isDragging : false
+    readonly property bool isDragging: dragSession ? dragSession.isDragging : false
     readonly property bool isExpanded: notchState ? notchState.isExpanded : false
     readonly property string face: OverlayFaces.faceFor(isDragging, isExpanded)
     // The face on screen now (the one fading out is not counted).
@@ -102,7 +104,7 @@ Item {
             ViewLoader {
                 id: dropRowLoader
                 anchors.fill: parent
-                properties: ({ service: root.dropService })
+                properties: ({ service: root.dropService, session: root.dragSession })
                 source: WidgetViews.dropRowUrl()
             }
         }

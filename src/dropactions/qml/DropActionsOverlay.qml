@@ -8,10 +8,11 @@ import QtQuick.Shapes
 Item {
     id: overlay
 
-    // The DropActionsService.
+    // The DropActionsService, and the DragSession it shows.
     required property QtObject service
+    required property QtObject session
 
-    readonly property var actions: service ? service.enabledActionsRaw : []
+    readonly property var actions: service ? service.settings.enabledActionsRaw : []
 
     // Black at 0.85, square at the top, corners of radius 12 at the bottom.
     Shape {
@@ -56,7 +57,7 @@ Item {
 
                     objectName: "dropTile_" + index
                     actionRaw: modelData
-                    isHovered: overlay.service !== null && overlay.service.hoveredActionRaw === modelData
+                    isHovered: overlay.session !== null && overlay.session.hoveredActionRaw === modelData
                     // The same geometry as the drop's hit test.
                     x: DropActionsUi.tileX(index, overlay.actions.length, overlay.width)
                     width: DropActionsUi.tileWidth(overlay.actions.length, overlay.width)
@@ -73,7 +74,7 @@ Item {
             horizontalAlignment: Text.AlignHCenter
             textFormat: Text.PlainText
             text: DropActionsUi.caption(overlay.service ? overlay.service.lastStatus : "",
-                                        overlay.service ? overlay.service.draggedFiles.length : 0)
+                                        overlay.session ? overlay.session.draggedFiles.length : 0)
             maximumLineCount: 1
             elide: Text.ElideRight
             font.pixelSize: 8

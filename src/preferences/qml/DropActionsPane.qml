@@ -53,19 +53,19 @@ FormPage {
         FolderPicker {
             objectName: "shelfPicker"
             label: "Shelf Folder"
-            folderName: pane.service ? paneState.folderName(pane.service.shelfFolder) : ""
+            folderName: pane.service ? paneState.folderName(pane.service.settings.shelfFolder) : ""
             onChoose: paneState.chooseFolder(DropActionsPaneState.ShelfFolder)
         }
         FolderPicker {
             objectName: "copyPicker"
             label: "Copy To"
-            folderName: pane.service ? paneState.folderName(pane.service.copyFolder) : ""
+            folderName: pane.service ? paneState.folderName(pane.service.settings.copyFolder) : ""
             onChoose: paneState.chooseFolder(DropActionsPaneState.CopyFolder)
         }
         FolderPicker {
             objectName: "movePicker"
             label: "Move To"
-            folderName: pane.service ? paneState.folderName(pane.service.moveFolder) : ""
+            folderName: pane.service ? paneState.folderName(pane.service.settings.moveFolder) : ""
             onChoose: paneState.chooseFolder(DropActionsPaneState.MoveFolder)
         }
     }

@@ -10,11 +10,11 @@ Item {
     // The window's OverlayNotice (text, hasNotice).
     property QtObject notice: null
     property QtObject notchState: null
-    property QtObject dropService: null
+    property QtObject dragSession: null
     property real expandedTopPadding: 20
 
     readonly property bool expanded: notchState ? notchState.isExpanded : false
-    readonly property bool dragging: dropService ? dropService.isDragging : false
+    readonly property bool dragging: dragSession ? dragSession.isDragging : false
     readonly property bool showing: notice !== null && notice.hasNotice && !dragging
 
     LiveNoticeView {

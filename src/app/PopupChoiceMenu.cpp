@@ -6,8 +6,6 @@
 
 #include <memory>
 
-ChoiceMenu::~ChoiceMenu() = default;
-
 void PopupChoiceMenu::choose(const QStringList &titles, std::function<void(int index)> done)
 {
     auto *menu = new QMenu;
