@@ -192,8 +192,9 @@ private Q_SLOTS:
         QVERIFY(writer.write(big));
         big = QImage();
         m_service->perform(DropActionID::ImageConvert, urls({path(QStringLiteral("big.png"))}));
-        // Into the decoder.
-        QTest::qWait(300);
+        // Into the decoder, well before it can finish: once the image is
+        // read, its write is let run to the end.
+        QTest::qWait(50);
         QElapsedTimer timer;
         timer.start();
         m_service.reset();
