@@ -3,7 +3,7 @@
 #include "BluetoothService.h"
 #include "CalendarService.h"
 #include "DropActionsService.h"
-#include "MediaRemoteService.h"
+#include "NowPlayingService.h"
 #include "NotesService.h"
 #include "PomodoroService.h"
 #include "SystemMonitorService.h"

@@ -42,7 +42,7 @@ public:
 
     Capabilities load() override;
     void getNowPlayingInfo(AnswerCallback done) override;
-    void sendCommand(quint32 command) override;
+    void sendCommand(PlaybackCommand command) override;
     void registerForNotifications() override;
 
     // The player a request or command would go to now.
