@@ -10,14 +10,6 @@
 
 #include <algorithm>
 
-namespace {
-QString userText(const QVariantMap &userInfo, const QString &key)
-{
-    const QVariant v = userInfo.value(key);
-    return v.metaType() == QMetaType::fromType<QString>() ? NowPlayingLimits::cappedText(v.toString()) : QString();
-}
-} // namespace
-
 std::optional<NowPlayingService::PlaybackCommand> NowPlayingService::playbackCommand(quint32 raw)
 {
     const auto command = static_cast<PlaybackCommand>(raw);
@@ -215,35 +207,24 @@ void NowPlayingService::handleSpotifyNotification(const QVariantMap *userInfo)
         qCWarning(lcNowPlaying, "Spotify notification had no userInfo");
         return;
     }
-    const QString state = userText(*userInfo, QStringLiteral("Player State"));
-    const QString title = userText(*userInfo, QStringLiteral("Name"));
-    const QString artist = userText(*userInfo, QStringLiteral("Artist"));
-    const QString album = userText(*userInfo, QStringLiteral("Album"));
-    const double durationMs = MediaTime::number(userInfo->value(QStringLiteral("Duration"))).value_or(0);
-    const double position = MediaTime::number(userInfo->value(QStringLiteral("Playback Position"))).value_or(0);
-    qCInfo(lcNowPlaying, "Spotify notification: state=%s title=\"%s\" artist=\"%s\"", qUtf8Printable(state),
-           qUtf8Printable(title), qUtf8Printable(artist));
-    if (state == QLatin1String("Stopped")) {
+    SpotifyReport report = SpotifyReport::read(*userInfo, now());
+    qCInfo(lcNowPlaying, "Spotify notification: state=%s title=\"%s\" artist=\"%s\"", qUtf8Printable(report.state),
+           qUtf8Printable(report.record.title), qUtf8Printable(report.record.artist));
+    switch (report.kind) {
+    case SpotifyReport::Kind::stopped:
         qCInfo(lcNowPlaying, "Spotify stopped — clearing nowPlaying");
         m_lastSpotifyInfo = NowPlayingInfo::empty();
         setNowPlaying(NowPlayingInfo::empty());
         return;
-    }
-    if (title.isEmpty()) {
+    case SpotifyReport::Kind::untitled:
         qCWarning(lcNowPlaying, "Spotify notification with empty title — ignoring");
         return;
+    case SpotifyReport::Kind::track:
+        break;
     }
-    NowPlayingInfo record;
-    record.title = title;
-    record.artist = artist;
-    record.album = album;
-    if (m_nowPlaying.title == title)
+    NowPlayingInfo &record = report.record;
+    if (m_nowPlaying.title == record.title)
         record.artwork = m_nowPlaying.artwork;
-    // Milliseconds: the seconds' bound applies after the division.
-    record.duration = MediaTime::sanitized(durationMs / 1000.0);
-    record.elapsedAtFetch = MediaTime::sanitized(position);
-    record.fetchTimestamp = now();
-    record.isPlaying = state == QLatin1String("Playing");
     m_lastSpotifyInfo = record;
     setNowPlaying(record);
     refresh();

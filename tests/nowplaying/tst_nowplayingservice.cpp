@@ -65,6 +65,8 @@ private Q_SLOTS:
     void answerLinesOnlyWhenTheyChange();
     void emptyAnswerWithoutFallbackChangesNothing();
     void playerGoneStopsThePlayingTrack();
+    void spotifyReportIsRead_data();
+    void spotifyReportIsRead();
     void spotifyNotificationBuildsRecord_data();
     void spotifyNotificationBuildsRecord();
     void spotifyWithoutUserInfoOrTitleChangesNothing();
@@ -348,6 +350,58 @@ void TestNowPlayingService::playerGoneStopsThePlayingTrack()
     f.service->refresh();
     f.provider->answerAll({}, false);
     QCOMPARE(changed.size(), 1);
+}
+
+void TestNowPlayingService::spotifyReportIsRead_data()
+{
+    QTest::addColumn<QVariantMap>("userInfo");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<double>("duration");
+    QTest::addColumn<double>("elapsed");
+    QTest::addColumn<bool>("playing");
+    using Kind = SpotifyReport::Kind;
+    const QString state = QStringLiteral("Player State");
+    const QString name = QStringLiteral("Name");
+    const QString song = QStringLiteral("Spot");
+    QTest::newRow("playing") << QVariantMap{{state, QStringLiteral("Playing")}, {name, song},
+                                            {QStringLiteral("Duration"), 200000}, {QStringLiteral("Playback Position"), 7.5}}
+                             << int(Kind::track) << song << 200.0 << 7.5 << true;
+    QTest::newRow("paused") << QVariantMap{{state, QStringLiteral("Paused")}, {name, song}} << int(Kind::track) << song
+                            << 0.0 << 0.0 << false;
+    QTest::newRow("no state") << QVariantMap{{name, song}} << int(Kind::track) << song << 0.0 << 0.0 << false;
+    // Stopped wins over a title, and its numbers are not read.
+    QTest::newRow("stopped with title")
+        << QVariantMap{{state, QStringLiteral("Stopped")}, {name, song}, {QStringLiteral("Duration"), 5000}}
+        << int(Kind::stopped) << song << 0.0 << 0.0 << false;
+    QTest::newRow("no title") << QVariantMap{{state, QStringLiteral("Playing")}} << int(Kind::untitled) << QString()
+                              << 0.0 << 0.0 << false;
+    QTest::newRow("title not text") << QVariantMap{{state, QStringLiteral("Playing")}, {name, 42}}
+                                    << int(Kind::untitled) << QString() << 0.0 << 0.0 << false;
+    QTest::newRow("state not text") << QVariantMap{{state, 1}, {name, song}} << int(Kind::track) << song << 0.0 << 0.0
+                                    << false;
+    QTest::newRow("overlong title") << QVariantMap{{state, QStringLiteral("Playing")}, {name, QString(5000, u'x')}}
+                                    << int(Kind::track) << QString(NowPlayingLimits::MaxTextLength, u'x') << 0.0 << 0.0
+                                    << true;
+}
+
+void TestNowPlayingService::spotifyReportIsRead()
+{
+    QFETCH(QVariantMap, userInfo);
+    QFETCH(int, kind);
+    QFETCH(QString, title);
+    QFETCH(double, duration);
+    QFETCH(double, elapsed);
+    QFETCH(bool, playing);
+    const QDateTime now = QDateTime::fromSecsSinceEpoch(1'700'000'000);
+    const SpotifyReport r = SpotifyReport::read(userInfo, now);
+    QCOMPARE(int(r.kind), kind);
+    QCOMPARE(r.record.title, title);
+    QCOMPARE(r.record.duration, duration);
+    QCOMPARE(r.record.elapsedAtFetch, elapsed);
+    QCOMPARE(r.record.isPlaying, playing);
+    if (r.kind == SpotifyReport::Kind::track)
+        QCOMPARE(r.record.fetchTimestamp, now);
 }
 
 void TestNowPlayingService::spotifyNotificationBuildsRecord_data()
