@@ -237,7 +237,7 @@ void NowPlayingService::handlePlayerChange()
     logAndRefresh(QStringLiteral("MPRIS change received — refreshing"));
 }
 
-void NowPlayingService::handleAppleMusicNotification()
+void NowPlayingService::handleMusicPlayerNotification()
 {
     logAndRefresh(QStringLiteral("music player notification received — refreshing via MPRIS"));
 }

@@ -90,11 +90,13 @@ public:
     Q_INVOKABLE void nextTrack() { sendCommand(PlaybackCommand::nextTrack); }
     Q_INVOKABLE void previousTrack() { sendCommand(PlaybackCommand::previousTrack); }
 
-    // Notification entry points.
+    // Entry points for change reports. An MPRIS player changed:
     void handlePlayerChange();
-    // `userInfo` is null for a report that carries none.
+    // Spotify's playback report; `userInfo` is null for a report that carries none.
     void handleSpotifyNotification(const QVariantMap *userInfo);
-    void handleAppleMusicNotification();
+    // A music player said something changed without saying what: ask MPRIS.
+    // No Linux source calls it today.
+    void handleMusicPlayerNotification();
 
     // Missing artwork from the catalogue.
     void lookUpArtwork(const NowPlayingInfo &info);

@@ -492,7 +492,7 @@ void TestNowPlayingService::notificationsRefresh()
     LogCapture log;
     f.provider->notifyChange(QString(NowPlayingNotifications::InfoDidChange));
     f.provider->notifyChange(QString(NowPlayingNotifications::ApplicationDidChange));
-    f.service->handleAppleMusicNotification();
+    f.service->handleMusicPlayerNotification();
     QCOMPARE(f.provider->requests, 4);
     QCOMPARE(log.count(QStringLiteral("MPRIS change received — refreshing")), 2);
     QCOMPARE(log.count(QStringLiteral("music player notification received — refreshing via MPRIS")), 1);
