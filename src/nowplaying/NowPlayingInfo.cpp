@@ -74,13 +74,13 @@ NowPlayingInfo NowPlayingInfo::fromDictionary(const QVariantMap &info, const QDa
     return r;
 }
 
-SpotifyReport SpotifyReport::read(const QVariantMap &userInfo, const QDateTime &now)
+SpotifyReport SpotifyReport::read(const QVariantMap &fields, const QDateTime &now)
 {
     SpotifyReport r;
-    r.state = text(userInfo, QStringLiteral("Player State"));
-    r.record.title = text(userInfo, QStringLiteral("Name"));
-    r.record.artist = text(userInfo, QStringLiteral("Artist"));
-    r.record.album = text(userInfo, QStringLiteral("Album"));
+    r.state = text(fields, QStringLiteral("Player State"));
+    r.record.title = text(fields, QStringLiteral("Name"));
+    r.record.artist = text(fields, QStringLiteral("Artist"));
+    r.record.album = text(fields, QStringLiteral("Album"));
     if (r.state == QLatin1String("Stopped")) {
         r.kind = Kind::stopped;
         return r;
@@ -88,8 +88,8 @@ SpotifyReport SpotifyReport::read(const QVariantMap &userInfo, const QDateTime &
     if (r.record.title.isEmpty())
         return r;
     r.kind = Kind::track;
-    const double durationMs = MediaTime::number(userInfo.value(QStringLiteral("Duration"))).value_or(0);
-    const double position = MediaTime::number(userInfo.value(QStringLiteral("Playback Position"))).value_or(0);
+    const double durationMs = MediaTime::number(fields.value(QStringLiteral("Duration"))).value_or(0);
+    const double position = MediaTime::number(fields.value(QStringLiteral("Playback Position"))).value_or(0);
     // Milliseconds: the seconds' bound applies after the division.
     r.record.duration = MediaTime::sanitized(durationMs / 1000.0);
     r.record.elapsedAtFetch = MediaTime::sanitized(position);

@@ -54,7 +54,7 @@ struct SpotifyReport {
 
     // The duration comes in milliseconds, the position in seconds; texts and
     // numbers of another type give the defaults.
-    static SpotifyReport read(const QVariantMap &userInfo, const QDateTime &now);
+    static SpotifyReport read(const QVariantMap &fields, const QDateTime &now);
 };
 
 namespace MediaTime {

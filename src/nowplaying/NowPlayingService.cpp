@@ -61,7 +61,7 @@ NowPlayingService::NowPlayingService(NowPlayingProvider *provider, QNetworkAcces
     listenForPlayerChanges();
     if (m_provider) {
         connect(m_provider, &NowPlayingProvider::spotifyPlaybackStateChanged, this,
-                [this](const QVariantMap &userInfo) { handleSpotifyNotification(&userInfo); });
+                [this](const QVariantMap &fields) { handleSpotifyReport(&fields); });
     }
     refresh();
     QTimer::singleShot(m_options.startupRetryMs, this, [this] {
@@ -201,13 +201,13 @@ void NowPlayingService::logAnswer(const QString &line)
     qCDebug(lcNowPlaying, "%s", qUtf8Printable(line));
 }
 
-void NowPlayingService::handleSpotifyNotification(const QVariantMap *userInfo)
+void NowPlayingService::handleSpotifyReport(const QVariantMap *fields)
 {
-    if (!userInfo) {
+    if (!fields) {
         qCWarning(lcNowPlaying, "Spotify notification had no userInfo");
         return;
     }
-    SpotifyReport report = SpotifyReport::read(*userInfo, now());
+    SpotifyReport report = SpotifyReport::read(*fields, now());
     qCInfo(lcNowPlaying, "Spotify notification: state=%s title=\"%s\" artist=\"%s\"", qUtf8Printable(report.state),
            qUtf8Printable(report.record.title), qUtf8Printable(report.record.artist));
     switch (report.kind) {

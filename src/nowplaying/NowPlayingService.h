@@ -92,8 +92,8 @@ public:
 
     // Entry points for change reports. An MPRIS player changed:
     void handlePlayerChange();
-    // Spotify's playback report; `userInfo` is null for a report that carries none.
-    void handleSpotifyNotification(const QVariantMap *userInfo);
+    // Spotify's playback report; `fields` is null for a report that carries none.
+    void handleSpotifyReport(const QVariantMap *fields);
     // A music player said something changed without saying what: ask MPRIS.
     // No Linux source calls it today.
     void handleMusicPlayerNotification();

@@ -130,7 +130,8 @@ public:
 Q_SIGNALS:
     // One of the NowPlayingNotifications names.
     void nowPlayingNotification(const QString &name);
-    // Spotify's own playback report with the members "Player State", "Name",
-    // "Artist", "Album", "Duration" (ms) and "Playback Position" (s).
-    void spotifyPlaybackStateChanged(const QVariantMap &userInfo);
+    // Spotify's MPRIS player as a playback report with the members
+    // "Player State", "Name", "Artist", "Album", "Duration" (ms) and
+    // "Playback Position" (s); SpotifyReport::read takes it apart.
+    void spotifyPlaybackStateChanged(const QVariantMap &fields);
 };

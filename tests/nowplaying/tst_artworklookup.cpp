@@ -369,7 +369,7 @@ void TestArtworkLookup::spotifyFallbackReceivesTheArtwork()
     const QVariantMap playing{{QStringLiteral("Player State"), QStringLiteral("Playing")},
                               {QStringLiteral("Name"), QStringLiteral("Spot")},
                               {QStringLiteral("Artist"), QStringLiteral("Band")}};
-    f.service->handleSpotifyNotification(&playing);
+    f.service->handleSpotifyReport(&playing);
     QTRY_VERIFY(f.service->hasArtwork());
     QVERIFY(!f.service->lastSpotifyInfo().artwork.isNull());
     // An empty answer later restores the fallback with its cover.

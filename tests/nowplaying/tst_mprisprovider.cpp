@@ -246,7 +246,7 @@ void TestMprisProvider::capsTexts()
     QCOMPARE(info.value(QString(NowPlayingKeys::Title)).toString(), expectedTitle);
     QCOMPARE(info.value(QString(NowPlayingKeys::Album)).toString(), expectedTitle);
     QCOMPARE(info.value(QString(NowPlayingKeys::Artist)).toString(), expectedArtist);
-    const QVariantMap spotify = Mpris::spotifyUserInfo(props);
+    const QVariantMap spotify = Mpris::spotifyReport(props);
     QCOMPARE(spotify.value(QStringLiteral("Name")).toString(), expectedTitle);
     QCOMPARE(spotify.value(QStringLiteral("Artist")).toString(), expectedArtist);
 }
@@ -267,7 +267,7 @@ void TestMprisProvider::spotifyReportFromProperties()
                                {QStringLiteral("Album"), QStringLiteral("LP")},
                                {QStringLiteral("Duration"), 500.0},
                                {QStringLiteral("Playback Position"), 12.5}};
-    QCOMPARE(Mpris::spotifyUserInfo(props), expected);
+    QCOMPARE(Mpris::spotifyReport(props), expected);
 }
 
 void TestMprisProvider::mapsAPlayerOnTheBus_data()

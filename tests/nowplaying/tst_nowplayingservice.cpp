@@ -281,7 +281,7 @@ void TestNowPlayingService::emptyAnswerRestoresSpotifyFallbackEachTime()
                              {QStringLiteral("Name"), QStringLiteral("Spot")},
                              {QStringLiteral("Artist"), QStringLiteral("Band")}};
     LogCapture log;
-    f.service->handleSpotifyNotification(&paused);
+    f.service->handleSpotifyReport(&paused);
     f.provider->answerAll({}); // start-up refresh and the one the notification asked for
     QSignalSpy changed(f.service.get(), &NowPlayingService::nowPlayingChanged);
     for (int i = 0; i < 3; ++i) {
@@ -463,9 +463,9 @@ void TestNowPlayingService::spotifyWithoutUserInfoOrTitleChangesNothing()
     f.provider->answerAll(trackInfo(QStringLiteral("Song")));
     QSignalSpy changed(f.service.get(), &NowPlayingService::nowPlayingChanged);
     LogCapture log;
-    f.service->handleSpotifyNotification(nullptr);
+    f.service->handleSpotifyReport(nullptr);
     const QVariantMap untitled{{QStringLiteral("Player State"), QStringLiteral("Playing")}};
-    f.service->handleSpotifyNotification(&untitled);
+    f.service->handleSpotifyReport(&untitled);
     QCOMPARE(changed.size(), 0);
     QCOMPARE(f.service->title(), QStringLiteral("Song"));
     QCOMPARE(log.count(QStringLiteral("Spotify notification had no userInfo")), 1);
@@ -522,7 +522,7 @@ void TestNowPlayingService::missingSourceLogsOnce()
     // Spotify's report still fills the record.
     const QVariantMap playing{{QStringLiteral("Player State"), QStringLiteral("Playing")},
                               {QStringLiteral("Name"), QStringLiteral("Spot")}};
-    service.handleSpotifyNotification(&playing);
+    service.handleSpotifyReport(&playing);
     QCOMPARE(service.title(), QStringLiteral("Spot"));
 }
 

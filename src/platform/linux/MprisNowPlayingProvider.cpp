@@ -257,7 +257,7 @@ void MprisNowPlayingProvider::refreshSpotify()
             const QDBusPendingReply<QVariantMap> reply = w;
             if (reply.isError() || !m_players.contains(Mpris::SpotifyName))
                 return;
-            Q_EMIT spotifyPlaybackStateChanged(Mpris::spotifyUserInfo(reply.value()));
+            Q_EMIT spotifyPlaybackStateChanged(Mpris::spotifyReport(reply.value()));
         });
     });
 }
