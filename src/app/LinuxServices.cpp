@@ -12,7 +12,7 @@
 #include "CalendarService.h"
 #include "DropActionsService.h"
 #include "KdeConnectShare.h"
-#include "MediaRemoteService.h"
+#include "NowPlayingService.h"
 #include "MprisNowPlayingProvider.h"
 #include "NotesService.h"
 #include "PomodoroService.h"
@@ -42,7 +42,7 @@ NotchServices createLinuxServices(SettingsStore &store, QObject *owner)
         // Without a session bus the source logs once and stays empty.
         auto *network = new QNetworkAccessManager(owner);
         auto *provider = new MprisNowPlayingProvider(QDBusConnection::sessionBus(), network);
-        s.mediaService = new MediaRemoteService(provider, network, owner);
+        s.mediaService = new NowPlayingService(provider, network, owner);
     }
 
     // 2. System monitor: /proc, the home folder, and the sound server for

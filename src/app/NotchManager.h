@@ -137,7 +137,7 @@ public:
 
     // Of the first nine, every window controller gets a reference.
     const NotchServices &services() const { return m_services; }
-    MediaRemoteService *mediaService() const { return m_services.mediaService; }
+    NowPlayingService *mediaService() const { return m_services.mediaService; }
     SystemMonitorService *systemMonitor() const { return m_services.systemMonitor; }
     WeatherService *weatherService() const { return m_services.weatherService; }
     CalendarService *calendarService() const { return m_services.calendarService; }

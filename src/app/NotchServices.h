@@ -2,7 +2,7 @@
 
 class QObject;
 class SettingsStore;
-class MediaRemoteService;
+class NowPlayingService;
 class SystemMonitorService;
 class WeatherService;
 class CalendarService;
@@ -17,7 +17,7 @@ class UpdaterService;
 // The ten shared services. The first nine go to every window controller.
 // Pointers may be null in tests that need none of them.
 struct NotchServices {
-    MediaRemoteService *mediaService = nullptr;
+    NowPlayingService *mediaService = nullptr;
     SystemMonitorService *systemMonitor = nullptr;
     WeatherService *weatherService = nullptr;
     CalendarService *calendarService = nullptr;

@@ -35,7 +35,7 @@ NotchWindowController::NotchWindowController(const NotchWindowConfig &config, co
     if (!m_platform.scheduler)
         m_platform.scheduler = std::make_unique<OverlayTimerScheduler>();
     if (m_platform.dragWatcher)
-        m_lastDragChangeCount = m_platform.dragWatcher->changeCount();
+        m_lastDragSerial = m_platform.dragWatcher->dragSerial();
 
     const std::optional<QRectF> screen = m_platform.screenGeometry ? m_platform.screenGeometry() : std::nullopt;
     const QRectF collapsed = screen ? collapsedRect() : QRectF(0, 0, m_config.notchWidth, m_config.notchHeight);
@@ -243,9 +243,9 @@ void NotchWindowController::globalLeftDragged()
         return;
     // Recorded before the state test, so a window that stood aside while
     // another one showed this drag never takes it for a new one later.
-    const quint64 count = watcher->changeCount();
-    const bool isNew = count != m_lastDragChangeCount;
-    m_lastDragChangeCount = count;
+    const quint64 count = watcher->dragSerial();
+    const bool isNew = count != m_lastDragSerial;
+    m_lastDragSerial = count;
     if (m_proactivelyExpanded || session->isDragging() || !isNew)
         return;
     const QList<QUrl> files = watcher->fileUrls();
@@ -264,7 +264,7 @@ void NotchWindowController::globalLeftUp()
     if (!canAct() || !session)
         return;
     if (m_platform.dragWatcher)
-        m_lastDragChangeCount = m_platform.dragWatcher->changeCount();
+        m_lastDragSerial = m_platform.dragWatcher->dragSerial();
     if (!m_proactivelyExpanded)
         return;
     m_proactivelyExpanded = false;

@@ -120,7 +120,7 @@ private:
     int m_globalMouseMonitor = 0;
     QMetaObject::Connection m_isDraggingConnection;
     bool m_proactivelyExpanded = false;
-    quint64 m_lastDragChangeCount = 0;
+    quint64 m_lastDragSerial = 0;
     // A drag is over this window (entered, not yet exited or dropped), with
     // what its drop needs, kept here because a global button release may
     // reset the shared drag state before the drop arrives.

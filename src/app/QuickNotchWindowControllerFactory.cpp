@@ -4,7 +4,7 @@
 #include "CalendarService.h"
 #include "DragSession.h"
 #include "DropActionsService.h"
-#include "MediaRemoteService.h"
+#include "NowPlayingService.h"
 #include "NotesService.h"
 #include "PomodoroService.h"
 #include "SystemMonitorService.h"

@@ -1,7 +1,7 @@
 #include "Log.h"
 
 Q_LOGGING_CATEGORY(lcAppDelegate, "brimlet.AppDelegate", QtInfoMsg)
-Q_LOGGING_CATEGORY(lcMediaRemote, "brimlet.MediaRemote", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcNowPlaying, "brimlet.MediaRemote", QtInfoMsg)
 Q_LOGGING_CATEGORY(lcWindowController, "brimlet.WindowController", QtInfoMsg)
 Q_LOGGING_CATEGORY(lcUpdater, "brimlet.Updater", QtInfoMsg)
 Q_LOGGING_CATEGORY(lcSettings, "brimlet.Settings", QtInfoMsg)

@@ -5,7 +5,7 @@
 // One category per area. Debug lines stay off unless QT_LOGGING_RULES
 // turns them on ("brimlet.*.debug=true").
 Q_DECLARE_LOGGING_CATEGORY(lcAppDelegate)
-Q_DECLARE_LOGGING_CATEGORY(lcMediaRemote)
+Q_DECLARE_LOGGING_CATEGORY(lcNowPlaying)
 Q_DECLARE_LOGGING_CATEGORY(lcWindowController)
 Q_DECLARE_LOGGING_CATEGORY(lcUpdater)
 // Brimlet's own areas beyond those above.

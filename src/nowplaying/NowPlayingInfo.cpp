@@ -41,7 +41,7 @@ const NowPlayingInfo &NowPlayingInfo::empty()
 }
 
 namespace {
-QString text(const QVariantMap &info, QLatin1StringView key)
+QString text(const QVariantMap &info, const QString &key)
 {
     const QVariant v = info.value(key);
     return v.metaType() == QMetaType::fromType<QString>() ? NowPlayingLimits::cappedText(v.toString()) : QString();
@@ -71,5 +71,29 @@ NowPlayingInfo NowPlayingInfo::fromDictionary(const QVariantMap &info, const QDa
     r.isPlaying = MediaTime::number(info.value(NowPlayingKeys::PlaybackRate)).value_or(0) > 0;
     r.artwork = artworkFrom(info.value(NowPlayingKeys::ArtworkData));
     r.fetchTimestamp = now;
+    return r;
+}
+
+SpotifyReport SpotifyReport::read(const QVariantMap &fields, const QDateTime &now)
+{
+    SpotifyReport r;
+    r.state = text(fields, QStringLiteral("Player State"));
+    r.record.title = text(fields, QStringLiteral("Name"));
+    r.record.artist = text(fields, QStringLiteral("Artist"));
+    r.record.album = text(fields, QStringLiteral("Album"));
+    if (r.state == QLatin1String("Stopped")) {
+        r.kind = Kind::stopped;
+        return r;
+    }
+    if (r.record.title.isEmpty())
+        return r;
+    r.kind = Kind::track;
+    const double durationMs = MediaTime::number(fields.value(QStringLiteral("Duration"))).value_or(0);
+    const double position = MediaTime::number(fields.value(QStringLiteral("Playback Position"))).value_or(0);
+    // Milliseconds: the seconds' bound applies after the division.
+    r.record.duration = MediaTime::sanitized(durationMs / 1000.0);
+    r.record.elapsedAtFetch = MediaTime::sanitized(position);
+    r.record.fetchTimestamp = now;
+    r.record.isPlaying = r.state == QLatin1String("Playing");
     return r;
 }

@@ -36,6 +36,27 @@ struct NowPlayingInfo {
     }
 };
 
+// Spotify's playback report (NowPlayingProvider::spotifyPlaybackStateChanged)
+// read into a record: the second source the service keeps as a fallback.
+struct SpotifyReport {
+    enum class Kind {
+        // Spotify stopped or left: what it played is gone.
+        stopped,
+        // No title: nothing to show.
+        untitled,
+        track,
+    };
+    Kind kind = Kind::untitled;
+    // "Player State" as reported, cut like every text.
+    QString state;
+    // Title, artist and album are set for every kind; the rest only for a track.
+    NowPlayingInfo record;
+
+    // The duration comes in milliseconds, the position in seconds; texts and
+    // numbers of another type give the defaults.
+    static SpotifyReport read(const QVariantMap &fields, const QDateTime &now);
+};
+
 namespace MediaTime {
 // Longest duration or position taken at face value, in seconds (about three
 // years); anything beyond is as unusable as a negative one.

@@ -11,16 +11,31 @@
 #include <atomic>
 #include <functional>
 
-// Dictionary keys of a now-playing answer.
+// Keys of a now-playing answer: what the current MPRIS player reports.
 namespace NowPlayingKeys {
-inline constexpr QLatin1StringView Title{"kMRMediaRemoteNowPlayingInfoTitle"};
-inline constexpr QLatin1StringView Artist{"kMRMediaRemoteNowPlayingInfoArtist"};
-inline constexpr QLatin1StringView Album{"kMRMediaRemoteNowPlayingInfoAlbum"};
-inline constexpr QLatin1StringView Duration{"kMRMediaRemoteNowPlayingInfoDuration"};
-inline constexpr QLatin1StringView ElapsedTime{"kMRMediaRemoteNowPlayingInfoElapsedTime"};
-inline constexpr QLatin1StringView PlaybackRate{"kMRMediaRemoteNowPlayingInfoPlaybackRate"};
-inline constexpr QLatin1StringView ArtworkData{"kMRMediaRemoteNowPlayingInfoArtworkData"};
+inline constexpr QLatin1StringView Title{"title"};
+inline constexpr QLatin1StringView Artist{"artist"};
+inline constexpr QLatin1StringView Album{"album"};
+// Seconds.
+inline constexpr QLatin1StringView Duration{"duration"};
+// Seconds into the track when the player was asked.
+inline constexpr QLatin1StringView ElapsedTime{"position"};
+// 1 while playing, 0 otherwise.
+inline constexpr QLatin1StringView PlaybackRate{"rate"};
+// Cover art: a decoded image or its encoded bytes.
+inline constexpr QLatin1StringView ArtworkData{"artwork"};
 } // namespace NowPlayingKeys
+
+// What a player is asked to do. The values are the command numbers the
+// service still takes from callers that pass a number.
+enum class PlaybackCommand : quint32 {
+    play = 0,
+    pause = 1,
+    togglePlayPause = 2,
+    nextTrack = 4,
+    previousTrack = 5,
+    seekToPosition = 45,
+};
 
 // How much of a player's report is taken in. A player is a peer: a title
 // of megabytes or a list of a hundred thousand artists would stall text
@@ -69,17 +84,17 @@ inline QImage decode(QByteArray bytes)
 
 // Names of the change notifications a provider posts.
 namespace NowPlayingNotifications {
-inline constexpr QLatin1StringView InfoDidChange{"kMRMediaRemoteNowPlayingInfoDidChangeNotification"};
-inline constexpr QLatin1StringView IsPlayingDidChange{
-    "kMRMediaRemoteNowPlayingApplicationIsPlayingDidChangeNotification"};
-inline constexpr QLatin1StringView ApplicationDidChange{"kMRMediaRemoteNowPlayingApplicationDidChangeNotification"};
+// The current player's track or position changed.
+inline constexpr QLatin1StringView InfoDidChange{"infoChanged"};
+// The current player started, paused or stopped.
+inline constexpr QLatin1StringView IsPlayingDidChange{"playbackStatusChanged"};
+// A player appeared or left the bus.
+inline constexpr QLatin1StringView ApplicationDidChange{"playerChanged"};
 } // namespace NowPlayingNotifications
 
 // The system's current now-playing source. Answers carry the keys above
-// (the artwork as an image already decoded, or as bytes);
-// commands are the MediaRemote command numbers (0 play, 1 pause, 2 toggle,
-// 4 next, 5 previous, 45 seek). Everything runs on the owning thread and
-// nothing blocks it.
+// (the artwork as an image already decoded, or as bytes). Everything runs
+// on the owning thread and nothing blocks it.
 class NowPlayingProvider : public QObject
 {
     Q_OBJECT
@@ -108,14 +123,15 @@ public:
     // Calls `done` exactly once, later, on this thread.
     virtual void getNowPlayingInfo(AnswerCallback done) = 0;
     // Sends the command to the player that is current at this moment.
-    virtual void sendCommand(quint32 command) = 0;
+    virtual void sendCommand(PlaybackCommand command) = 0;
     // From now on nowPlayingNotification() is emitted.
     virtual void registerForNotifications() = 0;
 
 Q_SIGNALS:
     // One of the NowPlayingNotifications names.
     void nowPlayingNotification(const QString &name);
-    // Spotify's own playback report with the members "Player State", "Name",
-    // "Artist", "Album", "Duration" (ms) and "Playback Position" (s).
-    void spotifyPlaybackStateChanged(const QVariantMap &userInfo);
+    // Spotify's MPRIS player as a playback report with the members
+    // "Player State", "Name", "Artist", "Album", "Duration" (ms) and
+    // "Playback Position" (s); SpotifyReport::read takes it apart.
+    void spotifyPlaybackStateChanged(const QVariantMap &fields);
 };

@@ -155,7 +155,7 @@ public:
 class FakeDragWatcher final : public DragWatcher
 {
 public:
-    quint64 changeCount() const override { return count; }
+    quint64 dragSerial() const override { return count; }
     QList<QUrl> fileUrls() const override { return files; }
     // A new drag whose data has been read.
     void newDrag(const QList<QUrl> &urls)

@@ -137,13 +137,13 @@ void TestX11Input::dragWatcherCountsDragsAndReadsFiles()
     QProcess text;
     QVERIFY(startSource(text, {QStringLiteral("600"), QStringLiteral("300"), QStringLiteral("--text"),
                                QStringLiteral("hello")}));
-    const quint64 start = m_watcher->changeCount();
+    const quint64 start = m_watcher->dragSerial();
 
     auto drag = [this](QProcess &source, int x, int y, quint64 until) {
         xdotool({QStringLiteral("mousemove"), QString::number(x), QString::number(y)});
         xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
         QDeadlineTimer deadline(20000);
-        while (m_watcher->changeCount() < until && !deadline.hasExpired()) {
+        while (m_watcher->dragSerial() < until && !deadline.hasExpired()) {
             xdotool({QStringLiteral("mousemove_relative"), QStringLiteral("3"), QStringLiteral("3")});
             QTest::qWait(50);
         }
@@ -158,11 +158,11 @@ void TestX11Input::dragWatcherCountsDragsAndReadsFiles()
         }
     };
     drag(files, 400, 400, start + 1);
-    QCOMPARE(m_watcher->changeCount(), start + 1);
+    QCOMPARE(m_watcher->dragSerial(), start + 1);
     QCOMPARE(m_watcher->fileUrls(), QList<QUrl>{QUrl::fromLocalFile(file)});
 
     drag(text, 700, 400, start + 2);
-    QCOMPARE(m_watcher->changeCount(), start + 2);
+    QCOMPARE(m_watcher->dragSerial(), start + 2);
     QVERIFY(m_watcher->fileUrls().isEmpty());
 
     // Pressing and moving without a drag source changes nothing.
@@ -171,7 +171,7 @@ void TestX11Input::dragWatcherCountsDragsAndReadsFiles()
     xdotool({QStringLiteral("mousemove_relative"), QStringLiteral("30"), QStringLiteral("0")});
     xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
     QTest::qWait(300);
-    QCOMPARE(m_watcher->changeCount(), start + 2);
+    QCOMPARE(m_watcher->dragSerial(), start + 2);
 
     files.terminate();
     text.terminate();

@@ -16,7 +16,7 @@ void TestLog::defaultSeverityIsInfo()
 {
     QVERIFY(lcAppDelegate().isInfoEnabled());
     QCOMPARE(lcWindowController().categoryName(), "brimlet.WindowController");
-    QCOMPARE(lcMediaRemote().categoryName(), "brimlet.MediaRemote");
+    QCOMPARE(lcNowPlaying().categoryName(), "brimlet.MediaRemote");
     QCOMPARE(lcUpdater().categoryName(), "brimlet.Updater");
     if (qEnvironmentVariable("QT_LOGGING_RULES").isEmpty())
         QVERIFY(!lcAppDelegate().isDebugEnabled());

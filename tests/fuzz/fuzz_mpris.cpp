@@ -106,7 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     const QVariantMap info = Mpris::nowPlayingInfo(props);
     const QString art = Mpris::artUrl(props);
-    const QVariantMap spotify = Mpris::spotifyUserInfo(props);
+    const QVariantMap spotify = Mpris::spotifyReport(props);
     for (const QVariant &v : info)
         if (v.metaType() == QMetaType::fromType<QString>() && !capped(v.toString()))
             __builtin_trap();

@@ -25,7 +25,7 @@ public:
         ++requests;
         pending.append(std::move(done));
     }
-    void sendCommand(quint32 command) override { commands.append(command); }
+    void sendCommand(PlaybackCommand command) override { commands.append(static_cast<quint32>(command)); }
     void registerForNotifications() override { registered = true; }
 
     // Answers every request still open.

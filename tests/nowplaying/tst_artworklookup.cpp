@@ -1,7 +1,7 @@
 #include "ArtworkCatalogue.h"
 #include "Clock.h"
 #include "LoopbackHttpServer.h"
-#include "MediaRemoteService.h"
+#include "NowPlayingService.h"
 #include "NowPlayingTestSupport.h"
 
 #include <QBuffer>
@@ -39,20 +39,20 @@ class TestArtworkLookup : public QObject
         QNetworkAccessManager network;
         ManualClock clock;
         FakeNowPlayingProvider *provider = new FakeNowPlayingProvider;
-        std::unique_ptr<MediaRemoteService> service;
+        std::unique_ptr<NowPlayingService> service;
         LogCapture log;
 
-        explicit Fixture(std::function<void(MediaRemoteService::Options &)> tweak = {})
+        explicit Fixture(std::function<void(NowPlayingService::Options &)> tweak = {})
         {
             http.listen();
-            MediaRemoteService::Options options;
+            NowPlayingService::Options options;
             options.pollIntervalMs = 3'600'000;
             options.startupRetryMs = 3'600'000;
             options.catalogueBaseUrl = http.baseUrl();
             options.clock = &clock;
             if (tweak)
                 tweak(options);
-            service = std::make_unique<MediaRemoteService>(provider, &network, options);
+            service = std::make_unique<NowPlayingService>(provider, &network, options);
             provider->answerAll({}); // the start-up request
         }
         QString artUrl(const QString &name = QStringLiteral("100x100bb.jpg")) const
@@ -183,7 +183,7 @@ void TestArtworkLookup::foundArtworkIsApplied()
 {
     Fixture f;
     f.serveCover();
-    QSignalSpy changed(f.service.get(), &MediaRemoteService::nowPlayingChanged);
+    QSignalSpy changed(f.service.get(), &NowPlayingService::nowPlayingChanged);
     f.play(QStringLiteral("Song"));
     QVERIFY(f.service->isArtworkFetchInFlight(QStringLiteral("Song|Band")));
     QTRY_VERIFY(f.service->hasArtwork());
@@ -259,7 +259,7 @@ void TestArtworkLookup::failuresAreRememberedForTenMinutes()
 void TestArtworkLookup::rememberedFailuresStayBounded()
 {
     const int limit = 8;
-    Fixture f([limit](MediaRemoteService::Options &o) { o.maxFailedLookups = limit; });
+    Fixture f([limit](NowPlayingService::Options &o) { o.maxFailedLookups = limit; });
     f.http.setResponse(QStringLiteral("/search"), R"({"results":[]})");
     const auto fail = [&f](const QString &title) {
         f.play(title);
@@ -314,7 +314,7 @@ void TestArtworkLookup::unusableAnswersFindNothing()
     QFETCH(QByteArray, searchBody);
     QFETCH(QString, artPath);
     QFETCH(QByteArray, artBody);
-    Fixture f([](MediaRemoteService::Options &o) {
+    Fixture f([](NowPlayingService::Options &o) {
         o.maxSearchBytes = 4096;
         o.maxImageBytes = 4096;
     });
@@ -330,7 +330,7 @@ void TestArtworkLookup::unusableAnswersFindNothing()
 
 void TestArtworkLookup::slowCatalogueTimesOut()
 {
-    Fixture f([](MediaRemoteService::Options &o) { o.requestTimeoutMs = 150; });
+    Fixture f([](NowPlayingService::Options &o) { o.requestTimeoutMs = 150; });
     f.http.setResponse(QStringLiteral("/search"), {200, "application/json", searchAnswer(f.artUrl()), 5000});
     QElapsedTimer timer;
     timer.start();
@@ -369,7 +369,7 @@ void TestArtworkLookup::spotifyFallbackReceivesTheArtwork()
     const QVariantMap playing{{QStringLiteral("Player State"), QStringLiteral("Playing")},
                               {QStringLiteral("Name"), QStringLiteral("Spot")},
                               {QStringLiteral("Artist"), QStringLiteral("Band")}};
-    f.service->handleSpotifyNotification(&playing);
+    f.service->handleSpotifyReport(&playing);
     QTRY_VERIFY(f.service->hasArtwork());
     QVERIFY(!f.service->lastSpotifyInfo().artwork.isNull());
     // An empty answer later restores the fallback with its cover.
@@ -380,7 +380,7 @@ void TestArtworkLookup::spotifyFallbackReceivesTheArtwork()
 
 void TestArtworkLookup::cacheKeepsTheMostRecentlyUsed()
 {
-    Fixture f([](MediaRemoteService::Options &o) { o.artworkCacheSize = 2; });
+    Fixture f([](NowPlayingService::Options &o) { o.artworkCacheSize = 2; });
     f.serveCover();
     const auto fetched = [&f](const QString &title) {
         f.play(title);

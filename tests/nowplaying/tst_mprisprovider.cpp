@@ -1,6 +1,6 @@
 #include "Clock.h"
 #include "LoopbackHttpServer.h"
-#include "MediaRemoteService.h"
+#include "NowPlayingService.h"
 #include "MprisNowPlayingProvider.h"
 #include "MprisPlayers.h"
 #include "NowPlayingTestSupport.h"
@@ -246,7 +246,7 @@ void TestMprisProvider::capsTexts()
     QCOMPARE(info.value(QString(NowPlayingKeys::Title)).toString(), expectedTitle);
     QCOMPARE(info.value(QString(NowPlayingKeys::Album)).toString(), expectedTitle);
     QCOMPARE(info.value(QString(NowPlayingKeys::Artist)).toString(), expectedArtist);
-    const QVariantMap spotify = Mpris::spotifyUserInfo(props);
+    const QVariantMap spotify = Mpris::spotifyReport(props);
     QCOMPARE(spotify.value(QStringLiteral("Name")).toString(), expectedTitle);
     QCOMPARE(spotify.value(QStringLiteral("Artist")).toString(), expectedArtist);
 }
@@ -267,7 +267,7 @@ void TestMprisProvider::spotifyReportFromProperties()
                                {QStringLiteral("Album"), QStringLiteral("LP")},
                                {QStringLiteral("Duration"), 500.0},
                                {QStringLiteral("Playback Position"), 12.5}};
-    QCOMPARE(Mpris::spotifyUserInfo(props), expected);
+    QCOMPARE(Mpris::spotifyReport(props), expected);
 }
 
 void TestMprisProvider::mapsAPlayerOnTheBus_data()
@@ -354,7 +354,7 @@ void TestMprisProvider::commandsGoToTheChosenPlayer()
     QVERIFY(f.load());
     QTRY_COMPARE(f.provider->currentPlayer(), kPrefix + QStringLiteral("b"));
     for (quint32 command : {2u, 4u, 5u, 0u, 1u, 45u, 3u})
-        f.provider->sendCommand(command);
+        f.provider->sendCommand(static_cast<PlaybackCommand>(command));
     QTRY_COMPARE(f.commands(QStringLiteral("b")),
                  (QStringList{QStringLiteral("PlayPause"), QStringLiteral("Next"), QStringLiteral("Previous"),
                               QStringLiteral("Play"), QStringLiteral("Pause")}));
@@ -363,7 +363,7 @@ void TestMprisProvider::commandsGoToTheChosenPlayer()
     // The choice is made again at each command.
     f.player(QStringLiteral("a"))->call(QStringLiteral("SetPlaybackStatus"), QStringLiteral("Playing"));
     QTRY_COMPARE(f.provider->currentPlayer(), kPrefix + QStringLiteral("a"));
-    f.provider->sendCommand(4);
+    f.provider->sendCommand(PlaybackCommand::nextTrack);
     QTRY_COMPARE(f.commands(QStringLiteral("a")), QStringList{QStringLiteral("Next")});
 }
 
@@ -398,15 +398,15 @@ void TestMprisProvider::serviceStopsWhenThePlayerQuits()
                               QStringLiteral("--artist"), QStringLiteral("Band")},
                              kPrefix + QStringLiteral("a")));
     LogCapture log;
-    MediaRemoteService::Options options;
+    NowPlayingService::Options options;
     options.pollIntervalMs = 50;
-    MediaRemoteService service(new MprisNowPlayingProvider(bus.connection(), nullptr), nullptr, options);
+    NowPlayingService service(new MprisNowPlayingProvider(bus.connection(), nullptr), nullptr, options);
     QTRY_COMPARE(service.title(), QStringLiteral("Song"));
     QVERIFY(service.isPlaying());
     QVERIFY(log.count(QStringLiteral("MPRIS → \"Song\" by \"Band\" playing=true")) >= 1);
 
     // Play/pause reaches the player, and its new state comes back.
-    service.sendCommand(MediaRemoteService::PlaybackCommand::togglePlayPause);
+    service.sendCommand(NowPlayingService::PlaybackCommand::togglePlayPause);
     QTRY_VERIFY(!service.isPlaying());
     QDBusInterface player(kPrefix + QStringLiteral("a"), QStringLiteral("/org/mpris/MediaPlayer2"),
                           QStringLiteral("io.brimlet.FakeMprisPlayer"), bus.connection());
@@ -585,11 +585,11 @@ void TestMprisProvider::artworkIsDecodedOncePerChange()
                               urlFor(QStringLiteral("red.png"), pngBytes(Qt::red))},
                              name));
     QNetworkAccessManager network;
-    MediaRemoteService::Options options;
+    NowPlayingService::Options options;
     options.pollIntervalMs = 20;
     const int before = NowPlayingArtwork::decodeCount();
-    MediaRemoteService service(new MprisNowPlayingProvider(bus.connection(), &network), nullptr, options);
-    QSignalSpy answers(&service, &MediaRemoteService::nowPlayingChanged);
+    NowPlayingService service(new MprisNowPlayingProvider(bus.connection(), &network), nullptr, options);
+    QSignalSpy answers(&service, &NowPlayingService::nowPlayingChanged);
     QTRY_VERIFY(service.hasArtwork());
     QCOMPARE(service.artwork().pixelColor(0, 0), QColor(Qt::red));
     const qint64 shown = service.artwork().cacheKey();
@@ -618,10 +618,10 @@ void TestMprisProvider::floodOfChangesIsCoalesced()
                              {QStringLiteral("--name"), name, QStringLiteral("--status"), QStringLiteral("Playing"),
                               QStringLiteral("--title"), QStringLiteral("Song")},
                              name));
-    MediaRemoteService::Options options;
+    NowPlayingService::Options options;
     options.pollIntervalMs = 60000; // only the player's signals ask
     options.startupRetryMs = 60000;
-    MediaRemoteService service(new MprisNowPlayingProvider(bus.connection(), nullptr), nullptr, options);
+    NowPlayingService service(new MprisNowPlayingProvider(bus.connection(), nullptr), nullptr, options);
     QTRY_COMPARE(service.title(), QStringLiteral("Song"));
     QDBusInterface player(name, QStringLiteral("/org/mpris/MediaPlayer2"), QStringLiteral("io.brimlet.FakeMprisPlayer"),
                           bus.connection());
@@ -667,7 +667,7 @@ void TestMprisProvider::noBusFailsToLoad()
     const auto caps = provider.load();
     QVERIFY(!caps.loaded());
     QVERIFY(!caps.getInfo && !caps.sendCommand && !caps.notifications);
-    provider.sendCommand(2); // harmless
+    provider.sendCommand(PlaybackCommand::togglePlayPause); // harmless
     QDBusConnection::disconnectFromBus(QStringLiteral("no-bus"));
 }
 

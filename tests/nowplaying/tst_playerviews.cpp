@@ -1,6 +1,6 @@
 #include "SymbolGlyphs.h"
 #include "MediaProgress.h"
-#include "MediaRemoteService.h"
+#include "NowPlayingService.h"
 #include "MprisNowPlayingProvider.h"
 #include "NowPlayingTestSupport.h"
 #include "PrivateBus.h"
@@ -47,15 +47,15 @@ class TestPlayerViews : public QObject
     // The media widget in a window of one zone's size, over a hand-answered service.
     struct Widget {
         FakeNowPlayingProvider *provider = new FakeNowPlayingProvider;
-        std::unique_ptr<MediaRemoteService> service;
+        std::unique_ptr<NowPlayingService> service;
         QQuickView view;
 
         Widget()
         {
-            MediaRemoteService::Options options;
+            NowPlayingService::Options options;
             options.pollIntervalMs = 3'600'000;
             options.startupRetryMs = 3'600'000;
-            service = std::make_unique<MediaRemoteService>(provider, nullptr, options);
+            service = std::make_unique<NowPlayingService>(provider, nullptr, options);
             view.engine()->addImportPath(QStringLiteral("qrc:/"));
             view.setColor(Qt::black);
             view.setInitialProperties({{QStringLiteral("mediaService"), QVariant::fromValue<QObject *>(service.get())}});
@@ -416,7 +416,7 @@ void TestPlayerViews::playPauseReachesTheFakePlayer()
                               QStringLiteral("--title"), QStringLiteral("Song"), QStringLiteral("--artist"),
                               QStringLiteral("Band")},
                              name));
-    MediaRemoteService service(new MprisNowPlayingProvider(bus.connection(), nullptr), nullptr);
+    NowPlayingService service(new MprisNowPlayingProvider(bus.connection(), nullptr), nullptr);
     QQuickView view;
     view.engine()->addImportPath(QStringLiteral("qrc:/"));
     view.setInitialProperties({{QStringLiteral("mediaService"), QVariant::fromValue<QObject *>(&service)}});
@@ -438,10 +438,10 @@ void TestPlayerViews::serviceHandedInAfterLoading()
 {
     // The way a zone loads a widget: by URL, then the services by name.
     auto *provider = new FakeNowPlayingProvider;
-    MediaRemoteService::Options options;
+    NowPlayingService::Options options;
     options.pollIntervalMs = 3'600'000;
     options.startupRetryMs = 3'600'000;
-    MediaRemoteService service(provider, nullptr, options);
+    NowPlayingService service(provider, nullptr, options);
     QQuickView view;
     view.engine()->addImportPath(QStringLiteral("qrc:/"));
     view.setInitialProperties({{QStringLiteral("svc"), QVariant::fromValue<QObject *>(&service)}});

@@ -6,7 +6,7 @@
 #include "Clock.h"
 #include "DropActionsService.h"
 #include "EventStore.h"
-#include "MediaRemoteService.h"
+#include "NowPlayingService.h"
 #include "NowPlayingTestSupport.h"
 #include "PomodoroService.h"
 #include "SettingsStore.h"
@@ -115,7 +115,7 @@ struct ProcFixture {
 struct Services {
     ManualClock clock{QDateTime(QDate(2025, 3, 4), QTime(9, 0), QTimeZone::utc())};
     FakeNowPlayingProvider *provider = new FakeNowPlayingProvider;
-    std::unique_ptr<MediaRemoteService> media;
+    std::unique_ptr<NowPlayingService> media;
     SettingsStore store;
     PomodoroService pomodoro{store, nullptr, 3'600'000};
     MemoryEventStore events;
@@ -129,10 +129,10 @@ struct Services {
 
     Services()
     {
-        MediaRemoteService::Options options;
+        NowPlayingService::Options options;
         options.pollIntervalMs = 3'600'000;
         options.startupRetryMs = 3'600'000;
-        media = std::make_unique<MediaRemoteService>(provider, nullptr, options);
+        media = std::make_unique<NowPlayingService>(provider, nullptr, options);
         btSource->setParent(&bluetooth);
         monitor = std::make_unique<SystemMonitorService>(&volume, clock, proc.dir.path(), QDir::tempPath(),
                                                          3'600'000);

@@ -6,7 +6,7 @@ import Brimlet.NowPlaying
 Item {
     id: root
 
-    // The shared MediaRemoteService, given either as `mediaService` or, as a
+    // The shared NowPlayingService, given either as `mediaService` or, as a
     // zone hands its services to a loaded widget, as `media`.
     property QtObject media: null
     property QtObject mediaService: media
@@ -193,20 +193,20 @@ Item {
                     objectName: "previousButton"
                     width: root.buttonWidth
                     symbol: "backward.fill"
-                    onClicked: if (root.mediaService) root.mediaService.sendCommand(5)
+                    onClicked: if (root.mediaService) root.mediaService.previousTrack()
                 }
                 TransportButton {
                     objectName: "playPauseButton"
                     width: root.buttonWidth
                     symbol: root.isPlaying ? "pause.fill" : "play.fill"
                     symbolSize: 15
-                    onClicked: if (root.mediaService) root.mediaService.sendCommand(2)
+                    onClicked: if (root.mediaService) root.mediaService.togglePlayPause()
                 }
                 TransportButton {
                     objectName: "nextButton"
                     width: root.buttonWidth
                     symbol: "forward.fill"
-                    onClicked: if (root.mediaService) root.mediaService.sendCommand(4)
+                    onClicked: if (root.mediaService) root.mediaService.nextTrack()
                 }
             }
         }

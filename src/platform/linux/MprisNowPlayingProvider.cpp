@@ -257,7 +257,7 @@ void MprisNowPlayingProvider::refreshSpotify()
             const QDBusPendingReply<QVariantMap> reply = w;
             if (reply.isError() || !m_players.contains(Mpris::SpotifyName))
                 return;
-            Q_EMIT spotifyPlaybackStateChanged(Mpris::spotifyUserInfo(reply.value()));
+            Q_EMIT spotifyPlaybackStateChanged(Mpris::spotifyReport(reply.value()));
         });
     });
 }
@@ -359,15 +359,16 @@ void MprisNowPlayingProvider::flushDeliveries()
     }
 }
 
-void MprisNowPlayingProvider::sendCommand(quint32 command)
+void MprisNowPlayingProvider::sendCommand(PlaybackCommand command)
 {
     QString method;
     switch (command) {
-    case 0: method = QStringLiteral("Play"); break;
-    case 1: method = QStringLiteral("Pause"); break;
-    case 2: method = QStringLiteral("PlayPause"); break;
-    case 4: method = QStringLiteral("Next"); break;
-    case 5: method = QStringLiteral("Previous"); break;
+    case PlaybackCommand::play: method = QStringLiteral("Play"); break;
+    case PlaybackCommand::pause: method = QStringLiteral("Pause"); break;
+    case PlaybackCommand::togglePlayPause: method = QStringLiteral("PlayPause"); break;
+    case PlaybackCommand::nextTrack: method = QStringLiteral("Next"); break;
+    case PlaybackCommand::previousTrack: method = QStringLiteral("Previous"); break;
+    case PlaybackCommand::seekToPosition:
     default:
         // Seeking needs a track id and a position, which a bare command lacks.
         return;

@@ -16,8 +16,9 @@ class QNetworkAccessManager;
 
 // The now-playing source over MPRIS 2 on the session bus. Keeps the status
 // of every player from NameOwnerChanged and PropertiesChanged, answers with
-// the chosen player's properties (asked with GetAll), and bridges the player
-// named org.mpris.MediaPlayer2.spotify into Spotify's playback report.
+// the chosen player's properties (asked with GetAll), and reports the
+// player named org.mpris.MediaPlayer2.spotify a second time, on its own, so
+// the service can fall back on it.
 // A flood of PropertiesChanged costs one notification per event-loop turn
 // and one GetAll at a time per player; cover art is read and decoded off
 // the UI thread, once per artwork (a local file is known by its path, size
@@ -42,7 +43,7 @@ public:
 
     Capabilities load() override;
     void getNowPlayingInfo(AnswerCallback done) override;
-    void sendCommand(quint32 command) override;
+    void sendCommand(PlaybackCommand command) override;
     void registerForNotifications() override;
 
     // The player a request or command would go to now.

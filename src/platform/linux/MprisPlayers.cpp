@@ -188,20 +188,20 @@ std::optional<QByteArray> dataUrlBytes(const QString &url, qsizetype maxBytes)
     return decoded;
 }
 
-QVariantMap spotifyUserInfo(const QVariantMap &props)
+QVariantMap spotifyReport(const QVariantMap &props)
 {
     const QVariantMap metadata = toMap(props.value(QStringLiteral("Metadata")));
-    QVariantMap userInfo;
-    userInfo.insert(QStringLiteral("Player State"),
+    QVariantMap fields;
+    fields.insert(QStringLiteral("Player State"),
                     toText(props.value(QStringLiteral("PlaybackStatus"))).value_or(QStringLiteral("Stopped")));
-    userInfo.insert(QStringLiteral("Name"), toText(metadata.value(QStringLiteral("xesam:title"))).value_or(QString()));
-    userInfo.insert(QStringLiteral("Artist"), joinedArtists(metadata.value(QStringLiteral("xesam:artist"))));
-    userInfo.insert(QStringLiteral("Album"), toText(metadata.value(QStringLiteral("xesam:album"))).value_or(QString()));
+    fields.insert(QStringLiteral("Name"), toText(metadata.value(QStringLiteral("xesam:title"))).value_or(QString()));
+    fields.insert(QStringLiteral("Artist"), joinedArtists(metadata.value(QStringLiteral("xesam:artist"))));
+    fields.insert(QStringLiteral("Album"), toText(metadata.value(QStringLiteral("xesam:album"))).value_or(QString()));
     if (auto length = toNumber(metadata.value(QStringLiteral("mpris:length"))))
-        userInfo.insert(QStringLiteral("Duration"), *length / 1e3);
+        fields.insert(QStringLiteral("Duration"), *length / 1e3);
     if (auto position = toNumber(props.value(QStringLiteral("Position"))))
-        userInfo.insert(QStringLiteral("Playback Position"), *position / 1e6);
-    return userInfo;
+        fields.insert(QStringLiteral("Playback Position"), *position / 1e6);
+    return fields;
 }
 
 } // namespace Mpris

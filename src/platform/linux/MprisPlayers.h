@@ -58,7 +58,8 @@ QString artUrl(const QVariantMap &playerProperties);
 // The bytes a data: address carries (base64 or percent-encoded); nothing
 // for another address, a malformed one or more than `maxBytes`.
 std::optional<QByteArray> dataUrlBytes(const QString &url, qsizetype maxBytes);
-// Player properties as Spotify's own playback report.
-QVariantMap spotifyUserInfo(const QVariantMap &playerProperties);
+// Player properties as Spotify's playback report (see
+// NowPlayingProvider::spotifyPlaybackStateChanged).
+QVariantMap spotifyReport(const QVariantMap &playerProperties);
 
 } // namespace Mpris

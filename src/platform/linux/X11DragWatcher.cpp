@@ -147,7 +147,7 @@ void X11DragWatcher::finish(const QList<QUrl> &files)
     m_converting = false;
     m_files = m_releasedDuringConversion ? QList<QUrl>() : files;
     m_releasedDuringConversion = false;
-    ++m_changeCount;
+    ++m_dragSerial;
     qCDebug(lcPlatform) << "drag data read:" << m_files.size() << "file(s)";
-    Q_EMIT changeCountChanged();
+    Q_EMIT dragSerialChanged();
 }

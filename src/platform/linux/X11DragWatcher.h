@@ -14,7 +14,7 @@ class X11EventConnection;
 
 // A new owner of XdndSelection is a new drag. Its files come from
 // converting the selection to text/uri-list into a property of our own
-// hidden window, bounded in size and time; the change count goes up once
+// hidden window, bounded in size and time; the drag serial goes up once
 // that answer (or its absence) is in.
 class X11DragWatcher final : public DragWatcher
 {
@@ -27,7 +27,7 @@ public:
     X11DragWatcher(std::shared_ptr<X11EventConnection> connection, GlobalInputHub *hub, QObject *parent = nullptr);
     ~X11DragWatcher() override;
 
-    quint64 changeCount() const override { return m_changeCount; }
+    quint64 dragSerial() const override { return m_dragSerial; }
     QList<QUrl> fileUrls() const override { return m_files; }
 
 private:
@@ -53,6 +53,6 @@ private:
     // its files must not open the panel later.
     bool m_releasedDuringConversion = false;
     QTimer m_timeout;
-    quint64 m_changeCount = 0;
+    quint64 m_dragSerial = 0;
     QList<QUrl> m_files;
 };

@@ -22,7 +22,7 @@ class QNetworkAccessManager;
 // provider once a second, on its change notifications and on Spotify's
 // report, which it keeps as a fallback; fills in missing cover art from the
 // music catalogue.
-class MediaRemoteService : public QObject
+class NowPlayingService : public QObject
 {
     Q_OBJECT
     // Flat views of nowPlaying for QML; all change with nowPlayingChanged.
@@ -37,14 +37,8 @@ class MediaRemoteService : public QObject
     Q_PROPERTY(qint64 fetchTimestamp READ fetchTimestamp NOTIFY nowPlayingChanged)
     Q_PROPERTY(bool isPlaying READ isPlaying NOTIFY nowPlayingChanged)
 public:
-    enum class PlaybackCommand : quint32 {
-        play = 0,
-        pause = 1,
-        togglePlayPause = 2,
-        nextTrack = 4,
-        previousTrack = 5,
-        seekToPosition = 45,
-    };
+    using PlaybackCommand = ::PlaybackCommand;
+    // The command a number names, if any.
     static std::optional<PlaybackCommand> playbackCommand(quint32 raw);
     static QString commandName(PlaybackCommand command);
 
@@ -64,10 +58,10 @@ public:
     };
 
     // Takes ownership of `provider`; `network` may be null (no lookups).
-    MediaRemoteService(NowPlayingProvider *provider, QNetworkAccessManager *network, QObject *parent = nullptr);
-    MediaRemoteService(NowPlayingProvider *provider, QNetworkAccessManager *network, Options options,
+    NowPlayingService(NowPlayingProvider *provider, QNetworkAccessManager *network, QObject *parent = nullptr);
+    NowPlayingService(NowPlayingProvider *provider, QNetworkAccessManager *network, Options options,
                        QObject *parent = nullptr);
-    ~MediaRemoteService() override;
+    ~NowPlayingService() override;
 
     const NowPlayingInfo &nowPlaying() const { return m_nowPlaying; }
     // Notifies on every assignment, equal or not.
@@ -87,14 +81,22 @@ public:
     // Asks the provider once; the answer arrives later.
     Q_INVOKABLE void refresh();
     void sendCommand(PlaybackCommand command);
-    // The raw command number; numbers that name no command are ignored.
-    Q_INVOKABLE void sendCommand(int rawCommand);
+    // The command number; numbers that name no command are ignored.
+    void sendCommand(int rawCommand);
+    // One per command for QML.
+    Q_INVOKABLE void play() { sendCommand(PlaybackCommand::play); }
+    Q_INVOKABLE void pause() { sendCommand(PlaybackCommand::pause); }
+    Q_INVOKABLE void togglePlayPause() { sendCommand(PlaybackCommand::togglePlayPause); }
+    Q_INVOKABLE void nextTrack() { sendCommand(PlaybackCommand::nextTrack); }
+    Q_INVOKABLE void previousTrack() { sendCommand(PlaybackCommand::previousTrack); }
 
-    // Notification entry points.
-    void handleMediaRemoteChange();
-    // `userInfo` is null for a notification that carries none.
-    void handleSpotifyNotification(const QVariantMap *userInfo);
-    void handleAppleMusicNotification();
+    // Entry points for change reports. An MPRIS player changed:
+    void handlePlayerChange();
+    // Spotify's playback report; `fields` is null for a report that carries none.
+    void handleSpotifyReport(const QVariantMap *fields);
+    // A music player said something changed without saying what: ask MPRIS.
+    // No Linux source calls it today.
+    void handleMusicPlayerNotification();
 
     // Missing artwork from the catalogue.
     void lookUpArtwork(const NowPlayingInfo &info);
@@ -109,8 +111,8 @@ Q_SIGNALS:
     void nowPlayingChanged();
 
 private:
-    void loadMediaRemote();
-    void registerForMediaRemoteNotifications();
+    void openSource();
+    void listenForPlayerChanges();
     void startPolling();
     void handleNowPlayingInfo(const NowPlayingProvider::Answer &answer);
     void logAndRefresh(const QString &message);

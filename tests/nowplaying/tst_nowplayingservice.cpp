@@ -1,5 +1,5 @@
 #include "Clock.h"
-#include "MediaRemoteService.h"
+#include "NowPlayingService.h"
 #include "NowPlayingTestSupport.h"
 
 #include <QBuffer>
@@ -9,7 +9,7 @@
 #include <limits>
 #include <memory>
 
-using Command = MediaRemoteService::PlaybackCommand;
+using Command = NowPlayingService::PlaybackCommand;
 
 namespace {
 QByteArray pngBytes()
@@ -31,21 +31,21 @@ QImage redImage()
 }
 } // namespace
 
-class TestMediaRemoteService : public QObject
+class TestNowPlayingService : public QObject
 {
     Q_OBJECT
 
     struct Fixture {
         ManualClock clock;
         FakeNowPlayingProvider *provider = new FakeNowPlayingProvider;
-        std::unique_ptr<MediaRemoteService> service;
+        std::unique_ptr<NowPlayingService> service;
         explicit Fixture(int pollMs = 3'600'000, int retryMs = 3'600'000)
         {
-            MediaRemoteService::Options options;
+            NowPlayingService::Options options;
             options.pollIntervalMs = pollMs;
             options.startupRetryMs = retryMs;
             options.clock = &clock;
-            service = std::make_unique<MediaRemoteService>(provider, nullptr, options);
+            service = std::make_unique<NowPlayingService>(provider, nullptr, options);
         }
     };
 
@@ -65,6 +65,8 @@ private Q_SLOTS:
     void answerLinesOnlyWhenTheyChange();
     void emptyAnswerWithoutFallbackChangesNothing();
     void playerGoneStopsThePlayingTrack();
+    void spotifyReportIsRead_data();
+    void spotifyReportIsRead();
     void spotifyNotificationBuildsRecord_data();
     void spotifyNotificationBuildsRecord();
     void spotifyWithoutUserInfoOrTitleChangesNothing();
@@ -74,7 +76,7 @@ private Q_SLOTS:
     void missingCapabilitiesDisableOnlyTheirFeature();
 };
 
-void TestMediaRemoteService::dictionaryIsReadKeyByKey_data()
+void TestNowPlayingService::dictionaryIsReadKeyByKey_data()
 {
     QTest::addColumn<QVariantMap>("info");
     QTest::addColumn<QString>("title");
@@ -121,7 +123,7 @@ void TestMediaRemoteService::dictionaryIsReadKeyByKey_data()
                                     << 0.0 << false << false;
 }
 
-void TestMediaRemoteService::dictionaryIsReadKeyByKey()
+void TestNowPlayingService::dictionaryIsReadKeyByKey()
 {
     QFETCH(QVariantMap, info);
     const QDateTime now = QDateTime::fromSecsSinceEpoch(1'000'000, Qt::UTC);
@@ -141,7 +143,7 @@ void TestMediaRemoteService::dictionaryIsReadKeyByKey()
     QCOMPARE(r.fetchTimestamp, now);
 }
 
-void TestMediaRemoteService::equalityComparesFiveFields()
+void TestNowPlayingService::equalityComparesFiveFields()
 {
     NowPlayingInfo a = NowPlayingInfo::fromDictionary(trackInfo(QStringLiteral("Song")), QDateTime::currentDateTime());
     NowPlayingInfo b = a;
@@ -160,7 +162,7 @@ void TestMediaRemoteService::equalityComparesFiveFields()
     }
 }
 
-void TestMediaRemoteService::emptyRecordIsShared()
+void TestNowPlayingService::emptyRecordIsShared()
 {
     const NowPlayingInfo &e = NowPlayingInfo::empty();
     QCOMPARE(&e, &NowPlayingInfo::empty());
@@ -168,7 +170,7 @@ void TestMediaRemoteService::emptyRecordIsShared()
     QVERIFY(e.fetchTimestamp.isValid());
 }
 
-void TestMediaRemoteService::commandsFromRawValues_data()
+void TestNowPlayingService::commandsFromRawValues_data()
 {
     QTest::addColumn<uint>("raw");
     QTest::addColumn<bool>("valid");
@@ -183,20 +185,20 @@ void TestMediaRemoteService::commandsFromRawValues_data()
     QTest::newRow("45") << 45u << true << QStringLiteral("seekToPosition");
 }
 
-void TestMediaRemoteService::commandsFromRawValues()
+void TestNowPlayingService::commandsFromRawValues()
 {
     QFETCH(uint, raw);
-    const auto command = MediaRemoteService::playbackCommand(raw);
+    const auto command = NowPlayingService::playbackCommand(raw);
     QFETCH(bool, valid);
     QFETCH(QString, name);
     QCOMPARE(command.has_value(), valid);
     if (command) {
         QCOMPARE(static_cast<uint>(*command), raw);
-        QCOMPARE(MediaRemoteService::commandName(*command), name);
+        QCOMPARE(NowPlayingService::commandName(*command), name);
     }
 }
 
-void TestMediaRemoteService::commandsReachTheProviderByNumber()
+void TestNowPlayingService::commandsReachTheProviderByNumber()
 {
     Fixture f;
     LogCapture log;
@@ -210,7 +212,7 @@ void TestMediaRemoteService::commandsReachTheProviderByNumber()
     QCOMPARE(f.provider->pending.size(), 1); // only the start-up refresh: no refresh after commands
 }
 
-void TestMediaRemoteService::startupLoadsRefreshesAndRetries()
+void TestNowPlayingService::startupLoadsRefreshesAndRetries()
 {
     LogCapture log;
     Fixture f(120, 40);
@@ -225,11 +227,11 @@ void TestMediaRemoteService::startupLoadsRefreshesAndRetries()
     QTRY_VERIFY(f.provider->requests >= 4); // then the poll
 }
 
-void TestMediaRemoteService::answerWithTitlePublishesAndLogs()
+void TestNowPlayingService::answerWithTitlePublishesAndLogs()
 {
     Fixture f;
     LogCapture log;
-    QSignalSpy changed(f.service.get(), &MediaRemoteService::nowPlayingChanged);
+    QSignalSpy changed(f.service.get(), &NowPlayingService::nowPlayingChanged);
     f.provider->answerAll(trackInfo(QStringLiteral("Song")));
     QCOMPARE(changed.size(), 1);
     QCOMPARE(f.service->title(), QStringLiteral("Song"));
@@ -240,7 +242,7 @@ void TestMediaRemoteService::answerWithTitlePublishesAndLogs()
              1);
 }
 
-void TestMediaRemoteService::sameTitleKeepsArtworkNewTitleDropsIt()
+void TestNowPlayingService::sameTitleKeepsArtworkNewTitleDropsIt()
 {
     Fixture f;
     LogCapture log;
@@ -263,25 +265,25 @@ void TestMediaRemoteService::sameTitleKeepsArtworkNewTitleDropsIt()
     QVERIFY(f.service->isArtworkFetchInFlight(QStringLiteral("Other|Band")));
 }
 
-void TestMediaRemoteService::everyAssignmentNotifies()
+void TestNowPlayingService::everyAssignmentNotifies()
 {
     Fixture f;
-    QSignalSpy changed(f.service.get(), &MediaRemoteService::nowPlayingChanged);
+    QSignalSpy changed(f.service.get(), &NowPlayingService::nowPlayingChanged);
     f.service->setNowPlaying(f.service->nowPlaying());
     f.service->setNowPlaying(f.service->nowPlaying());
     QCOMPARE(changed.size(), 2);
 }
 
-void TestMediaRemoteService::emptyAnswerRestoresSpotifyFallbackEachTime()
+void TestNowPlayingService::emptyAnswerRestoresSpotifyFallbackEachTime()
 {
     Fixture f;
     const QVariantMap paused{{QStringLiteral("Player State"), QStringLiteral("Paused")},
                              {QStringLiteral("Name"), QStringLiteral("Spot")},
                              {QStringLiteral("Artist"), QStringLiteral("Band")}};
     LogCapture log;
-    f.service->handleSpotifyNotification(&paused);
+    f.service->handleSpotifyReport(&paused);
     f.provider->answerAll({}); // start-up refresh and the one the notification asked for
-    QSignalSpy changed(f.service.get(), &MediaRemoteService::nowPlayingChanged);
+    QSignalSpy changed(f.service.get(), &NowPlayingService::nowPlayingChanged);
     for (int i = 0; i < 3; ++i) {
         f.service->refresh();
         f.provider->answerAll({});
@@ -298,7 +300,7 @@ void TestMediaRemoteService::emptyAnswerRestoresSpotifyFallbackEachTime()
     QVERIFY(f.service->lastSpotifyInfo().title.isEmpty());
 }
 
-void TestMediaRemoteService::answerLinesOnlyWhenTheyChange()
+void TestNowPlayingService::answerLinesOnlyWhenTheyChange()
 {
     Fixture f;
     LogCapture log;
@@ -317,12 +319,12 @@ void TestMediaRemoteService::answerLinesOnlyWhenTheyChange()
     QCOMPARE(log.count(QStringLiteral("MPRIS empty, no Spotify fallback")), 1);
 }
 
-void TestMediaRemoteService::emptyAnswerWithoutFallbackChangesNothing()
+void TestNowPlayingService::emptyAnswerWithoutFallbackChangesNothing()
 {
     Fixture f;
     f.provider->answerAll(trackInfo(QStringLiteral("Song")));
     const NowPlayingInfo before = f.service->nowPlaying();
-    QSignalSpy changed(f.service.get(), &MediaRemoteService::nowPlayingChanged);
+    QSignalSpy changed(f.service.get(), &NowPlayingService::nowPlayingChanged);
     LogCapture log;
     f.service->refresh();
     f.provider->answerAll({}, /*hasPlayer=*/true);
@@ -332,13 +334,13 @@ void TestMediaRemoteService::emptyAnswerWithoutFallbackChangesNothing()
     QCOMPARE(log.count(QStringLiteral("MPRIS empty, no Spotify fallback — nowPlaying unchanged")), 1);
 }
 
-void TestMediaRemoteService::playerGoneStopsThePlayingTrack()
+void TestNowPlayingService::playerGoneStopsThePlayingTrack()
 {
     // The last player quitting must not leave its track "playing" for ever.
     Fixture f;
     f.provider->answerAll(trackInfo(QStringLiteral("Song"), QStringLiteral("Band"), 1.0, 200, 10));
     f.clock.advanceMs(5000);
-    QSignalSpy changed(f.service.get(), &MediaRemoteService::nowPlayingChanged);
+    QSignalSpy changed(f.service.get(), &NowPlayingService::nowPlayingChanged);
     f.service->refresh();
     f.provider->answerAll({}, /*hasPlayer=*/false);
     QCOMPARE(changed.size(), 1);
@@ -350,7 +352,59 @@ void TestMediaRemoteService::playerGoneStopsThePlayingTrack()
     QCOMPARE(changed.size(), 1);
 }
 
-void TestMediaRemoteService::spotifyNotificationBuildsRecord_data()
+void TestNowPlayingService::spotifyReportIsRead_data()
+{
+    QTest::addColumn<QVariantMap>("userInfo");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<double>("duration");
+    QTest::addColumn<double>("elapsed");
+    QTest::addColumn<bool>("playing");
+    using Kind = SpotifyReport::Kind;
+    const QString state = QStringLiteral("Player State");
+    const QString name = QStringLiteral("Name");
+    const QString song = QStringLiteral("Spot");
+    QTest::newRow("playing") << QVariantMap{{state, QStringLiteral("Playing")}, {name, song},
+                                            {QStringLiteral("Duration"), 200000}, {QStringLiteral("Playback Position"), 7.5}}
+                             << int(Kind::track) << song << 200.0 << 7.5 << true;
+    QTest::newRow("paused") << QVariantMap{{state, QStringLiteral("Paused")}, {name, song}} << int(Kind::track) << song
+                            << 0.0 << 0.0 << false;
+    QTest::newRow("no state") << QVariantMap{{name, song}} << int(Kind::track) << song << 0.0 << 0.0 << false;
+    // Stopped wins over a title, and its numbers are not read.
+    QTest::newRow("stopped with title")
+        << QVariantMap{{state, QStringLiteral("Stopped")}, {name, song}, {QStringLiteral("Duration"), 5000}}
+        << int(Kind::stopped) << song << 0.0 << 0.0 << false;
+    QTest::newRow("no title") << QVariantMap{{state, QStringLiteral("Playing")}} << int(Kind::untitled) << QString()
+                              << 0.0 << 0.0 << false;
+    QTest::newRow("title not text") << QVariantMap{{state, QStringLiteral("Playing")}, {name, 42}}
+                                    << int(Kind::untitled) << QString() << 0.0 << 0.0 << false;
+    QTest::newRow("state not text") << QVariantMap{{state, 1}, {name, song}} << int(Kind::track) << song << 0.0 << 0.0
+                                    << false;
+    QTest::newRow("overlong title") << QVariantMap{{state, QStringLiteral("Playing")}, {name, QString(5000, u'x')}}
+                                    << int(Kind::track) << QString(NowPlayingLimits::MaxTextLength, u'x') << 0.0 << 0.0
+                                    << true;
+}
+
+void TestNowPlayingService::spotifyReportIsRead()
+{
+    QFETCH(QVariantMap, userInfo);
+    QFETCH(int, kind);
+    QFETCH(QString, title);
+    QFETCH(double, duration);
+    QFETCH(double, elapsed);
+    QFETCH(bool, playing);
+    const QDateTime now = QDateTime::fromSecsSinceEpoch(1'700'000'000);
+    const SpotifyReport r = SpotifyReport::read(userInfo, now);
+    QCOMPARE(int(r.kind), kind);
+    QCOMPARE(r.record.title, title);
+    QCOMPARE(r.record.duration, duration);
+    QCOMPARE(r.record.elapsedAtFetch, elapsed);
+    QCOMPARE(r.record.isPlaying, playing);
+    if (r.kind == SpotifyReport::Kind::track)
+        QCOMPARE(r.record.fetchTimestamp, now);
+}
+
+void TestNowPlayingService::spotifyNotificationBuildsRecord_data()
 {
     QTest::addColumn<QVariantMap>("userInfo");
     QTest::addColumn<double>("duration");
@@ -380,7 +434,7 @@ void TestMediaRemoteService::spotifyNotificationBuildsRecord_data()
     QTest::newRow("over 1e8 ms") << info(QStringLiteral("Playing"), 2e8, 60) << 200000.0 << 60.0 << true;
 }
 
-void TestMediaRemoteService::spotifyNotificationBuildsRecord()
+void TestNowPlayingService::spotifyNotificationBuildsRecord()
 {
     QFETCH(QVariantMap, userInfo);
     Fixture f;
@@ -403,22 +457,22 @@ void TestMediaRemoteService::spotifyNotificationBuildsRecord()
              1);
 }
 
-void TestMediaRemoteService::spotifyWithoutUserInfoOrTitleChangesNothing()
+void TestNowPlayingService::spotifyWithoutUserInfoOrTitleChangesNothing()
 {
     Fixture f;
     f.provider->answerAll(trackInfo(QStringLiteral("Song")));
-    QSignalSpy changed(f.service.get(), &MediaRemoteService::nowPlayingChanged);
+    QSignalSpy changed(f.service.get(), &NowPlayingService::nowPlayingChanged);
     LogCapture log;
-    f.service->handleSpotifyNotification(nullptr);
+    f.service->handleSpotifyReport(nullptr);
     const QVariantMap untitled{{QStringLiteral("Player State"), QStringLiteral("Playing")}};
-    f.service->handleSpotifyNotification(&untitled);
+    f.service->handleSpotifyReport(&untitled);
     QCOMPARE(changed.size(), 0);
     QCOMPARE(f.service->title(), QStringLiteral("Song"));
     QCOMPARE(log.count(QStringLiteral("Spotify notification had no userInfo")), 1);
     QCOMPARE(log.count(QStringLiteral("Spotify notification with empty title — ignoring")), 1);
 }
 
-void TestMediaRemoteService::spotifyStoppedClearsEvenAnotherPlayersTrack()
+void TestNowPlayingService::spotifyStoppedClearsEvenAnotherPlayersTrack()
 {
     Fixture f;
     f.provider->answerAll(trackInfo(QStringLiteral("Song")));
@@ -432,32 +486,32 @@ void TestMediaRemoteService::spotifyStoppedClearsEvenAnotherPlayersTrack()
     QCOMPARE(f.service->title(), QStringLiteral("Song"));
 }
 
-void TestMediaRemoteService::notificationsRefresh()
+void TestNowPlayingService::notificationsRefresh()
 {
     Fixture f;
     LogCapture log;
     f.provider->notifyChange(QString(NowPlayingNotifications::InfoDidChange));
     f.provider->notifyChange(QString(NowPlayingNotifications::ApplicationDidChange));
-    f.service->handleAppleMusicNotification();
+    f.service->handleMusicPlayerNotification();
     QCOMPARE(f.provider->requests, 4);
     QCOMPARE(log.count(QStringLiteral("MPRIS change received — refreshing")), 2);
     QCOMPARE(log.count(QStringLiteral("music player notification received — refreshing via MPRIS")), 1);
     // Answers are applied one by one, in arrival order.
-    QSignalSpy changed(f.service.get(), &MediaRemoteService::nowPlayingChanged);
+    QSignalSpy changed(f.service.get(), &NowPlayingService::nowPlayingChanged);
     f.provider->answerAll(trackInfo(QStringLiteral("Song")));
     QCOMPARE(changed.size(), 4);
 }
 
-void TestMediaRemoteService::missingSourceLogsOnce()
+void TestNowPlayingService::missingSourceLogsOnce()
 {
     LogCapture log;
     ManualClock clock;
     auto *provider = new FakeNowPlayingProvider;
     provider->caps = {false, false, false, QStringLiteral("Not connected to D-Bus server")};
-    MediaRemoteService::Options options;
+    NowPlayingService::Options options;
     options.pollIntervalMs = 5;
     options.clock = &clock;
-    MediaRemoteService service(provider, nullptr, options);
+    NowPlayingService service(provider, nullptr, options);
     QTest::qWait(60);
     QCOMPARE(log.count(QStringLiteral("MPRIS now-playing source not available — Not connected to D-Bus server")), 1);
     QCOMPARE(log.count(QStringLiteral("refresh called but the MPRIS source is not available")), 1);
@@ -468,18 +522,18 @@ void TestMediaRemoteService::missingSourceLogsOnce()
     // Spotify's report still fills the record.
     const QVariantMap playing{{QStringLiteral("Player State"), QStringLiteral("Playing")},
                               {QStringLiteral("Name"), QStringLiteral("Spot")}};
-    service.handleSpotifyNotification(&playing);
+    service.handleSpotifyReport(&playing);
     QCOMPARE(service.title(), QStringLiteral("Spot"));
 }
 
-void TestMediaRemoteService::missingCapabilitiesDisableOnlyTheirFeature()
+void TestNowPlayingService::missingCapabilitiesDisableOnlyTheirFeature()
 {
     LogCapture log;
     auto *provider = new FakeNowPlayingProvider;
     provider->caps = {true, false, false, {}};
-    MediaRemoteService::Options options;
+    NowPlayingService::Options options;
     options.pollIntervalMs = 3'600'000;
-    MediaRemoteService service(provider, nullptr, options);
+    NowPlayingService service(provider, nullptr, options);
     QCOMPARE(provider->requests, 1);
     QVERIFY(!provider->registered);
     QCOMPARE(log.count(QStringLiteral("playback commands not available")), 1);
@@ -488,5 +542,5 @@ void TestMediaRemoteService::missingCapabilitiesDisableOnlyTheirFeature()
     QVERIFY(provider->commands.isEmpty());
 }
 
-QTEST_GUILESS_MAIN(TestMediaRemoteService)
-#include "tst_mediaremoteservice.moc"
+QTEST_GUILESS_MAIN(TestNowPlayingService)
+#include "tst_nowplayingservice.moc"

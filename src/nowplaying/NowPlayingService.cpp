@@ -1,4 +1,4 @@
-#include "MediaRemoteService.h"
+#include "NowPlayingService.h"
 
 #include "ArtworkCatalogue.h"
 #include "BoundedDownload.h"
@@ -10,30 +10,22 @@
 
 #include <algorithm>
 
-namespace {
-QString userText(const QVariantMap &userInfo, const QString &key)
+std::optional<NowPlayingService::PlaybackCommand> NowPlayingService::playbackCommand(quint32 raw)
 {
-    const QVariant v = userInfo.value(key);
-    return v.metaType() == QMetaType::fromType<QString>() ? NowPlayingLimits::cappedText(v.toString()) : QString();
-}
-} // namespace
-
-std::optional<MediaRemoteService::PlaybackCommand> MediaRemoteService::playbackCommand(quint32 raw)
-{
-    switch (raw) {
-    case 0:
-    case 1:
-    case 2:
-    case 4:
-    case 5:
-    case 45:
-        return static_cast<PlaybackCommand>(raw);
-    default:
-        return std::nullopt;
+    const auto command = static_cast<PlaybackCommand>(raw);
+    switch (command) {
+    case PlaybackCommand::play:
+    case PlaybackCommand::pause:
+    case PlaybackCommand::togglePlayPause:
+    case PlaybackCommand::nextTrack:
+    case PlaybackCommand::previousTrack:
+    case PlaybackCommand::seekToPosition:
+        return command;
     }
+    return std::nullopt;
 }
 
-QString MediaRemoteService::commandName(PlaybackCommand command)
+QString NowPlayingService::commandName(PlaybackCommand command)
 {
     switch (command) {
     case PlaybackCommand::play: return QStringLiteral("play");
@@ -46,12 +38,12 @@ QString MediaRemoteService::commandName(PlaybackCommand command)
     return {};
 }
 
-MediaRemoteService::MediaRemoteService(NowPlayingProvider *provider, QNetworkAccessManager *network, QObject *parent)
-    : MediaRemoteService(provider, network, Options{}, parent)
+NowPlayingService::NowPlayingService(NowPlayingProvider *provider, QNetworkAccessManager *network, QObject *parent)
+    : NowPlayingService(provider, network, Options{}, parent)
 {
 }
 
-MediaRemoteService::MediaRemoteService(NowPlayingProvider *provider, QNetworkAccessManager *network, Options options,
+NowPlayingService::NowPlayingService(NowPlayingProvider *provider, QNetworkAccessManager *network, Options options,
                                        QObject *parent)
     : QObject(parent)
     , m_provider(provider)
@@ -64,39 +56,39 @@ MediaRemoteService::MediaRemoteService(NowPlayingProvider *provider, QNetworkAcc
 {
     if (m_provider)
         m_provider->setParent(this);
-    qCInfo(lcMediaRemote, "MediaRemoteService init");
-    loadMediaRemote();
-    registerForMediaRemoteNotifications();
+    qCInfo(lcNowPlaying, "MediaRemoteService init");
+    openSource();
+    listenForPlayerChanges();
     if (m_provider) {
         connect(m_provider, &NowPlayingProvider::spotifyPlaybackStateChanged, this,
-                [this](const QVariantMap &userInfo) { handleSpotifyNotification(&userInfo); });
+                [this](const QVariantMap &fields) { handleSpotifyReport(&fields); });
     }
     refresh();
     QTimer::singleShot(m_options.startupRetryMs, this, [this] {
-        qCDebug(lcMediaRemote, "startup retry refresh");
+        qCDebug(lcNowPlaying, "startup retry refresh");
         refresh();
     });
     startPolling();
 }
 
-MediaRemoteService::~MediaRemoteService()
+NowPlayingService::~NowPlayingService()
 {
     // The provider's pending answers call back into this object.
     delete m_provider;
 }
 
-QDateTime MediaRemoteService::now() const
+QDateTime NowPlayingService::now() const
 {
     return m_clock->now();
 }
 
-void MediaRemoteService::setNowPlaying(const NowPlayingInfo &info)
+void NowPlayingService::setNowPlaying(const NowPlayingInfo &info)
 {
     m_nowPlaying = info;
     Q_EMIT nowPlayingChanged();
 }
 
-void MediaRemoteService::loadMediaRemote()
+void NowPlayingService::openSource()
 {
     if (!m_provider) {
         m_caps.error = QStringLiteral("no now-playing source");
@@ -104,58 +96,58 @@ void MediaRemoteService::loadMediaRemote()
         m_caps = m_provider->load();
     }
     if (!m_caps.loaded()) {
-        qCWarning(lcMediaRemote, "MPRIS now-playing source not available — %s", qUtf8Printable(m_caps.error));
+        qCWarning(lcNowPlaying, "MPRIS now-playing source not available — %s", qUtf8Printable(m_caps.error));
         m_caps = {false, false, false, m_caps.error};
         return;
     }
-    qCInfo(lcMediaRemote, "MPRIS now-playing source opened on the session bus");
+    qCInfo(lcNowPlaying, "MPRIS now-playing source opened on the session bus");
     if (m_caps.getInfo)
-        qCInfo(lcMediaRemote, "now-playing queries available (MPRIS player properties)");
+        qCInfo(lcNowPlaying, "now-playing queries available (MPRIS player properties)");
     else
-        qCWarning(lcMediaRemote, "now-playing queries not available");
+        qCWarning(lcNowPlaying, "now-playing queries not available");
     if (m_caps.sendCommand)
-        qCInfo(lcMediaRemote, "playback commands available (MPRIS player methods)");
+        qCInfo(lcNowPlaying, "playback commands available (MPRIS player methods)");
     else
-        qCWarning(lcMediaRemote, "playback commands not available");
+        qCWarning(lcNowPlaying, "playback commands not available");
     if (m_caps.notifications) {
         m_provider->registerForNotifications();
-        qCInfo(lcMediaRemote, "listening for MPRIS player changes");
+        qCInfo(lcNowPlaying, "listening for MPRIS player changes");
     } else {
-        qCWarning(lcMediaRemote, "MPRIS player changes not available");
+        qCWarning(lcNowPlaying, "MPRIS player changes not available");
     }
 }
 
-void MediaRemoteService::registerForMediaRemoteNotifications()
+void NowPlayingService::listenForPlayerChanges()
 {
     if (!m_provider)
         return;
     connect(m_provider, &NowPlayingProvider::nowPlayingNotification, this, [this](const QString &name) {
         if (name == NowPlayingNotifications::InfoDidChange || name == NowPlayingNotifications::IsPlayingDidChange
             || name == NowPlayingNotifications::ApplicationDidChange)
-            handleMediaRemoteChange();
+            handlePlayerChange();
     });
 }
 
-void MediaRemoteService::startPolling()
+void NowPlayingService::startPolling()
 {
     m_pollTimer.setInterval(m_options.pollIntervalMs);
-    connect(&m_pollTimer, &QTimer::timeout, this, &MediaRemoteService::refresh);
+    connect(&m_pollTimer, &QTimer::timeout, this, &NowPlayingService::refresh);
     m_pollTimer.start();
 }
 
-void MediaRemoteService::refresh()
+void NowPlayingService::refresh()
 {
     if (!m_caps.getInfo) {
         // Once, not at every poll: the state cannot change without a restart.
         if (!m_notLoadedLogged)
-            qCWarning(lcMediaRemote, "refresh called but the MPRIS source is not available");
+            qCWarning(lcNowPlaying, "refresh called but the MPRIS source is not available");
         m_notLoadedLogged = true;
         return;
     }
     m_provider->getNowPlayingInfo([this](const NowPlayingProvider::Answer &answer) { handleNowPlayingInfo(answer); });
 }
 
-void MediaRemoteService::handleNowPlayingInfo(const NowPlayingProvider::Answer &answer)
+void NowPlayingService::handleNowPlayingInfo(const NowPlayingProvider::Answer &answer)
 {
     NowPlayingInfo info = NowPlayingInfo::fromDictionary(answer.info, now());
     if (!info.title.isEmpty()) {
@@ -200,50 +192,39 @@ void MediaRemoteService::handleNowPlayingInfo(const NowPlayingProvider::Answer &
     logAnswer(QStringLiteral("MPRIS empty, no Spotify fallback — nowPlaying unchanged"));
 }
 
-void MediaRemoteService::logAnswer(const QString &line)
+void NowPlayingService::logAnswer(const QString &line)
 {
     // The poll repeats the same answer every second: say it once.
     if (line == m_lastAnswerLog)
         return;
     m_lastAnswerLog = line;
-    qCDebug(lcMediaRemote, "%s", qUtf8Printable(line));
+    qCDebug(lcNowPlaying, "%s", qUtf8Printable(line));
 }
 
-void MediaRemoteService::handleSpotifyNotification(const QVariantMap *userInfo)
+void NowPlayingService::handleSpotifyReport(const QVariantMap *fields)
 {
-    if (!userInfo) {
-        qCWarning(lcMediaRemote, "Spotify notification had no userInfo");
+    if (!fields) {
+        qCWarning(lcNowPlaying, "Spotify notification had no userInfo");
         return;
     }
-    const QString state = userText(*userInfo, QStringLiteral("Player State"));
-    const QString title = userText(*userInfo, QStringLiteral("Name"));
-    const QString artist = userText(*userInfo, QStringLiteral("Artist"));
-    const QString album = userText(*userInfo, QStringLiteral("Album"));
-    const double durationMs = MediaTime::number(userInfo->value(QStringLiteral("Duration"))).value_or(0);
-    const double position = MediaTime::number(userInfo->value(QStringLiteral("Playback Position"))).value_or(0);
-    qCInfo(lcMediaRemote, "Spotify notification: state=%s title=\"%s\" artist=\"%s\"", qUtf8Printable(state),
-           qUtf8Printable(title), qUtf8Printable(artist));
-    if (state == QLatin1String("Stopped")) {
-        qCInfo(lcMediaRemote, "Spotify stopped — clearing nowPlaying");
+    SpotifyReport report = SpotifyReport::read(*fields, now());
+    qCInfo(lcNowPlaying, "Spotify notification: state=%s title=\"%s\" artist=\"%s\"", qUtf8Printable(report.state),
+           qUtf8Printable(report.record.title), qUtf8Printable(report.record.artist));
+    switch (report.kind) {
+    case SpotifyReport::Kind::stopped:
+        qCInfo(lcNowPlaying, "Spotify stopped — clearing nowPlaying");
         m_lastSpotifyInfo = NowPlayingInfo::empty();
         setNowPlaying(NowPlayingInfo::empty());
         return;
-    }
-    if (title.isEmpty()) {
-        qCWarning(lcMediaRemote, "Spotify notification with empty title — ignoring");
+    case SpotifyReport::Kind::untitled:
+        qCWarning(lcNowPlaying, "Spotify notification with empty title — ignoring");
         return;
+    case SpotifyReport::Kind::track:
+        break;
     }
-    NowPlayingInfo record;
-    record.title = title;
-    record.artist = artist;
-    record.album = album;
-    if (m_nowPlaying.title == title)
+    NowPlayingInfo &record = report.record;
+    if (m_nowPlaying.title == record.title)
         record.artwork = m_nowPlaying.artwork;
-    // Milliseconds: the seconds' bound applies after the division.
-    record.duration = MediaTime::sanitized(durationMs / 1000.0);
-    record.elapsedAtFetch = MediaTime::sanitized(position);
-    record.fetchTimestamp = now();
-    record.isPlaying = state == QLatin1String("Playing");
     m_lastSpotifyInfo = record;
     setNowPlaying(record);
     refresh();
@@ -251,30 +232,30 @@ void MediaRemoteService::handleSpotifyNotification(const QVariantMap *userInfo)
         lookUpArtwork(record);
 }
 
-void MediaRemoteService::handleMediaRemoteChange()
+void NowPlayingService::handlePlayerChange()
 {
     logAndRefresh(QStringLiteral("MPRIS change received — refreshing"));
 }
 
-void MediaRemoteService::handleAppleMusicNotification()
+void NowPlayingService::handleMusicPlayerNotification()
 {
     logAndRefresh(QStringLiteral("music player notification received — refreshing via MPRIS"));
 }
 
-void MediaRemoteService::logAndRefresh(const QString &message)
+void NowPlayingService::logAndRefresh(const QString &message)
 {
-    qCDebug(lcMediaRemote, "%s", qUtf8Printable(message));
+    qCDebug(lcNowPlaying, "%s", qUtf8Printable(message));
     refresh();
 }
 
-void MediaRemoteService::sendCommand(PlaybackCommand command)
+void NowPlayingService::sendCommand(PlaybackCommand command)
 {
-    qCInfo(lcMediaRemote, "sendCommand: %s", qUtf8Printable(commandName(command)));
+    qCInfo(lcNowPlaying, "sendCommand: %s", qUtf8Printable(commandName(command)));
     if (m_caps.sendCommand)
-        m_provider->sendCommand(static_cast<quint32>(command));
+        m_provider->sendCommand(command);
 }
 
-void MediaRemoteService::sendCommand(int rawCommand)
+void NowPlayingService::sendCommand(int rawCommand)
 {
     if (rawCommand < 0)
         return;
@@ -282,7 +263,7 @@ void MediaRemoteService::sendCommand(int rawCommand)
         sendCommand(*command);
 }
 
-void MediaRemoteService::lookUpArtwork(const NowPlayingInfo &info)
+void NowPlayingService::lookUpArtwork(const NowPlayingInfo &info)
 {
     const QString key = ArtworkCatalogue::lookupKey(info.title, info.artist);
     if (key.startsWith(QLatin1Char('|')))
@@ -314,14 +295,14 @@ void MediaRemoteService::lookUpArtwork(const NowPlayingInfo &info)
         if (!image.isNull()) {
             applyArtwork(image, key, title);
         } else {
-            qCDebug(lcMediaRemote, "artwork catalogue found nothing for \"%s\"", qUtf8Printable(title));
+            qCDebug(lcNowPlaying, "artwork catalogue found nothing for \"%s\"", qUtf8Printable(title));
             rememberFailedLookup(key);
         }
         QTimer::singleShot(0, this, [this, key] { m_artworkFetchInFlight.remove(key); });
     });
 }
 
-void MediaRemoteService::rememberFailedLookup(const QString &key)
+void NowPlayingService::rememberFailedLookup(const QString &key)
 {
     // Tracks skipped through must not pile up: expired entries go, and past
     // the limit the one due first makes room.
@@ -334,7 +315,7 @@ void MediaRemoteService::rememberFailedLookup(const QString &key)
     m_failedLookups.insert(key, now + m_options.failedLookupMs);
 }
 
-void MediaRemoteService::fetchArtwork(const QString &title, const QString &artist,
+void NowPlayingService::fetchArtwork(const QString &title, const QString &artist,
                                       std::function<void(const QImage &)> done)
 {
     if (!m_network) {
@@ -373,7 +354,7 @@ void MediaRemoteService::fetchArtwork(const QString &title, const QString &artis
                          });
 }
 
-void MediaRemoteService::applyArtwork(const QImage &image, const QString &key, const QString &title)
+void NowPlayingService::applyArtwork(const QImage &image, const QString &key, const QString &title)
 {
     m_artworkCache.insert(key, new QImage(image));
     if (m_nowPlaying.title != title)
@@ -383,5 +364,5 @@ void MediaRemoteService::applyArtwork(const QImage &image, const QString &key, c
     setNowPlaying(withArt);
     if (m_lastSpotifyInfo.title == title)
         m_lastSpotifyInfo.artwork = image;
-    qCInfo(lcMediaRemote, "catalogue artwork applied for \"%s\"", qUtf8Printable(title));
+    qCInfo(lcNowPlaying, "catalogue artwork applied for \"%s\"", qUtf8Printable(title));
 }
