@@ -61,22 +61,7 @@ public:
         return rects;
     }
 
-    // Relative moves, so the server makes raw motion events (a warp makes none).
-    void moveBy(int dx, int dy, int steps) const
-    {
-        QStringList args;
-        int doneX = 0;
-        int doneY = 0;
-        for (int i = 1; i <= steps; ++i) {
-            const int x = dx * i / steps;
-            const int y = dy * i / steps;
-            args << QStringLiteral("mousemove_relative") << QStringLiteral("--") << QString::number(x - doneX)
-                 << QString::number(y - doneY) << QStringLiteral("sleep") << QStringLiteral("0.02");
-            doneX = x;
-            doneY = y;
-        }
-        xdotool(args);
-    }
+    void moveBy(int dx, int dy, int steps) const { display.moveBy(dx, dy, steps); }
     void warpTo(int x, int y) const
     {
         xdotool({QStringLiteral("mousemove"), QString::number(x), QString::number(y)});

@@ -31,21 +31,9 @@ QByteArray xdotool(const VirtualDisplay &display, const QStringList &args)
     return display.run(QStringLiteral("xdotool"), args);
 }
 
-// Relative moves, so the server makes raw motion events (a warp makes none).
 void moveBy(const VirtualDisplay &display, int dx, int dy, int steps)
 {
-    QStringList args;
-    int doneX = 0;
-    int doneY = 0;
-    for (int i = 1; i <= steps; ++i) {
-        const int x = dx * i / steps;
-        const int y = dy * i / steps;
-        args << QStringLiteral("mousemove_relative") << QStringLiteral("--") << QString::number(x - doneX)
-             << QString::number(y - doneY) << QStringLiteral("sleep") << QStringLiteral("0.02");
-        doneX = x;
-        doneY = y;
-    }
-    xdotool(display, args);
+    display.moveBy(dx, dy, steps);
 }
 
 // Drags `file` from a drag source window onto the tile at screen x `tileX`.

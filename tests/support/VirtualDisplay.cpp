@@ -143,6 +143,22 @@ bool VirtualDisplay::xdotool(const QStringList &args) const
     return ok;
 }
 
+bool VirtualDisplay::moveBy(int dx, int dy, int steps) const
+{
+    QStringList args;
+    int doneX = 0;
+    int doneY = 0;
+    for (int i = 1; i <= steps; ++i) {
+        const int x = dx * i / steps;
+        const int y = dy * i / steps;
+        args << QStringLiteral("mousemove_relative") << QStringLiteral("--") << QString::number(x - doneX)
+             << QString::number(y - doneY) << QStringLiteral("sleep") << QStringLiteral("0.02");
+        doneX = x;
+        doneY = y;
+    }
+    return xdotool(args);
+}
+
 bool VirtualDisplay::type(const QString &text) const
 {
     return xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text});

@@ -30,6 +30,9 @@ public:
 
     // Runs xdotool with these arguments; returns whether it exited 0.
     bool xdotool(const QStringList &args) const;
+    // Moves the pointer by (dx, dy) in `steps` relative moves 20 ms apart, so
+    // the server makes raw motion events (a warp makes none).
+    bool moveBy(int dx, int dy, int steps) const;
     // Types the text as key presses, 20 ms apart.
     bool type(const QString &text) const;
 
