@@ -154,7 +154,9 @@ void NotchWindowController::animateWindow(const QRectF &target, int durationMs)
 {
     if (!m_surface)
         return;
-    logDebug(QString::asprintf("animate to %f×%f in %fs", target.width(), target.height(), durationMs / 1000.0));
+    // Formatted only when someone reads it: this runs at every hover.
+    if (lcWindowController().isDebugEnabled())
+        logDebug(QString::asprintf("animate to %f×%f in %fs", target.width(), target.height(), durationMs / 1000.0));
     m_surface->animateFrame(target, durationMs);
 }
 
@@ -251,7 +253,9 @@ void NotchWindowController::globalLeftDragged()
     const QList<QUrl> files = watcher->fileUrls();
     if (files.isEmpty())
         return;
-    logDebug(QString::asprintf("global file drag detected (%ld file(s)) — proactively expanding", long(files.size())));
+    if (lcWindowController().isDebugEnabled())
+        logDebug(QString::asprintf("global file drag detected (%ld file(s)) — proactively expanding",
+                                   long(files.size())));
     m_proactivelyExpanded = true;
     cancelCollapseWork();
     beginDrag(files);
