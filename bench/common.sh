@@ -71,9 +71,11 @@ start_brimlet() {
   PIDS+=($BRIMLET_PID)
 }
 
-# The Qt Quick floor (bench/floor.cpp); extra arguments go to it.
+# The Qt Quick floor (bench/floor.cpp); extra arguments go to it, and its
+# standard input is FLOOR_INPUT (a command started with & in a script gets
+# /dev/null unless it is named on the command itself).
 start_floor() {
-  "$ROOT/build/release/bench/brimlet_floor" "$@" >"$WORK/floor.log" 2>&1 &
+  "$ROOT/build/release/bench/brimlet_floor" "$@" <"${FLOOR_INPUT:-/dev/null}" >"$WORK/floor.log" 2>&1 &
   FLOOR_PID=$!
   PIDS+=($FLOOR_PID)
 }

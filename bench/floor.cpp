@@ -7,6 +7,7 @@
 //                             0.28 s, stays 1.8 s (the 1.5 s shown and the
 //                             0.3 s collapse delay), shrinks back in 0.22 s,
 //                             all with Brimlet's ease-in-ease-out curve
+//   brimlet_floor --frames    prints "frame WxH" on stderr for each frame
 #include <QEasingCurve>
 #include <QGuiApplication>
 #include <QQmlComponent>
@@ -47,6 +48,7 @@ int main(int argc, char *argv[])
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     QGuiApplication app(argc, argv);
     const bool hover = app.arguments().contains(QStringLiteral("--hover"));
+    const bool logFrames = app.arguments().contains(QStringLiteral("--frames"));
 
     QQmlEngine engine;
     QQmlComponent component(&engine);
@@ -71,6 +73,12 @@ int main(int argc, char *argv[])
     QObject::connect(window.contentItem(), &QQuickItem::heightChanged, fill);
     fill();
     window.show();
+    // One line per frame on screen, with the size it was drawn at.
+    if (logFrames) {
+        QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&window] {
+            std::fprintf(stderr, "frame %dx%d\n", window.width(), window.height());
+        });
+    }
 
     QVariantAnimation animation;
     QEasingCurve curve(QEasingCurve::BezierSpline);

@@ -3,6 +3,7 @@
 #include "BottomRoundedPath.h"
 #include "NotchWidgetType.h"
 #include "OverlayFaces.h"
+#include "OverlayGeometry.h"
 #include "WidgetViewRegistry.h"
 #include "ZoneLayout.h"
 
@@ -18,6 +19,16 @@ QList<qreal> ZoneLayoutQml::widths(qreal width, const QList<qreal> &weights) con
         w[i] = weights[i];
     const ZoneLayout::Weights out = ZoneLayout::widths(width, w);
     return QList<qreal>(out.begin(), out.end());
+}
+
+qreal OverlayFacesQml::expandedWidth() const
+{
+    return OverlayGeometry::expandedWidth;
+}
+
+qreal OverlayFacesQml::expandedContentHeight() const
+{
+    return OverlayGeometry::expandedContentHeight;
 }
 
 QString OverlayFacesQml::faceFor(bool isDragging, bool isExpanded) const

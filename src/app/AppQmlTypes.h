@@ -25,8 +25,14 @@ class OverlayFacesQml : public QObject
     Q_OBJECT
     QML_NAMED_ELEMENT(OverlayFaces)
     QML_SINGLETON
+    // The expanded panel's final size below the top band, which its zones are
+    // laid out at while the window grows towards it.
+    Q_PROPERTY(qreal expandedWidth READ expandedWidth CONSTANT)
+    Q_PROPERTY(qreal expandedContentHeight READ expandedContentHeight CONSTANT)
 public:
     using QObject::QObject;
+    qreal expandedWidth() const;
+    qreal expandedContentHeight() const;
     // "dropRow", "expanded" or "collapsed".
     Q_INVOKABLE QString faceFor(bool isDragging, bool isExpanded) const;
 };

@@ -68,6 +68,8 @@ inline int decodeCount()
 {
     return decodeCounter().load();
 }
+// The longest side of a decoded cover: larger ones are decoded scaled down.
+inline constexpr int MaxSide = 1024;
 // A null image for no bytes or bytes that are no image.
 inline QImage decode(QByteArray bytes)
 {
@@ -78,6 +80,10 @@ inline QImage decode(QByteArray bytes)
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     reader.setAutoTransform(true);
+    // Covers show at most a few hundred pixels wide; a 3000-pixel one kept
+    // at full size would hold 34 MiB.
+    if (const QSize size = reader.size(); size.width() > MaxSide || size.height() > MaxSide)
+        reader.setScaledSize(size.scaled(MaxSide, MaxSide, Qt::KeepAspectRatio));
     return reader.read();
 }
 } // namespace NowPlayingArtwork

@@ -142,6 +142,7 @@ private Q_SLOTS:
     void headersShareOneLine();
     void noticesAndMarksSitInTheirZones();
     void outlineCornersAreSmooth();
+    void facesKeepTheirLayoutWhileTheWindowMoves();
 
 private:
     void expand(const NotchWindowConfig &config);
@@ -465,4 +466,67 @@ void TestOverlayLayout::outlineCornersAreSmooth()
 }
 
 QTEST_MAIN(TestOverlayLayout)
+// While the window grows and shrinks, each face keeps the layout of its
+// own final size, centred in the window: the zones at their widths in the
+// 800-point panel, the strip at the notch's size. Sampled at every frame
+// the window shows.
+void TestOverlayLayout::facesKeepTheirLayoutWhileTheWindowMoves()
+{
+    NotchWindowConfig config;
+    config.widgets = {NotchWidgetType::Media, NotchWidgetType::Calendar, NotchWidgetType::Clock,
+                      NotchWidgetType::Todo, NotchWidgetType::SystemMonitor};
+    config.zoneWidths = {1, 2, 1, 1, 0.5};
+    expand(config);
+    if (QTest::currentTestFailed())
+        return;
+    NotchWindow *w = window();
+    QList<QRectF> finalZones;
+    for (int i = 0; i < 5; ++i)
+        finalZones << itemsNamed(root(), QStringLiteral("zone%1").arg(i)).first()->boundingRect();
+    const QSizeF notch(config.notchWidth, config.notchHeight);
+
+    QSet<int> widths;
+    QStringList failures;
+    // The zones of the expanded face and the strip of the collapsed one, as
+    // each frame shows them.
+    const auto sample = [&] {
+        // The view's width: the window's own may already be the next one.
+        const double centre = root()->width() / 2.0;
+        widths.insert(qRound(root()->width()));
+        const QList<QQuickItem *> first = itemsNamed(root(), u"zone0"_s);
+        const QList<QQuickItem *> last = itemsNamed(root(), u"zone4"_s);
+        for (qsizetype f = 0; f < first.size() && f < last.size(); ++f) {
+            const double left = first[f]->mapToItem(root(), QPointF(0, 0)).x();
+            const double right = last[f]->mapToItem(root(), QPointF(last[f]->width(), 0)).x();
+            if (qAbs((left + right) / 2 - centre) > 1)
+                failures << QStringLiteral("zones from %1 to %2 in a %3-point view").arg(left).arg(right).arg(root()->width());
+        }
+        for (int i = 0; i < 5; ++i) {
+            for (QQuickItem *zone : itemsNamed(root(), QStringLiteral("zone%1").arg(i))) {
+                if (zone->size() != finalZones[i].size())
+                    failures << QStringLiteral("zone%1 %2x%3 in a %4-point view")
+                                    .arg(i).arg(zone->width()).arg(zone->height()).arg(root()->width());
+            }
+        }
+        for (QQuickItem *shape : itemsNamed(root(), u"notchShape"_s)) {
+            const QRectF r = shape->mapRectToItem(root(), shape->boundingRect());
+            if (shape->size() != notch || qAbs(r.center().x() - centre) > 1)
+                failures << QStringLiteral("strip %1x%2 at %3 in a %4-point view")
+                                .arg(shape->width()).arg(shape->height()).arg(r.center().x()).arg(root()->width());
+        }
+    };
+    const QMetaObject::Connection frames = connect(w, &QQuickWindow::frameSwapped, this, sample);
+    auto *controller = static_cast<NotchWindowController *>(m_controller.get());
+    controller->collapse();
+    QTRY_COMPARE(w->geometry().size(), notch.toSize());
+    QTest::qWait(400); // the expanded face fades out
+    controller->expand();
+    QTRY_COMPARE(w->geometry().size(), QSize(800, 110));
+    QTest::qWait(400);
+    disconnect(frames);
+    QVERIFY2(widths.size() >= 6, qPrintable(QString::number(widths.size())));
+    failures.removeDuplicates();
+    QVERIFY2(failures.isEmpty(), qPrintable(failures.mid(0, 10).join(u"\n"_s)));
+}
+
 #include "tst_overlaylayout.moc"

@@ -114,6 +114,9 @@ private Q_SLOTS:
     void localArtworkFollowsItsFile();
     void artworkIsDecodedOncePerChange_data();
     void artworkIsDecodedOncePerChange();
+    void artCacheIsBoundedByCountAndBytes_data();
+    void artCacheIsBoundedByCountAndBytes();
+    void largeArtworkIsDecodedScaledDown();
     void floodOfChangesIsCoalesced();
     void hugeTextsAreCut();
     void capsTexts_data();
@@ -608,6 +611,85 @@ void TestMprisProvider::artworkIsDecodedOncePerChange()
     answers.clear();
     QTRY_VERIFY(answers.size() >= 12);
     QCOMPARE(NowPlayingArtwork::decodeCount() - before, 2);
+}
+
+void TestMprisProvider::artCacheIsBoundedByCountAndBytes_data()
+{
+    // Covers of 40 x 40 decode to 6,400 bytes each.
+    QTest::addColumn<int>("count");
+    QTest::addColumn<qint64>("bytes");
+    QTest::addColumn<bool>("firstKept");
+    QTest::newRow("room for all") << 8 << qint64(1 << 20) << true;
+    QTest::newRow("two by count") << 2 << qint64(1 << 20) << false;
+    QTest::newRow("two by bytes") << 8 << qint64(2 * 6400) << false;
+    QTest::newRow("less than one") << 8 << qint64(100) << false;
+}
+
+// Three covers in turn, then back: the second one is still cached (except
+// where not even one more fits), the first one only where count and bytes
+// leave room for three.
+void TestMprisProvider::artCacheIsBoundedByCountAndBytes()
+{
+    QFETCH(int, count);
+    QFETCH(qint64, bytes);
+    QFETCH(bool, firstKept);
+    QTemporaryDir dir;
+    const Qt::GlobalColor colours[] = {Qt::red, Qt::green, Qt::blue};
+    QStringList urls;
+    for (int i = 0; i < 3; ++i) {
+        const QString path = dir.filePath(QStringLiteral("cover%1.png").arg(i));
+        QVERIFY(writeFile(path, pngBytes(colours[i], 40)));
+        urls << QUrl::fromLocalFile(path).toString();
+    }
+    MprisNowPlayingProvider::Options options;
+    options.artCacheSize = count;
+    options.artCacheBytes = bytes;
+    Fixture f(options);
+    QVERIFY(f.start(QStringLiteral("a"), {QStringLiteral("--status"), QStringLiteral("Playing"),
+                                          QStringLiteral("--title"), QStringLiteral("Song"),
+                                          QStringLiteral("--art-url"), urls[0]}));
+    QVERIFY(f.load());
+    const auto show = [&f](int i, const QString &url, Qt::GlobalColor colour) {
+        if (i > 0 || !url.isEmpty())
+            f.player(QStringLiteral("a"))->call(QStringLiteral("SetMetadata"),
+                                                QVariantMap{{QStringLiteral("xesam:title"), QStringLiteral("Song %1").arg(i)},
+                                                            {QStringLiteral("mpris:artUrl"), url}});
+        return QTest::qWaitFor([&] {
+            const auto answer = f.ask();
+            const QImage art = answer ? answer->info.value(QString(NowPlayingKeys::ArtworkData)).value<QImage>() : QImage();
+            return !art.isNull() && art.pixelColor(0, 0) == QColor(colour);
+        }, 5000);
+    };
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(show(i, i ? urls[i] : QString(), colours[i]));
+    int decodes = NowPlayingArtwork::decodeCount();
+    QVERIFY(show(3, urls[1], colours[1]));
+    QCOMPARE(NowPlayingArtwork::decodeCount() - decodes, bytes < 6400 ? 1 : 0);
+    decodes = NowPlayingArtwork::decodeCount();
+    QVERIFY(show(4, urls[0], colours[0]));
+    QCOMPARE(NowPlayingArtwork::decodeCount() - decodes, firstKept ? 0 : 1);
+}
+
+// A cover larger than any view is decoded at the bounded size, its aspect
+// kept; a small one as it is.
+void TestMprisProvider::largeArtworkIsDecodedScaledDown()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("cover.png"));
+    QImage big(3000, 1500, QImage::Format_RGB32);
+    big.fill(Qt::red);
+    QVERIFY(big.save(path, "PNG"));
+    Fixture f;
+    QVERIFY(f.start(QStringLiteral("a"), {QStringLiteral("--status"), QStringLiteral("Playing"),
+                                          QStringLiteral("--title"), QStringLiteral("Song"),
+                                          QStringLiteral("--art-url"), QUrl::fromLocalFile(path).toString()}));
+    QVERIFY(f.load());
+    const auto answer = f.ask();
+    QVERIFY(answer);
+    const QImage art = answer->info.value(QString(NowPlayingKeys::ArtworkData)).value<QImage>();
+    QCOMPARE(art.size(), QSize(NowPlayingArtwork::MaxSide, NowPlayingArtwork::MaxSide / 2));
+    QCOMPARE(art.pixelColor(art.width() / 2, art.height() / 2), QColor(Qt::red));
+    QCOMPARE(NowPlayingArtwork::decode(pngBytes(Qt::blue, 40)).size(), QSize(40, 40));
 }
 
 void TestMprisProvider::floodOfChangesIsCoalesced()

@@ -1,8 +1,9 @@
 import QtQuick
 import Brimlet.App
 
-// The expanded panel: the black band under the screen's top edge, then the
-// five zones side by side by their weights, inside the bottom-rounded outline.
+// The expanded panel's content: the band under the screen's top edge, then
+// the five zones side by side by their weights, 14 points in from the sides,
+// clear of the outline's 12-point corners.
 Item {
     id: panel
 
@@ -30,14 +31,6 @@ Item {
     readonly property var kinds: [farLeftWidget, leftWidget, centerWidget, rightWidget, farRightWidget]
     readonly property var zoneWidths: ZoneLayout.widths(width, [farLeftZoneWidth, leftZoneWidth, centerZoneWidth,
                                                                 rightZoneWidth, farRightZoneWidth])
-
-    // The outline stands in for a clip: the zones sit 14 points in from the
-    // sides, clear of the 12-point corners.
-    BottomRoundedShape {
-        anchors.fill: parent
-        radius: 12
-        color: "black"
-    }
 
     Column {
         anchors.fill: parent

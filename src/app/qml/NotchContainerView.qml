@@ -112,35 +112,53 @@ Item {
 
     Component {
         id: expandedFace
-        FiveZoneExpandedView {
+        Item {
             anchors.fill: parent
-            farLeftWidget: root.farLeftWidget
-            leftWidget: root.leftWidget
-            centerWidget: root.centerWidget
-            rightWidget: root.rightWidget
-            farRightWidget: root.farRightWidget
-            mediaService: root.mediaService
-            systemMonitor: root.systemMonitor
-            weatherService: root.weatherService
-            calendarService: root.calendarService
-            todoService: root.todoService
-            notesService: root.notesService
-            pomodoroService: root.pomodoroService
-            bluetoothService: root.bluetoothService
-            dropService: root.dropService
-            farLeftZoneWidth: root.farLeftZoneWidth
-            leftZoneWidth: root.leftZoneWidth
-            centerZoneWidth: root.centerZoneWidth
-            rightZoneWidth: root.rightZoneWidth
-            farRightZoneWidth: root.farRightZoneWidth
-            expandedTopPadding: root.expandedTopPadding
+            // The outline follows the window; the zones are laid out once at
+            // the panel's final size, centred, and the growing window reveals
+            // them (laying text out again on every frame of the growth is most
+            // of a hover's cost).
+            BottomRoundedShape {
+                anchors.fill: parent
+                radius: 12
+                color: "black"
+            }
+            FiveZoneExpandedView {
+                x: Math.round((parent.width - width) / 2)
+                width: OverlayFaces.expandedWidth
+                height: root.expandedTopPadding + OverlayFaces.expandedContentHeight
+                farLeftWidget: root.farLeftWidget
+                leftWidget: root.leftWidget
+                centerWidget: root.centerWidget
+                rightWidget: root.rightWidget
+                farRightWidget: root.farRightWidget
+                mediaService: root.mediaService
+                systemMonitor: root.systemMonitor
+                weatherService: root.weatherService
+                calendarService: root.calendarService
+                todoService: root.todoService
+                notesService: root.notesService
+                pomodoroService: root.pomodoroService
+                bluetoothService: root.bluetoothService
+                dropService: root.dropService
+                farLeftZoneWidth: root.farLeftZoneWidth
+                leftZoneWidth: root.leftZoneWidth
+                centerZoneWidth: root.centerZoneWidth
+                rightZoneWidth: root.rightZoneWidth
+                farRightZoneWidth: root.farRightZoneWidth
+                expandedTopPadding: root.expandedTopPadding
+            }
         }
     }
 
     Component {
         id: collapsedFace
+        // At the notch's size, centred: the strip is laid out once, not on
+        // every frame of the window's growth or shrinking around it.
         Item {
-            anchors.fill: parent
+            x: Math.round((parent.width - width) / 2)
+            width: root.notchWidth
+            height: root.notchHeight
             BottomRoundedShape {
                 anchors.fill: parent
                 radius: root.cornerRadius

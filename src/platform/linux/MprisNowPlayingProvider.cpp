@@ -521,8 +521,15 @@ void MprisNowPlayingProvider::finishArt(const QString &url, const QString &key, 
     // written just after the player announced it.
     if (keep) {
         m_artCache.prepend({url, key, image});
-        while (m_artCache.size() > m_options.artCacheSize)
-            m_artCache.removeLast();
+        qint64 bytes = 0;
+        qsizetype kept = 0;
+        for (const ArtEntry &e : std::as_const(m_artCache)) {
+            bytes += e.image.sizeInBytes();
+            if (kept > 0 && (kept >= m_options.artCacheSize || bytes > m_options.artCacheBytes))
+                break;
+            ++kept;
+        }
+        m_artCache.resize(kept);
     }
     const QList<ArtWaiter> waiters = m_artLoading.take(url);
     for (const ArtWaiter &w : waiters)

@@ -34,6 +34,9 @@ public:
         qint64 maxFileBytes = 8 * 1024 * 1024;
         qint64 maxDownloadBytes = 10 * 1024 * 1024;
         int artCacheSize = 8;
+        // Decoded covers take up to 4 MiB each (1024 x 1024): past this many
+        // bytes only the newest is kept. Eight 640-pixel covers fit.
+        qint64 artCacheBytes = 14 * 1024 * 1024;
     };
 
     // `network` may be null: then artwork behind http(s) URLs is not fetched.
