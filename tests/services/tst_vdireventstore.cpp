@@ -1,5 +1,6 @@
 // The vdir store against real iCalendar files; runs under TZ=Europe/Berlin.
 #include "IcsFixtures.h"
+#include "StoreFixtures.h"
 #include "VdirEventStore.h"
 
 #include <QDir>
@@ -11,20 +12,9 @@
 #include <memory>
 
 using namespace IcsFixtures;
+using namespace StoreFixtures;
 
 namespace {
-
-QDateTime utc(const char *text)
-{
-    return QDateTime::fromString(QString::fromLatin1(text), Qt::ISODate).toUTC();
-}
-
-template<typename T>
-T await(QFuture<T> future)
-{
-    future.waitForFinished();
-    return future.result();
-}
 
 const QByteArray kBerlinZone = "BEGIN:VTIMEZONE\n"
                                "TZID:Custom/Berlin\n"
@@ -66,16 +56,6 @@ QByteArray slowCalendar(int events)
             + "\nDTSTAMP:20260101T000000Z\nDTSTART:19000101T100000Z\nDURATION:PT1H\n"
               "RRULE:FREQ=DAILY;BYDAY=MO,TU,WE,TH,FR,SA,SU;COUNT=2000000000\nEND:VEVENT\n";
     return calendar(body);
-}
-
-QList<StoreEvent> withId(const QList<StoreEvent> &events, const QString &id)
-{
-    QList<StoreEvent> out;
-    for (const StoreEvent &e : events) {
-        if (e.identifier == id)
-            out.append(e);
-    }
-    return out;
 }
 
 } // namespace
@@ -196,105 +176,6 @@ private Q_SLOTS:
         QCOMPARE(rdates, (QList<QDateTime>{utc("2026-03-28T18:00:00Z"), utc("2026-03-28T20:00:00Z"),
                                            utc("2026-03-28T22:00:00Z"), utc("2026-03-28T22:30:00Z")}));
         QCOMPARE(events->size(), 10);
-    }
-
-    void runawayRecurrenceIsCapped()
-    {
-        QTemporaryDir dir;
-        QVERIFY(writeFile(dir.filePath(QStringLiteral("c/flood.ics")),
-                          calendar("BEGIN:VEVENT\nUID:flood\nDTSTAMP:20260101T000000Z\n"
-                                   "DTSTART:20000101T000000Z\nDTEND:20000101T000001Z\n"
-                                   "RRULE:FREQ=SECONDLY\nEND:VEVENT\n")));
-        QVERIFY(writeFile(dir.filePath(QStringLiteral("c/counted.ics")),
-                          calendar("BEGIN:VEVENT\nUID:counted\nDTSTAMP:20260101T000000Z\n"
-                                   "DTSTART:20000101T000000Z\nDTEND:20000101T000001Z\n"
-                                   "RRULE:FREQ=SECONDLY;COUNT=100000000\nEND:VEVENT\n")));
-        VdirEventStore store(dir.path());
-        QElapsedTimer timer;
-        timer.start();
-        const auto events = await(store.events(utc("2026-03-28T00:00:00Z"), utc("2026-03-29T00:00:00Z")));
-        QVERIFY(events);
-        QVERIFY(withId(*events, QStringLiteral("flood")).size() <= VdirEventStore::kMaxInstancesPerEvent);
-        QVERIFY(!withId(*events, QStringLiteral("flood")).isEmpty());
-        QVERIFY(withId(*events, QStringLiteral("counted")).size() <= VdirEventStore::kMaxInstancesPerEvent);
-        QVERIFY2(timer.elapsed() < 10000, "expansion must stay bounded");
-    }
-
-    // Rules libical would walk for minutes, or through every step since
-    // DTSTART: each finishes at once with the occurrences it has.
-    void hostileRecurrencesFinishInTime_data()
-    {
-        QTest::addColumn<QByteArray>("rule");
-        QTest::addColumn<QByteArray>("dtstart");
-        QTest::addColumn<QDateTime>("from");
-        QTest::addColumn<QStringList>("starts");
-        const QDateTime day = utc("2026-03-28T00:00:00Z");
-        const QDateTime leapDay = utc("2028-02-29T00:00:00Z");
-        QTest::newRow("seconds on 30 February") << QByteArray("FREQ=SECONDLY;BYMONTH=2;BYMONTHDAY=30")
-                                                << QByteArray(":20260101T000000Z") << day << QStringList();
-        QTest::newRow("minutes on 31 April") << QByteArray("FREQ=MINUTELY;BYMONTH=4;BYMONTHDAY=31,-31")
-                                             << QByteArray(":20260101T000000Z") << day << QStringList();
-        QTest::newRow("seconds never on the grid") << QByteArray("FREQ=SECONDLY;INTERVAL=120;BYSECOND=30")
-                                                   << QByteArray(":20260101T000000Z") << day << QStringList();
-        QTest::newRow("weekly steps never on Tuesday") << QByteArray("FREQ=DAILY;INTERVAL=7;BYDAY=TU")
-                                                       << QByteArray(":20260323T100000Z") << day << QStringList();
-        QTest::newRow("minutes on leap days") << QByteArray("FREQ=MINUTELY;BYMONTH=2;BYMONTHDAY=29;BYHOUR=9;BYMINUTE=0,30")
-                                              << QByteArray(":20260101T000000Z") << leapDay
-                                              << QStringList{QStringLiteral("2028-02-29T09:00:00Z"),
-                                                             QStringLiteral("2028-02-29T09:30:00Z")};
-        QTest::newRow("counted seconds on leap days")
-            << QByteArray("FREQ=SECONDLY;BYMONTH=2;BYMONTHDAY=29;BYHOUR=12;BYMINUTE=0;BYSECOND=0;COUNT=3")
-            << QByteArray(":20200101T000000Z") << leapDay << QStringList{QStringLiteral("2028-02-29T12:00:00Z")};
-        QTest::newRow("count spent before the window")
-            << QByteArray("FREQ=SECONDLY;BYMONTH=2;BYMONTHDAY=29;BYHOUR=12;BYMINUTE=0;BYSECOND=0;COUNT=2")
-            << QByteArray(":20200101T000000Z") << leapDay << QStringList();
-        QTest::newRow("counted days since 1900") << QByteArray("FREQ=DAILY;COUNT=2000000000")
-                                                 << QByteArray(":19000101T100000Z") << day
-                                                 << QStringList{QStringLiteral("2026-03-28T10:00:00Z")};
-        QTest::newRow("count ending inside the window") << QByteArray("FREQ=HOURLY;INTERVAL=6;COUNT=3")
-                                                        << QByteArray(":20260327T120000Z") << day
-                                                        << QStringList{QStringLiteral("2026-03-28T00:00:00Z")};
-        // Wall-clock hours of a zone, on the day summer time starts.
-        QTest::newRow("Sunday hours in Berlin") << QByteArray("FREQ=HOURLY;BYDAY=SU;BYHOUR=9,12")
-                                                << QByteArray(";TZID=Europe/Berlin:20260301T090000")
-                                                << utc("2026-03-29T00:00:00Z")
-                                                << QStringList{QStringLiteral("2026-03-29T07:00:00Z"),
-                                                               QStringLiteral("2026-03-29T10:00:00Z")};
-        // DTSTART between the hours: the first hour after it still counts.
-        QTest::newRow("hours after the start") << QByteArray("FREQ=HOURLY;BYHOUR=9,12")
-                                               << QByteArray(":20260328T080000Z") << day
-                                               << QStringList{QStringLiteral("2026-03-28T08:00:00Z"),
-                                                              QStringLiteral("2026-03-28T09:00:00Z"),
-                                                              QStringLiteral("2026-03-28T12:00:00Z")};
-        // The window's start is not on the rule's grid.
-        QTest::newRow("every five hours") << QByteArray("FREQ=HOURLY;INTERVAL=5") << QByteArray(":20260301T000000Z")
-                                          << day
-                                          << QStringList{QStringLiteral("2026-03-28T02:00:00Z"),
-                                                         QStringLiteral("2026-03-28T07:00:00Z"),
-                                                         QStringLiteral("2026-03-28T12:00:00Z"),
-                                                         QStringLiteral("2026-03-28T17:00:00Z"),
-                                                         QStringLiteral("2026-03-28T22:00:00Z")};
-    }
-    void hostileRecurrencesFinishInTime()
-    {
-        QFETCH(QByteArray, rule);
-        QFETCH(QByteArray, dtstart);
-        QFETCH(QDateTime, from);
-        QFETCH(QStringList, starts);
-        QTemporaryDir dir;
-        QVERIFY(writeFile(dir.filePath(QStringLiteral("c/r.ics")),
-                          calendar("BEGIN:VEVENT\nUID:r\nDTSTAMP:20260101T000000Z\nDTSTART" + dtstart
-                                   + "\nDURATION:PT1S\nRRULE:" + rule + "\nEND:VEVENT\n")));
-        VdirEventStore store(dir.path());
-        QElapsedTimer timer;
-        timer.start();
-        const auto events = await(store.events(from, from.addDays(1)));
-        QVERIFY2(timer.elapsed() < 2000, qPrintable(QString::number(timer.elapsed())));
-        QVERIFY(events);
-        QStringList found;
-        for (const StoreEvent &e : *events)
-            found << e.start.toString(Qt::ISODate);
-        QCOMPARE(found, starts);
     }
 
     // The largest file read, all of it counted rules since 1900: each
