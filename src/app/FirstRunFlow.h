@@ -2,9 +2,8 @@
 
 #include "Scheduler.h"
 
-#include <QObject>
-
 #include <QList>
+#include <QObject>
 
 #include <functional>
 
