@@ -6,20 +6,15 @@
 
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTimer>
+
+#include <utility>
 
 namespace {
 const auto kHasPromptedLoginItem = QStringLiteral("hasPromptedLoginItem");
 const auto kHasRequestedPermissions = QStringLiteral("hasRequestedPermissions");
 } // namespace
 
-Scheduler::~Scheduler() = default;
 LoginItemPrompter::~LoginItemPrompter() = default;
-
-void TimerScheduler::schedule(int delayMs, QObject *context, std::function<void()> work)
-{
-    QTimer::singleShot(delayMs, context, std::move(work));
-}
 
 void MessageBoxPrompter::askLaunchAtLogin(QObject *context, std::function<void(bool yes)> answer)
 {
@@ -58,15 +53,21 @@ FirstRunFlow::FirstRunFlow(SettingsStore &store, Scheduler &scheduler, LoginItem
 {
 }
 
+FirstRunFlow::~FirstRunFlow()
+{
+    for (int id : std::as_const(m_pending))
+        m_scheduler.cancel(id);
+}
+
 void FirstRunFlow::start()
 {
     if (!m_store.boolValue(kHasPromptedLoginItem).value_or(false)) {
         m_store.setBool(kHasPromptedLoginItem, true);
-        m_scheduler.schedule(kLoginItemDelayMs, this, [this] { askLoginItem(); });
+        m_pending << m_scheduler.schedule(kLoginItemDelayMs, [this] { askLoginItem(); });
     }
     if (!m_store.boolValue(kHasRequestedPermissions).value_or(false)) {
         m_store.setBool(kHasRequestedPermissions, true);
-        m_scheduler.schedule(kPermissionsDelayMs, this, [this] {
+        m_pending << m_scheduler.schedule(kPermissionsDelayMs, [this] {
             if (m_requestPermissions)
                 m_requestPermissions();
         });

@@ -1,26 +1,14 @@
 #pragma once
 
+#include "Scheduler.h"
+
+#include <QList>
 #include <QObject>
 
 #include <functional>
 
 class LoginItem;
 class SettingsStore;
-
-// Runs work on the UI thread after a delay.
-class Scheduler
-{
-public:
-    virtual ~Scheduler();
-    // Dropped if `context` is destroyed first.
-    virtual void schedule(int delayMs, QObject *context, std::function<void()> work) = 0;
-};
-
-class TimerScheduler final : public Scheduler
-{
-public:
-    void schedule(int delayMs, QObject *context, std::function<void()> work) override;
-};
 
 // The question whether Brimlet should start at login.
 class LoginItemPrompter
@@ -53,6 +41,9 @@ public:
     FirstRunFlow(SettingsStore &store, Scheduler &scheduler, LoginItemPrompter &prompter, LoginItem &loginItem,
                  std::function<void()> requestPermissions, QObject *parent = nullptr);
 
+    // Pending work is dropped: a flow that is gone asks nothing.
+    ~FirstRunFlow() override;
+
     void start();
 
 private:
@@ -64,4 +55,5 @@ private:
     LoginItemPrompter &m_prompter;
     LoginItem &m_loginItem;
     std::function<void()> m_requestPermissions;
+    QList<int> m_pending;
 };

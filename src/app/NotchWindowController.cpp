@@ -10,7 +10,7 @@
 #include "OverlayNotice.h"
 #include "OverlayGeometry.h"
 #include "OverlaySurface.h"
-#include "OverlayScheduler.h"
+#include "Scheduler.h"
 
 namespace {
 void logInfo(const QString &text)
@@ -33,7 +33,7 @@ NotchWindowController::NotchWindowController(const NotchWindowConfig &config, co
     , m_notice(new OverlayNotice(services.dropService, OverlayNotice::kDurationMs, this))
 {
     if (!m_platform.scheduler)
-        m_platform.scheduler = std::make_unique<OverlayTimerScheduler>();
+        m_platform.scheduler = std::make_unique<TimerScheduler>();
     if (m_platform.dragWatcher)
         m_lastDragSerial = m_platform.dragWatcher->dragSerial();
 

@@ -22,7 +22,7 @@ class NotchState;
 class OverlayNotice;
 class OverlaySurface;
 class PointerLocator;
-class OverlayScheduler;
+class Scheduler;
 
 // One overlay window's behaviour: hover expand and collapse, the global
 // pointer, file drags seen anywhere and drops on the window. It talks to
@@ -42,7 +42,7 @@ public:
         QString screenName;
         // Builds the window at the collapsed rectangle, after the state exists.
         std::function<std::unique_ptr<OverlaySurface>(NotchWindowController *, const QRectF &)> createSurface;
-        std::unique_ptr<OverlayScheduler> scheduler;
+        std::unique_ptr<Scheduler> scheduler;
         std::shared_ptr<PointerLocator> pointer;
         QPointer<GlobalInputHub> inputHub;
         QPointer<DragWatcher> dragWatcher;

@@ -16,7 +16,7 @@
 #include "NotchWindowController.h"
 #include "OverlayNotice.h"
 #include "OverlaySurface.h"
-#include "OverlayScheduler.h"
+#include "Scheduler.h"
 #include "TrackingView.h"
 #include "WidgetViewRegistry.h"
 
@@ -124,7 +124,7 @@ std::unique_ptr<OverlayController> QuickNotchWindowControllerFactory::create(QSc
         return QRectF(screen->geometry());
     };
     p.screenName = screen ? screen->name() : QString();
-    p.scheduler = std::make_unique<OverlayTimerScheduler>();
+    p.scheduler = std::make_unique<TimerScheduler>();
     p.pointer = m_pointer;
     p.inputHub = m_input.inputHub.get();
     p.dragWatcher = m_input.dragWatcher.get();

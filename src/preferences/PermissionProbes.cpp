@@ -2,7 +2,6 @@
 
 #include "DBusReply.h"
 
-#include <QDBusError>
 #include <QDBusMessage>
 #include <QDir>
 #include <QFileInfo>
@@ -45,10 +44,7 @@ private:
 
 Finding fromDBusError(const QDBusMessage &reply)
 {
-    const QDBusError::ErrorType type = QDBusError(reply).type();
-    if (type == QDBusError::NoReply || type == QDBusError::Timeout || type == QDBusError::TimedOut)
-        return Finding::NoAnswer;
-    return Finding::NoService;
+    return DBusReply::outcomeOf(reply) == DBusReply::Outcome::TimedOut ? Finding::NoAnswer : Finding::NoService;
 }
 } // namespace
 

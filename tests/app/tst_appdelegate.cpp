@@ -29,13 +29,19 @@ class FakeScheduler final : public Scheduler
 {
 public:
     struct Entry {
+        int id;
         int delayMs;
-        QPointer<QObject> context;
         std::function<void()> work;
     };
-    void schedule(int delayMs, QObject *context, std::function<void()> work) override
+    int schedule(int delayMs, Task work) override
     {
-        entries.push_back({delayMs, context, std::move(work)});
+        const int id = m_nextId++;
+        entries.push_back({id, delayMs, std::move(work)});
+        return id;
+    }
+    void cancel(int id) override
+    {
+        std::erase_if(entries, [id](const Entry &e) { return e.id == id; });
     }
     QList<int> delays() const
     {
@@ -49,16 +55,18 @@ public:
     {
         std::stable_sort(entries.begin(), entries.end(),
                          [](const Entry &a, const Entry &b) { return a.delayMs < b.delayMs; });
+        std::vector<Entry> due;
         std::vector<Entry> later;
-        for (auto &e : entries) {
-            if (e.delayMs > ms)
-                later.push_back(std::move(e));
-            else if (e.context)
-                e.work();
-        }
+        for (auto &e : entries)
+            (e.delayMs > ms ? later : due).push_back(std::move(e));
         entries = std::move(later);
+        for (auto &e : due)
+            e.work();
     }
     std::vector<Entry> entries;
+
+private:
+    int m_nextId = 1;
 };
 
 class FakePrompter final : public LoginItemPrompter

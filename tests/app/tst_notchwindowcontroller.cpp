@@ -6,7 +6,7 @@
 #include "NotchState.h"
 #include "NotchWindowController.h"
 #include "OverlaySurface.h"
-#include "OverlayScheduler.h"
+#include "Scheduler.h"
 
 #include <QLoggingCategory>
 #include <QSignalSpy>
@@ -37,7 +37,7 @@ int logCount(const QString &text)
 class Timeline
 {
 public:
-    int add(qint64 delay, OverlayScheduler::Task task)
+    int add(qint64 delay, Scheduler::Task task)
     {
         const int id = m_next++;
         m_pending.emplace(id, Pending{m_now + delay, std::move(task)});
@@ -56,7 +56,7 @@ public:
             if (next == m_pending.end())
                 break;
             m_now = next->second.due;
-            OverlayScheduler::Task task = std::move(next->second.task);
+            Scheduler::Task task = std::move(next->second.task);
             m_pending.erase(next);
             task();
         }
@@ -68,21 +68,21 @@ public:
 private:
     struct Pending {
         qint64 due;
-        OverlayScheduler::Task task;
+        Scheduler::Task task;
     };
     std::map<int, Pending> m_pending;
     qint64 m_now = 0;
     int m_next = 1;
 };
 
-class FakeOverlayScheduler final : public OverlayScheduler
+class FakeTimelineScheduler final : public Scheduler
 {
 public:
-    explicit FakeOverlayScheduler(Timeline &timeline)
+    explicit FakeTimelineScheduler(Timeline &timeline)
         : m_timeline(timeline)
     {
     }
-    ~FakeOverlayScheduler() override
+    ~FakeTimelineScheduler() override
     {
         for (int id : m_ids)
             m_timeline.cancel(id);
@@ -200,7 +200,7 @@ struct Rig {
         p.createSurface = [log = w.surface](NotchWindowController *, const QRectF &frame) {
             return std::make_unique<FakeSurface>(log, frame);
         };
-        p.scheduler = std::make_unique<FakeOverlayScheduler>(timeline);
+        p.scheduler = std::make_unique<FakeTimelineScheduler>(timeline);
         p.pointer = pointer;
         p.inputHub = &hub;
         p.dragWatcher = &watcher;

@@ -1,10 +1,10 @@
 #include "AppearancePortal.h"
 
+#include "DBusReply.h"
 #include "Log.h"
 
 #include <QDBusArgument>
 #include <QDBusMessage>
-#include <QDBusPendingCallWatcher>
 #include <QDBusVariant>
 #include <QGuiApplication>
 
@@ -59,10 +59,7 @@ void AppearancePortal::read(bool readOne)
     QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface,
                                                        readOne ? QStringLiteral("ReadOne") : QStringLiteral("Read"));
     call << kNamespace << kKey;
-    auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call, kTimeoutMs), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, readOne](QDBusPendingCallWatcher *w) {
-        w->deleteLater();
-        const QDBusMessage reply = w->reply();
+    DBusReply::whenDone(m_bus.asyncCall(call, kTimeoutMs), this, [this, readOne](const QDBusMessage &reply) {
         if (reply.type() == QDBusMessage::ErrorMessage) {
             // Portals before version 2 only have Read.
             if (readOne && reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.UnknownMethod")) {

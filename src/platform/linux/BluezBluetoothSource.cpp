@@ -8,7 +8,6 @@
 #include <QDBusArgument>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
-#include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDBusServiceWatcher>
 #include <QDir>
@@ -128,10 +127,7 @@ void BluezBluetoothSource::fetch(std::function<void(const BluetoothSnapshot &)> 
     }
     const QDBusMessage call =
         QDBusMessage::createMethodCall(kService, QStringLiteral("/"), kObjectManager, QStringLiteral("GetManagedObjects"));
-    auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call, kCallTimeoutMs), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, serial, done] {
-        watcher->deleteLater();
-        const QDBusMessage reply = watcher->reply();
+    DBusReply::whenDone(m_bus.asyncCall(call, kCallTimeoutMs), this, [this, serial, done](const QDBusMessage &reply) {
         const auto objects = DBusReply::managedObjects(reply);
         if (!objects) {
             if (reply.type() == QDBusMessage::ErrorMessage)

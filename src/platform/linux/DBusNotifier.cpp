@@ -1,9 +1,9 @@
 #include "DBusNotifier.h"
 
+#include "DBusReply.h"
 #include "Log.h"
 
 #include <QDBusMessage>
-#include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDBusError>
 #include <QVariantMap>
@@ -43,11 +43,9 @@ void DBusNotifier::askCapabilities()
     m_askingCapabilities = true;
     const QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface,
                                                              QStringLiteral("GetCapabilities"));
-    auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call, kCallTimeoutMs), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher *w) {
-        w->deleteLater();
+    DBusReply::whenDone(m_bus.asyncCall(call, kCallTimeoutMs), this, [this](const QDBusMessage &message) {
         m_askingCapabilities = false;
-        const QDBusPendingReply<QStringList> reply = *w;
+        const QDBusPendingReply<QStringList> reply = message;
         if (!reply.isError())
             m_readsMarkup = reply.value().contains(QStringLiteral("body-markup"));
         // Without an answer the notices still go out; their own replies
@@ -85,10 +83,8 @@ void DBusNotifier::send(const Notice &notice)
          << bodyText(notice.body, m_readsMarkup.value_or(true)) << QStringList() << hints << int(-1);
 
     const QString identifier = notice.identifier;
-    auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call, kCallTimeoutMs), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, identifier](QDBusPendingCallWatcher *w) {
-        w->deleteLater();
-        const QDBusPendingReply<uint> reply = *w;
+    DBusReply::whenDone(m_bus.asyncCall(call, kCallTimeoutMs), this, [this, identifier](const QDBusMessage &message) {
+        const QDBusPendingReply<uint> reply = message;
         if (reply.isError()) {
             reportMissing(reply.error().name());
             // A server that comes back may be another one: ask it afresh.

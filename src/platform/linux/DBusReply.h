@@ -9,25 +9,43 @@
 #include <QMap>
 #include <QVariantMap>
 
-#include <functional>
 #include <optional>
+#include <utility>
 
 namespace DBusReply {
 
-// Runs `handle` once with the call's reply, on this thread, after the
-// current event-loop turn. A call that failed at once (no bus at all)
-// finishes before a watcher can see it, so that case is answered here.
-inline void whenDone(const QDBusPendingCall &call, std::function<void(const QDBusMessage &)> handle)
+// What a reply means to its caller, whatever the peer's error text.
+enum class Outcome {
+    Answered,
+    Unavailable, // nobody owns the name, or no bus at all
+    TimedOut,
+    Failed, // the peer answered with an error
+};
+
+Outcome outcomeOf(const QDBusMessage &reply);
+
+// Runs `handle(reply)` once, on this thread, after the current event-loop
+// turn; never when `context` (if given) is destroyed first. A call that
+// failed at once (no bus at all) finishes before a watcher can see it, so
+// that case is answered here.
+template<typename Handler>
+void whenDone(const QDBusPendingCall &call, QObject *context, Handler handle)
 {
-    auto *watcher = new QDBusPendingCallWatcher(call);
-    auto finish = [watcher, handle] {
+    auto *watcher = new QDBusPendingCallWatcher(call, context);
+    auto finish = [watcher, handle = std::move(handle)] {
         watcher->deleteLater();
         handle(watcher->reply());
     };
     if (watcher->isFinished())
-        QMetaObject::invokeMethod(watcher, finish, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(watcher, std::move(finish), Qt::QueuedConnection);
     else
-        QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher, finish);
+        QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher, std::move(finish));
+}
+
+template<typename Handler>
+void whenDone(const QDBusPendingCall &call, Handler handle)
+{
+    whenDone(call, nullptr, std::move(handle));
 }
 
 // Object path -> interface -> properties, as ObjectManager lists them.

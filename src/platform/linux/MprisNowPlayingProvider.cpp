@@ -1,11 +1,11 @@
 #include "MprisNowPlayingProvider.h"
 
 #include "BoundedDownload.h"
+#include "DBusReply.h"
 #include "FutureWatch.h"
 #include "Log.h"
 
 #include <QDBusMessage>
-#include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QFile>
 #include <QTimer>
@@ -20,17 +20,6 @@ namespace {
 const QString kDBusService = QStringLiteral("org.freedesktop.DBus");
 const QString kDBusPath = QStringLiteral("/org/freedesktop/DBus");
 const QString kPropertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
-
-// Runs `handle` with the reply once `call` finishes (or times out).
-template<typename Handler>
-void whenFinished(const QDBusPendingCall &call, QObject *context, Handler handle)
-{
-    auto *watcher = new QDBusPendingCallWatcher(call, context);
-    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, context, [watcher, handle] {
-        watcher->deleteLater();
-        handle(*watcher);
-    });
-}
 } // namespace
 
 MprisNowPlayingProvider::MprisNowPlayingProvider(QDBusConnection bus, QNetworkAccessManager *network, QObject *parent)
@@ -81,7 +70,7 @@ void MprisNowPlayingProvider::scan()
     const QDBusMessage list = QDBusMessage::createMethodCall(kDBusService, kDBusPath, kDBusService,
                                                              QStringLiteral("ListNames"));
     m_scanPending = 1;
-    whenFinished(m_bus.asyncCall(list, m_options.callTimeoutMs), this, [this](QDBusPendingCallWatcher &w) {
+    DBusReply::whenDone(m_bus.asyncCall(list, m_options.callTimeoutMs), this, [this](const QDBusMessage &w) {
         const QDBusPendingReply<QStringList> reply = w;
         if (!reply.isError()) {
             for (const QString &name : reply.value()) {
@@ -92,8 +81,8 @@ void MprisNowPlayingProvider::scan()
                                                                           QStringLiteral("GetNameOwner"));
                 QDBusMessage call = owner;
                 call << name;
-                whenFinished(m_bus.asyncCall(call, m_options.callTimeoutMs), this,
-                             [this, name](QDBusPendingCallWatcher &ow) {
+                DBusReply::whenDone(m_bus.asyncCall(call, m_options.callTimeoutMs), this,
+                             [this, name](const QDBusMessage &ow) {
                                  const QDBusPendingReply<QString> ownerReply = ow;
                                  if (!ownerReply.isError() && !m_players.contains(name))
                                      addPlayer(name, ownerReply.value());
@@ -137,7 +126,7 @@ void MprisNowPlayingProvider::fetchStatus(const QString &name)
                                                       QStringLiteral("Get"));
     get << QString(Mpris::PlayerInterface) << QStringLiteral("PlaybackStatus");
     const QString owner = m_players.value(name).owner;
-    whenFinished(m_bus.asyncCall(get, m_options.callTimeoutMs), this, [this, name, owner](QDBusPendingCallWatcher &w) {
+    DBusReply::whenDone(m_bus.asyncCall(get, m_options.callTimeoutMs), this, [this, name, owner](const QDBusMessage &w) {
         const QDBusPendingReply<QDBusVariant> reply = w;
         if (reply.isError() || m_players.value(name).owner != owner)
             return;
@@ -253,7 +242,7 @@ void MprisNowPlayingProvider::refreshSpotify()
         QDBusMessage getAll = QDBusMessage::createMethodCall(Mpris::SpotifyName, Mpris::ObjectPath,
                                                              kPropertiesInterface, QStringLiteral("GetAll"));
         getAll << QString(Mpris::PlayerInterface);
-        whenFinished(m_bus.asyncCall(getAll, m_options.callTimeoutMs), this, [this](QDBusPendingCallWatcher &w) {
+        DBusReply::whenDone(m_bus.asyncCall(getAll, m_options.callTimeoutMs), this, [this](const QDBusMessage &w) {
             const QDBusPendingReply<QVariantMap> reply = w;
             if (reply.isError() || !m_players.contains(Mpris::SpotifyName))
                 return;
@@ -294,8 +283,8 @@ void MprisNowPlayingProvider::answer(AnswerCallback done)
     QDBusMessage getAll = QDBusMessage::createMethodCall(name, Mpris::ObjectPath, kPropertiesInterface,
                                                          QStringLiteral("GetAll"));
     getAll << QString(Mpris::PlayerInterface);
-    whenFinished(m_bus.asyncCall(getAll, m_options.callTimeoutMs), this,
-                 [this, name](QDBusPendingCallWatcher &w) { finishAnswer(name, w.reply()); });
+    DBusReply::whenDone(m_bus.asyncCall(getAll, m_options.callTimeoutMs), this,
+                 [this, name](const QDBusMessage &w) { finishAnswer(name, w); });
 }
 
 void MprisNowPlayingProvider::finishAnswer(const QString &name, const QDBusMessage &message)

@@ -1,9 +1,9 @@
 #include "SingleInstance.h"
 
+#include "DBusReply.h"
 #include "Log.h"
 
 #include <QDBusMessage>
-#include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QTimer>
 
@@ -55,14 +55,13 @@ void SingleInstance::start()
         QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
         QStringLiteral("org.freedesktop.DBus"), QStringLiteral("RequestName"));
     request << m_serviceName << kDoNotQueue;
-    auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(request, m_callTimeoutMs), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, &SingleInstance::onRequestNameReply);
+    DBusReply::whenDone(m_bus.asyncCall(request, m_callTimeoutMs), this,
+                        [this](const QDBusMessage &reply) { onRequestNameReply(reply); });
 }
 
-void SingleInstance::onRequestNameReply(QDBusPendingCallWatcher *watcher)
+void SingleInstance::onRequestNameReply(const QDBusMessage &message)
 {
-    watcher->deleteLater();
-    const QDBusPendingReply<uint> reply = *watcher;
+    const QDBusPendingReply<uint> reply = message;
     if (reply.isError()) {
         // Running twice is better than not running at all.
         qCWarning(lcPlatform).noquote() << "cannot claim" << m_serviceName << "on the session bus:"
@@ -84,11 +83,9 @@ void SingleInstance::askOwnerToOpenPreferences()
     qCInfo(lcPlatform, "Brimlet is already running; asking it to open Preferences");
     const QDBusMessage call = QDBusMessage::createMethodCall(m_serviceName, objectPath(), interfaceName(),
                                                              QStringLiteral("OpenPreferences"));
-    auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call, m_callTimeoutMs), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher *w) {
-        w->deleteLater();
-        if (w->isError())
-            qCWarning(lcPlatform).noquote() << "the running Brimlet did not answer:" << w->error().message();
+    DBusReply::whenDone(m_bus.asyncCall(call, m_callTimeoutMs), this, [this](const QDBusMessage &reply) {
+        if (reply.type() != QDBusMessage::ReplyMessage)
+            qCWarning(lcPlatform).noquote() << "the running Brimlet did not answer:" << reply.errorMessage();
         Q_EMIT otherInstanceRunning();
     });
 }

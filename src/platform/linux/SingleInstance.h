@@ -4,6 +4,8 @@
 #include <QObject>
 #include <QString>
 
+class QDBusMessage;
+
 // One Brimlet per session: the first launch owns a well-known name on the
 // session bus; a later launch asks the owner to open its Preferences and
 // then steps aside. Without a bus every launch runs. Nothing here blocks.
@@ -34,7 +36,7 @@ Q_SIGNALS:
     void activationRequested();
 
 private:
-    void onRequestNameReply(class QDBusPendingCallWatcher *watcher);
+    void onRequestNameReply(const QDBusMessage &reply);
     void askOwnerToOpenPreferences();
 
     QDBusConnection m_bus;

@@ -1,16 +1,16 @@
-#include "OverlayScheduler.h"
+#include "Scheduler.h"
 
 #include <QTimer>
 
-OverlayTimerScheduler::OverlayTimerScheduler() = default;
+TimerScheduler::TimerScheduler() = default;
 
-OverlayTimerScheduler::~OverlayTimerScheduler()
+TimerScheduler::~TimerScheduler()
 {
     for (auto &[id, timer] : m_timers)
         delete timer;
 }
 
-int OverlayTimerScheduler::schedule(int delayMs, Task task)
+int TimerScheduler::schedule(int delayMs, Task task)
 {
     const int id = m_nextId++;
     auto *timer = new QTimer;
@@ -29,7 +29,7 @@ int OverlayTimerScheduler::schedule(int delayMs, Task task)
     return id;
 }
 
-void OverlayTimerScheduler::cancel(int id)
+void TimerScheduler::cancel(int id)
 {
     auto it = m_timers.find(id);
     if (it == m_timers.end())

@@ -9,22 +9,22 @@
 class QTimer;
 
 // Cancellable one-shot tasks on the UI thread; injected so tests control time.
-class OverlayScheduler
+class Scheduler
 {
 public:
     using Task = std::function<void()>;
-    virtual ~OverlayScheduler() = default;
+    virtual ~Scheduler() = default;
     // Runs `task` once after `delayMs`; the id (> 0) cancels it.
     virtual int schedule(int delayMs, Task task) = 0;
     virtual void cancel(int id) = 0;
 };
 
-// OverlayScheduler on QTimer; pending tasks die with it.
-class OverlayTimerScheduler final : public OverlayScheduler
+// Scheduler on QTimer; pending tasks die with it.
+class TimerScheduler final : public Scheduler
 {
 public:
-    OverlayTimerScheduler();
-    ~OverlayTimerScheduler() override;
+    TimerScheduler();
+    ~TimerScheduler() override;
     int schedule(int delayMs, Task task) override;
     void cancel(int id) override;
 
