@@ -225,6 +225,23 @@ bool start(BrimletProcess &app)
     }
     return app.start();
 }
+
+// Starts Brimlet and waits for the strips of both monitors.
+bool startOnBothScreens(BrimletProcess &app, const Desktop &desktop)
+{
+    return start(app) && waitForCount(app, "NotchWindowController created for screen", 2)
+        && QTest::qWaitFor([&] { return desktop.overlays().size() == 2; }, 20000);
+}
+
+// A small file to drag.
+QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &data)
+{
+    const QString path = dir.filePath(name);
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly))
+        f.write(data);
+    return path;
+}
 } // namespace
 
 class TestOverlayE2E : public QObject
@@ -270,17 +287,11 @@ void TestOverlayE2E::fileDragOpensPanelEarlyAndDropRunsTile()
     Desktop desktop;
     QVERIFY(desktop.setUp());
     QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("report.txt"));
-    {
-        QFile f(file);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("hello\n");
-    }
+    const QString file = writeFile(dir, QStringLiteral("report.txt"), "hello\n");
+    QVERIFY(QFile::exists(file));
     desktop.warpTo(200, 500);
     BrimletProcess app(withNoticeLog(desktop.display.environment()));
-    QVERIFY(start(app));
-    QVERIFY2(waitForCount(app, "NotchWindowController created for screen", 2), app.log().constData());
-    QTRY_COMPARE_WITH_TIMEOUT(desktop.overlays().size(), 2, 20000);
+    QVERIFY2(startOnBothScreens(app, desktop), app.log().constData());
 
     QProcess source;
     QVERIFY(startSource(source, desktop, 100, 400, {file}));
@@ -319,15 +330,10 @@ void TestOverlayE2E::dragReleasedElsewhereAndOtherDragsLeaveOverlayAlone()
     Desktop desktop;
     QVERIFY(desktop.setUp());
     QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("photo.png"));
-    {
-        QFile f(file);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-    }
+    const QString file = writeFile(dir, QStringLiteral("photo.png"), QByteArray());
+    QVERIFY(QFile::exists(file));
     BrimletProcess app(desktop.display.environment());
-    QVERIFY(start(app));
-    QVERIFY2(waitForCount(app, "NotchWindowController created for screen", 2), app.log().constData());
-    QTRY_COMPARE_WITH_TIMEOUT(desktop.overlays().size(), 2, 20000);
+    QVERIFY2(startOnBothScreens(app, desktop), app.log().constData());
     QProcess files;
     QVERIFY(startSource(files, desktop, 100, 400, {file}));
     QProcess text;
@@ -411,17 +417,11 @@ void TestOverlayE2E::dropResultSeenAfterLeaving()
     Desktop desktop;
     QVERIFY(desktop.setUp());
     QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("notes.txt"));
-    {
-        QFile f(file);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("hello\n");
-    }
+    const QString file = writeFile(dir, QStringLiteral("notes.txt"), "hello\n");
+    QVERIFY(QFile::exists(file));
     desktop.warpTo(200, 500);
     BrimletProcess app(withNoticeLog(desktop.display.environment()));
-    QVERIFY(start(app));
-    QVERIFY2(waitForCount(app, "NotchWindowController created for screen", 2), app.log().constData());
-    QTRY_COMPARE_WITH_TIMEOUT(desktop.overlays().size(), 2, 20000);
+    QVERIFY2(startOnBothScreens(app, desktop), app.log().constData());
     QProcess source;
     QVERIFY(startSource(source, desktop, 100, 400, {file}));
     // The strip, and the part of the band that the strip does not cover.
