@@ -109,8 +109,8 @@ void NowPlayingService::openSource()
         qCInfo(lcNowPlaying, "playback commands available (MPRIS player methods)");
     else
         qCWarning(lcNowPlaying, "playback commands not available");
-    if (m_caps.notifications) {
-        m_provider->registerForNotifications();
+    if (m_caps.changeReports) {
+        m_provider->startChangeReports();
         qCInfo(lcNowPlaying, "listening for MPRIS player changes");
     } else {
         qCWarning(lcNowPlaying, "MPRIS player changes not available");

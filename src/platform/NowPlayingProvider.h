@@ -83,7 +83,7 @@ public:
     struct Capabilities {
         bool getInfo = false;
         bool sendCommand = false;
-        bool notifications = false;
+        bool changeReports = false;
         // Why the source could not be opened, when it could not.
         QString error;
         bool loaded() const { return error.isEmpty(); }
@@ -119,7 +119,7 @@ public:
     // Sends the command to the player that is current at this moment.
     virtual void sendCommand(PlaybackCommand command) = 0;
     // From now on changed() is emitted.
-    virtual void registerForNotifications() = 0;
+    virtual void startChangeReports() = 0;
 
 Q_SIGNALS:
     void changed(NowPlayingProvider::Change what);

@@ -26,7 +26,7 @@ public:
         pending.append(std::move(done));
     }
     void sendCommand(PlaybackCommand command) override { commands.append(static_cast<quint32>(command)); }
-    void registerForNotifications() override { registered = true; }
+    void startChangeReports() override { registered = true; }
 
     // Answers every request still open.
     void answerAll(const NowPlayingInfo &info, bool hasPlayer = true)

@@ -487,7 +487,7 @@ void TestMprisProvider::quittingPlayerIsNoticed()
     QVERIFY(f.start(QStringLiteral("b"), {QStringLiteral("--status"), QStringLiteral("Playing"),
                                           QStringLiteral("--title"), QStringLiteral("B song")}));
     QVERIFY(f.load());
-    f.provider->registerForNotifications();
+    f.provider->startChangeReports();
     QSignalSpy notes(f.provider, &NowPlayingProvider::changed);
     QTRY_COMPARE(f.provider->currentPlayer(), kPrefix + QStringLiteral("b"));
     f.player(QStringLiteral("b"))->call(QStringLiteral("Quit"));
@@ -869,7 +869,7 @@ void TestMprisProvider::noBusFailsToLoad()
         QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/bus"), QStringLiteral("no-bus")), nullptr);
     const auto caps = provider.load();
     QVERIFY(!caps.loaded());
-    QVERIFY(!caps.getInfo && !caps.sendCommand && !caps.notifications);
+    QVERIFY(!caps.getInfo && !caps.sendCommand && !caps.changeReports);
     provider.sendCommand(PlaybackCommand::togglePlayPause); // harmless
     QDBusConnection::disconnectFromBus(QStringLiteral("no-bus"));
 }

@@ -56,13 +56,13 @@ NowPlayingProvider::Capabilities MprisNowPlayingProvider::load()
                       SLOT(onSeeked(QDBusMessage)));
         scan();
     }
-    caps.getInfo = caps.sendCommand = caps.notifications = true;
+    caps.getInfo = caps.sendCommand = caps.changeReports = true;
     return caps;
 }
 
-void MprisNowPlayingProvider::registerForNotifications()
+void MprisNowPlayingProvider::startChangeReports()
 {
-    m_notify = true;
+    m_reportChanges = true;
 }
 
 void MprisNowPlayingProvider::scan()
@@ -220,7 +220,7 @@ void MprisNowPlayingProvider::onSeeked(const QDBusMessage &)
 
 void MprisNowPlayingProvider::notify(Change what)
 {
-    if (!m_notify)
+    if (!m_reportChanges)
         return;
     // One report per event-loop turn, however many signals came in; it
     // names the first change.

@@ -49,7 +49,7 @@ public:
     Capabilities load() override;
     void getNowPlayingInfo(AnswerCallback done) override;
     void sendCommand(PlaybackCommand command) override;
-    void registerForNotifications() override;
+    void startChangeReports() override;
 
     // The player a request or command would go to now.
     QString currentPlayer() const;
@@ -113,7 +113,7 @@ private:
     Options m_options;
     bool m_loaded = false;
     bool m_ready = false;
-    bool m_notify = false;
+    bool m_reportChanges = false;
     int m_scanPending = 0;
     quint64 m_sequence = 0;
     QHash<QString, Player> m_players;
