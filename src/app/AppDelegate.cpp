@@ -74,8 +74,8 @@ AppDelegate::~AppDelegate()
 void AppDelegate::applicationDidFinishLaunching()
 {
     qCInfo(lcAppDelegate, "applicationDidFinishLaunching");
-    // No accessory policy to set: the overlay windows stay out of taskbars
-    // themselves, and closing Preferences must not quit (set in main).
+    // The overlay windows keep themselves out of taskbars, and closing
+    // Preferences must not quit (set in main).
 
     m_notchManager = std::make_unique<NotchManager>(*m_deps.store, m_deps.createServices, *m_deps.windows,
                                                     *m_deps.screens);
@@ -93,7 +93,7 @@ void AppDelegate::setUpStatusItem()
     if (m_deps.useStatusItem) {
         m_statusItem = std::make_unique<QSystemTrayIcon>(statusIcon());
         m_statusItem->setToolTip(QStringLiteral("Brimlet"));
-        // A click opens the menu too, as the status item's only face.
+        // A click opens the menu too: the tray icon does nothing else.
         connect(m_statusItem.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
             if (r == QSystemTrayIcon::Trigger)
                 popUpMenu(QCursor::pos());

@@ -27,7 +27,7 @@ NotchWindow::NotchWindow(const QRectF &frame, bool shapeToOutline, double outlin
     connect(contentItem(), &QQuickItem::widthChanged, m_trackingView, fill);
     connect(contentItem(), &QQuickItem::heightChanged, m_trackingView, fill);
 
-    // NSAnimationContext's ease-in-ease-out.
+    // Ease in and out: slow at both ends, fastest in the middle.
     QEasingCurve curve(QEasingCurve::BezierSpline);
     curve.addCubicBezierSegment(QPointF(0.42, 0), QPointF(0.58, 1), QPointF(1, 1));
     m_animation.setEasingCurve(curve);

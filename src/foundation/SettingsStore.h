@@ -9,7 +9,7 @@
 #include <optional>
 #include <variant>
 
-// The user-defaults domain: typed values under string keys, kept in one
+// Brimlet's settings: typed values under string keys, kept in one
 // JSON file and written atomically on every set. Reads never guess a type:
 // asking for a Boolean under a key that holds a string gives nothing.
 // A file that cannot be read is kept beside it (".corrupt") before

@@ -61,7 +61,7 @@ NowPlayingService::NowPlayingService(NowPlayingProvider *provider, QNetworkAcces
     listenForPlayerChanges();
     if (m_provider) {
         connect(m_provider, &NowPlayingProvider::spotifyPlaybackStateChanged, this,
-                [this](const QVariantMap &fields) { handleSpotifyReport(&fields); });
+                &NowPlayingService::handleSpotifyReport);
     }
     refresh();
     QTimer::singleShot(m_options.startupRetryMs, this, [this] {
@@ -109,8 +109,8 @@ void NowPlayingService::openSource()
         qCInfo(lcNowPlaying, "playback commands available (MPRIS player methods)");
     else
         qCWarning(lcNowPlaying, "playback commands not available");
-    if (m_caps.notifications) {
-        m_provider->registerForNotifications();
+    if (m_caps.changeReports) {
+        m_provider->startChangeReports();
         qCInfo(lcNowPlaying, "listening for MPRIS player changes");
     } else {
         qCWarning(lcNowPlaying, "MPRIS player changes not available");
@@ -121,11 +121,7 @@ void NowPlayingService::listenForPlayerChanges()
 {
     if (!m_provider)
         return;
-    connect(m_provider, &NowPlayingProvider::nowPlayingNotification, this, [this](const QString &name) {
-        if (name == NowPlayingNotifications::InfoDidChange || name == NowPlayingNotifications::IsPlayingDidChange
-            || name == NowPlayingNotifications::ApplicationDidChange)
-            handlePlayerChange();
-    });
+    connect(m_provider, &NowPlayingProvider::changed, this, &NowPlayingService::handlePlayerChange);
 }
 
 void NowPlayingService::startPolling()
@@ -149,7 +145,8 @@ void NowPlayingService::refresh()
 
 void NowPlayingService::handleNowPlayingInfo(const NowPlayingProvider::Answer &answer)
 {
-    NowPlayingInfo info = NowPlayingInfo::fromDictionary(answer.info, now());
+    NowPlayingInfo info = answer.info;
+    info.fetchTimestamp = now();
     if (!info.title.isEmpty()) {
         const bool cameWithArtwork = !info.artwork.isNull();
         if (!cameWithArtwork && info.title == m_nowPlaying.title)
@@ -201,13 +198,8 @@ void NowPlayingService::logAnswer(const QString &line)
     qCDebug(lcNowPlaying, "%s", qUtf8Printable(line));
 }
 
-void NowPlayingService::handleSpotifyReport(const QVariantMap *fields)
+void NowPlayingService::handleSpotifyReport(const SpotifyReport &report)
 {
-    if (!fields) {
-        qCWarning(lcNowPlaying, "Spotify notification had no userInfo");
-        return;
-    }
-    SpotifyReport report = SpotifyReport::read(*fields, now());
     qCInfo(lcNowPlaying, "Spotify notification: state=%s title=\"%s\" artist=\"%s\"", qUtf8Printable(report.state),
            qUtf8Printable(report.record.title), qUtf8Printable(report.record.artist));
     switch (report.kind) {
@@ -222,7 +214,8 @@ void NowPlayingService::handleSpotifyReport(const QVariantMap *fields)
     case SpotifyReport::Kind::track:
         break;
     }
-    NowPlayingInfo &record = report.record;
+    NowPlayingInfo record = report.record;
+    record.fetchTimestamp = now();
     if (m_nowPlaying.title == record.title)
         record.artwork = m_nowPlaying.artwork;
     m_lastSpotifyInfo = record;
@@ -235,11 +228,6 @@ void NowPlayingService::handleSpotifyReport(const QVariantMap *fields)
 void NowPlayingService::handlePlayerChange()
 {
     logAndRefresh(QStringLiteral("MPRIS change received — refreshing"));
-}
-
-void NowPlayingService::handleMusicPlayerNotification()
-{
-    logAndRefresh(QStringLiteral("music player notification received — refreshing via MPRIS"));
 }
 
 void NowPlayingService::logAndRefresh(const QString &message)

@@ -19,9 +19,9 @@ class Clock;
 class QNetworkAccessManager;
 
 // What the current media player is playing, and commands to it. Reads the
-// provider once a second, on its change notifications and on Spotify's
-// report, which it keeps as a fallback; fills in missing cover art from the
-// music catalogue.
+// provider once a second, on its change reports and on Spotify's report,
+// which it keeps as a fallback; fills in missing cover art from the music
+// catalogue.
 class NowPlayingService : public QObject
 {
     Q_OBJECT
@@ -92,11 +92,8 @@ public:
 
     // Entry points for change reports. An MPRIS player changed:
     void handlePlayerChange();
-    // Spotify's playback report; `fields` is null for a report that carries none.
-    void handleSpotifyReport(const QVariantMap *fields);
-    // A music player said something changed without saying what: ask MPRIS.
-    // No Linux source calls it today.
-    void handleMusicPlayerNotification();
+    // Spotify's player reported (the provider's spotifyPlaybackStateChanged).
+    void handleSpotifyReport(const SpotifyReport &report);
 
     // Missing artwork from the catalogue.
     void lookUpArtwork(const NowPlayingInfo &info);

@@ -1,30 +1,15 @@
 #pragma once
 
+#include "NowPlayingInfo.h"
+
 #include <QBuffer>
 #include <QImage>
 #include <QImageReader>
-#include <QLatin1StringView>
 #include <QObject>
 #include <QString>
-#include <QVariantMap>
 
 #include <atomic>
 #include <functional>
-
-// Keys of a now-playing answer: what the current MPRIS player reports.
-namespace NowPlayingKeys {
-inline constexpr QLatin1StringView Title{"title"};
-inline constexpr QLatin1StringView Artist{"artist"};
-inline constexpr QLatin1StringView Album{"album"};
-// Seconds.
-inline constexpr QLatin1StringView Duration{"duration"};
-// Seconds into the track when the player was asked.
-inline constexpr QLatin1StringView ElapsedTime{"position"};
-// 1 while playing, 0 otherwise.
-inline constexpr QLatin1StringView PlaybackRate{"rate"};
-// Cover art: a decoded image or its encoded bytes.
-inline constexpr QLatin1StringView ArtworkData{"artwork"};
-} // namespace NowPlayingKeys
 
 // What a player is asked to do. The values are the command numbers the
 // service still takes from callers that pass a number.
@@ -88,19 +73,9 @@ inline QImage decode(QByteArray bytes)
 }
 } // namespace NowPlayingArtwork
 
-// Names of the change notifications a provider posts.
-namespace NowPlayingNotifications {
-// The current player's track or position changed.
-inline constexpr QLatin1StringView InfoDidChange{"infoChanged"};
-// The current player started, paused or stopped.
-inline constexpr QLatin1StringView IsPlayingDidChange{"playbackStatusChanged"};
-// A player appeared or left the bus.
-inline constexpr QLatin1StringView ApplicationDidChange{"playerChanged"};
-} // namespace NowPlayingNotifications
-
-// The system's current now-playing source. Answers carry the keys above
-// (the artwork as an image already decoded, or as bytes). Everything runs
-// on the owning thread and nothing blocks it.
+// The system's current now-playing source: the chosen MPRIS player, and
+// Spotify's player on its own. Everything runs on the owning thread and
+// nothing blocks it.
 class NowPlayingProvider : public QObject
 {
     Q_OBJECT
@@ -108,19 +83,32 @@ public:
     struct Capabilities {
         bool getInfo = false;
         bool sendCommand = false;
-        bool notifications = false;
+        bool changeReports = false;
         // Why the source could not be opened, when it could not.
         QString error;
         bool loaded() const { return error.isEmpty(); }
     };
 
     struct Answer {
-        QVariantMap info;
+        // What the current player reports, artwork decoded; fetchTimestamp
+        // is left null. Empty when there is no player or it reports nothing.
+        NowPlayingInfo info;
         // False when no player exists at all, as opposed to a player that
         // reports nothing.
         bool hasPlayer = true;
     };
     using AnswerCallback = std::function<void(const Answer &)>;
+
+    // What a change report says changed.
+    enum class Change {
+        // The current player's track or position.
+        track,
+        // A player started, paused or stopped.
+        playbackStatus,
+        // A player appeared or left the bus.
+        players,
+    };
+    Q_ENUM(Change)
 
     using QObject::QObject;
 
@@ -130,14 +118,11 @@ public:
     virtual void getNowPlayingInfo(AnswerCallback done) = 0;
     // Sends the command to the player that is current at this moment.
     virtual void sendCommand(PlaybackCommand command) = 0;
-    // From now on nowPlayingNotification() is emitted.
-    virtual void registerForNotifications() = 0;
+    // From now on changed() is emitted.
+    virtual void startChangeReports() = 0;
 
 Q_SIGNALS:
-    // One of the NowPlayingNotifications names.
-    void nowPlayingNotification(const QString &name);
-    // Spotify's MPRIS player as a playback report with the members
-    // "Player State", "Name", "Artist", "Album", "Duration" (ms) and
-    // "Playback Position" (s); SpotifyReport::read takes it apart.
-    void spotifyPlaybackStateChanged(const QVariantMap &fields);
+    void changed(NowPlayingProvider::Change what);
+    // Spotify's player changed, started or left the bus.
+    void spotifyPlaybackStateChanged(const SpotifyReport &report);
 };

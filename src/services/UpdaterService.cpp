@@ -32,8 +32,8 @@ UpdaterService::UpdaterService(SettingsStore &store, Options options, QObject *p
     }
     m_automatic = m_store.boolValue(QLatin1String(kAutomaticKey)).value_or(false);
 
-    // The first value arrives through the event loop, as the flag's
-    // observers would hand it over.
+    // The first value arrives through the event loop, after construction,
+    // so whoever connects to the change signal sees it.
     QMetaObject::invokeMethod(this, [this] {
         m_ready = true;
         setCanCheck(m_network && !m_inFlight);

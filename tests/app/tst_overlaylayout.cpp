@@ -305,8 +305,8 @@ void TestOverlayLayout::leavingCoverKeepsItsImage()
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
         image.save(&buffer, "PNG");
-        QVariantMap info = trackInfo(title, QStringLiteral("Band"));
-        info.insert(QString(NowPlayingKeys::ArtworkData), bytes);
+        NowPlayingInfo info = trackInfo(title, QStringLiteral("Band"));
+        info.artwork = NowPlayingArtwork::decode(bytes);
         m_services.media->refresh();
         m_services.provider->answerAll(info);
     };

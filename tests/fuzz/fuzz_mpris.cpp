@@ -1,12 +1,11 @@
-// A player's properties as GetAll delivers them, converted into a
-// now-playing answer, Spotify's report and the record the views show.
+// A player's properties as GetAll delivers them, converted into the
+// now-playing record and Spotify's report.
 #include "FuzzSupport.h"
 #include "MprisPlayers.h"
 #include "NowPlayingInfo.h"
 #include "NowPlayingProvider.h"
 
 #include <QDBusVariant>
-#include <QDateTime>
 #include <QStringList>
 
 #include <cstring>
@@ -93,6 +92,11 @@ bool capped(const QString &s)
 {
     return s.size() <= Mpris::MaxTextLength;
 }
+
+bool inRange(double seconds)
+{
+    return seconds >= 0 && seconds <= MediaTime::MaxSeconds;
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -104,23 +108,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (!props.contains(QStringLiteral("Metadata")))
         props.insert(QStringLiteral("Metadata"), reader.map(1));
 
-    const QVariantMap info = Mpris::nowPlayingInfo(props);
+    const NowPlayingInfo info = Mpris::nowPlayingInfo(props);
+    const SpotifyReport spotify = Mpris::spotifyReport(props);
     const QString art = Mpris::artUrl(props);
-    const QVariantMap spotify = Mpris::spotifyReport(props);
-    for (const QVariant &v : info)
-        if (v.metaType() == QMetaType::fromType<QString>() && !capped(v.toString()))
+    for (const NowPlayingInfo *record : {&info, &spotify.record}) {
+        if (!capped(record->title) || !capped(record->artist) || !capped(record->album) || !inRange(record->duration)
+            || !inRange(record->elapsedAtFetch))
             __builtin_trap();
-    for (const QVariant &v : spotify)
-        if (v.metaType() == QMetaType::fromType<QString>() && !capped(v.toString()))
-            __builtin_trap();
+    }
+    if (!capped(spotify.state))
+        __builtin_trap();
+    // Only a track carries numbers and a playing flag.
+    if (spotify.kind != SpotifyReport::Kind::track
+        && (spotify.record.duration != 0 || spotify.record.elapsedAtFetch != 0 || spotify.record.isPlaying))
+        __builtin_trap();
     if (art.size() > Mpris::MaxArtUrlLength)
         __builtin_trap();
     if (const auto bytes = Mpris::dataUrlBytes(art, 4096); bytes && bytes->size() > 4096)
-        __builtin_trap();
-
-    const NowPlayingInfo record = NowPlayingInfo::fromDictionary(info, QDateTime::fromSecsSinceEpoch(0));
-    if (!capped(record.title) || !capped(record.artist) || !capped(record.album) || record.duration < 0
-        || record.duration > MediaTime::MaxSeconds || record.elapsedAtFetch < 0)
         __builtin_trap();
     return 0;
 }

@@ -26,17 +26,17 @@ public:
         pending.append(std::move(done));
     }
     void sendCommand(PlaybackCommand command) override { commands.append(static_cast<quint32>(command)); }
-    void registerForNotifications() override { registered = true; }
+    void startChangeReports() override { registered = true; }
 
     // Answers every request still open.
-    void answerAll(const QVariantMap &info, bool hasPlayer = true)
+    void answerAll(const NowPlayingInfo &info, bool hasPlayer = true)
     {
         const QList<AnswerCallback> open = std::exchange(pending, {});
         for (const AnswerCallback &done : open)
             done(Answer{info, hasPlayer});
     }
-    void notifyChange(const QString &name) { Q_EMIT nowPlayingNotification(name); }
-    void postSpotify(const QVariantMap &userInfo) { Q_EMIT spotifyPlaybackStateChanged(userInfo); }
+    void notifyChange(Change what) { Q_EMIT changed(what); }
+    void postSpotify(const SpotifyReport &report) { Q_EMIT spotifyPlaybackStateChanged(report); }
 };
 
 // Collects log lines ("category: message") while it lives.
@@ -89,13 +89,27 @@ private:
     QStringList m_lines;
 };
 
-inline QVariantMap trackInfo(const QString &title, const QString &artist = QStringLiteral("Band"), double rate = 1.0,
-                             double duration = 200, double elapsed = 10)
+// A track as the MPRIS source reports it; playing while `rate` is above 0.
+inline NowPlayingInfo trackInfo(const QString &title, const QString &artist = QStringLiteral("Band"),
+                                double rate = 1.0, double duration = 200, double elapsed = 10)
 {
-    return {{QString(NowPlayingKeys::Title), title},
-            {QString(NowPlayingKeys::Artist), artist},
-            {QString(NowPlayingKeys::Album), QStringLiteral("Album")},
-            {QString(NowPlayingKeys::Duration), duration},
-            {QString(NowPlayingKeys::ElapsedTime), elapsed},
-            {QString(NowPlayingKeys::PlaybackRate), rate}};
+    NowPlayingInfo info;
+    info.title = title;
+    info.artist = artist;
+    info.album = QStringLiteral("Album");
+    info.duration = duration;
+    info.elapsedAtFetch = elapsed;
+    info.isPlaying = rate > 0;
+    return info;
+}
+
+// What Spotify's player reports while it plays or pauses `title`.
+inline SpotifyReport spotifyTrack(const QString &state, const QString &title,
+                                  const QString &artist = QStringLiteral("Band"))
+{
+    SpotifyReport report{SpotifyReport::Kind::track, state, {}};
+    report.record.title = title;
+    report.record.artist = artist;
+    report.record.isPlaying = state == QLatin1String("Playing");
+    return report;
 }

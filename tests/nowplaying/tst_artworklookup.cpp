@@ -366,10 +366,7 @@ void TestArtworkLookup::spotifyFallbackReceivesTheArtwork()
 {
     Fixture f;
     f.serveCover();
-    const QVariantMap playing{{QStringLiteral("Player State"), QStringLiteral("Playing")},
-                              {QStringLiteral("Name"), QStringLiteral("Spot")},
-                              {QStringLiteral("Artist"), QStringLiteral("Band")}};
-    f.service->handleSpotifyReport(&playing);
+    f.service->handleSpotifyReport(spotifyTrack(QStringLiteral("Playing"), QStringLiteral("Spot")));
     QTRY_VERIFY(f.service->hasArtwork());
     QVERIFY(!f.service->lastSpotifyInfo().artwork.isNull());
     // An empty answer later restores the fallback with its cover.

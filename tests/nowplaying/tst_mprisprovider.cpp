@@ -17,6 +17,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -101,6 +103,7 @@ private Q_SLOTS:
     void choosesPlayer();
     void mapsPlayerProperties_data();
     void mapsPlayerProperties();
+    void spotifyReportFromProperties_data();
     void spotifyReportFromProperties();
 
     void mapsAPlayerOnTheBus_data();
@@ -165,46 +168,84 @@ void TestMprisProvider::choosesPlayer()
 void TestMprisProvider::mapsPlayerProperties_data()
 {
     QTest::addColumn<QVariantMap>("props");
-    QTest::addColumn<QVariantMap>("expected");
-    using namespace NowPlayingKeys;
-    const auto props = [](const QVariantMap &metadata, const QString &status, const QVariant &position) {
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("artist");
+    QTest::addColumn<QString>("album");
+    QTest::addColumn<double>("duration");
+    QTest::addColumn<double>("elapsed");
+    QTest::addColumn<bool>("playing");
+    const auto props = [](const QVariantMap &metadata, const QVariant &status, const QVariant &position) {
         QVariantMap p{{QStringLiteral("Metadata"), metadata}, {QStringLiteral("PlaybackStatus"), status},
                       {QStringLiteral("Rate"), 1.0}};
         if (position.isValid())
             p.insert(QStringLiteral("Position"), position);
         return p;
     };
+    const QString song = QStringLiteral("Song");
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
     QTest::newRow("full, playing")
-        << props({{QStringLiteral("xesam:title"), QStringLiteral("Song")},
+        << props({{QStringLiteral("xesam:title"), song},
                   {QStringLiteral("xesam:artist"), QStringList{QStringLiteral("A"), QStringLiteral("B")}},
                   {QStringLiteral("xesam:album"), QStringLiteral("LP")},
                   {QStringLiteral("mpris:length"), qlonglong(180'000'000)}},
                  QStringLiteral("Playing"), qlonglong(5'000'000))
-        << QVariantMap{{QString(Title), QStringLiteral("Song")}, {QString(Artist), QStringLiteral("A, B")},
-                       {QString(Album), QStringLiteral("LP")}, {QString(Duration), 180.0},
-                       {QString(ElapsedTime), 5.0}, {QString(PlaybackRate), 1.0}};
+        << song << QStringLiteral("A, B") << QStringLiteral("LP") << 180.0 << 5.0 << true;
     QTest::newRow("paused at rate 1, unsigned length, single artist")
-        << props({{QStringLiteral("xesam:title"), QStringLiteral("Song")},
+        << props({{QStringLiteral("xesam:title"), song},
                   {QStringLiteral("xesam:artist"), QStringLiteral("Solo")},
                   {QStringLiteral("mpris:length"), qulonglong(2'500'000)}},
                  QStringLiteral("Paused"), 1'000'000.0)
-        << QVariantMap{{QString(Title), QStringLiteral("Song")}, {QString(Artist), QStringLiteral("Solo")},
-                       {QString(Duration), 2.5}, {QString(ElapsedTime), 1.0}, {QString(PlaybackRate), 0.0}};
+        << song << QStringLiteral("Solo") << QString() << 2.5 << 1.0 << false;
     QTest::newRow("double and int lengths")
-        << props({{QStringLiteral("mpris:length"), 3e6}}, QStringLiteral("Stopped"), int(2'000'000))
-        << QVariantMap{{QString(Duration), 3.0}, {QString(ElapsedTime), 2.0}, {QString(PlaybackRate), 0.0}};
+        << props({{QStringLiteral("mpris:length"), 3e6}}, QStringLiteral("Stopped"), int(2'000'000)) << QString()
+        << QString() << QString() << 3.0 << 2.0 << false;
+    QTest::newRow("64-bit length, unsigned position")
+        << props({{QStringLiteral("mpris:length"), qlonglong(300'000'000)}}, QStringLiteral("Playing"),
+                 uint(7'000'000))
+        << QString() << QString() << QString() << 300.0 << 7.0 << true;
     QTest::newRow("wrong types left out")
         << props({{QStringLiteral("xesam:title"), 7}, {QStringLiteral("mpris:length"), QStringLiteral("long")}},
                  QStringLiteral("Playing"), QStringLiteral("5"))
-        << QVariantMap{{QString(PlaybackRate), 1.0}};
-    QTest::newRow("no metadata") << QVariantMap{} << QVariantMap{{QString(PlaybackRate), 0.0}};
+        << QString() << QString() << QString() << 0.0 << 0.0 << true;
+    QTest::newRow("wrong types everywhere")
+        << props({{QStringLiteral("xesam:title"), 42},
+                  {QStringLiteral("xesam:artist"), 5},
+                  {QStringLiteral("xesam:album"), QStringList{QStringLiteral("LP")}},
+                  {QStringLiteral("mpris:length"), QStringLiteral("200")}},
+                 true, QStringLiteral("5"))
+        << QString() << QString() << QString() << 0.0 << 0.0 << false;
+    QTest::newRow("negative, NaN")
+        << props({{QStringLiteral("mpris:length"), qlonglong(-5'000'000)}}, QStringLiteral("Playing"), nan)
+        << QString() << QString() << QString() << 0.0 << 0.0 << true;
+    QTest::newRow("infinite, huge")
+        << props({{QStringLiteral("mpris:length"), inf}}, QStringLiteral("Playing"), 1e300) << QString() << QString()
+        << QString() << 0.0 << 0.0 << true;
+    // Past about three years a time is no time.
+    QTest::newRow("beyond the bound")
+        << props({{QStringLiteral("mpris:length"), 2e14}}, QStringLiteral("Playing"), 1e14) << QString() << QString()
+        << QString() << 0.0 << 1e8 << true;
+    QTest::newRow("no metadata") << QVariantMap{} << QString() << QString() << QString() << 0.0 << 0.0 << false;
 }
 
 void TestMprisProvider::mapsPlayerProperties()
 {
     QFETCH(QVariantMap, props);
-    QFETCH(QVariantMap, expected);
-    QCOMPARE(Mpris::nowPlayingInfo(props), expected);
+    QFETCH(QString, title);
+    QFETCH(QString, artist);
+    QFETCH(QString, album);
+    QFETCH(double, duration);
+    QFETCH(double, elapsed);
+    QFETCH(bool, playing);
+    const NowPlayingInfo info = Mpris::nowPlayingInfo(props);
+    QCOMPARE(info.title, title);
+    QCOMPARE(info.artist, artist);
+    QCOMPARE(info.album, album);
+    QCOMPARE(info.duration, duration);
+    QCOMPARE(info.elapsedAtFetch, elapsed);
+    QCOMPARE(info.isPlaying, playing);
+    QVERIFY(info.artwork.isNull());
+    QVERIFY(info.fetchTimestamp.isNull());
 }
 
 void TestMprisProvider::capsTexts_data()
@@ -245,32 +286,100 @@ void TestMprisProvider::capsTexts()
                              QVariantMap{{QStringLiteral("xesam:title"), title},
                                          {QStringLiteral("xesam:artist"), artist},
                                          {QStringLiteral("xesam:album"), title}}}};
-    const QVariantMap info = Mpris::nowPlayingInfo(props);
-    QCOMPARE(info.value(QString(NowPlayingKeys::Title)).toString(), expectedTitle);
-    QCOMPARE(info.value(QString(NowPlayingKeys::Album)).toString(), expectedTitle);
-    QCOMPARE(info.value(QString(NowPlayingKeys::Artist)).toString(), expectedArtist);
-    const QVariantMap spotify = Mpris::spotifyReport(props);
-    QCOMPARE(spotify.value(QStringLiteral("Name")).toString(), expectedTitle);
-    QCOMPARE(spotify.value(QStringLiteral("Artist")).toString(), expectedArtist);
+    const NowPlayingInfo info = Mpris::nowPlayingInfo(props);
+    QCOMPARE(info.title, expectedTitle);
+    QCOMPARE(info.album, expectedTitle);
+    QCOMPARE(info.artist, expectedArtist);
+    const SpotifyReport spotify = Mpris::spotifyReport(props);
+    QCOMPARE(spotify.record.title, expectedTitle);
+    QCOMPARE(spotify.record.artist, expectedArtist);
+}
+
+void TestMprisProvider::spotifyReportFromProperties_data()
+{
+    QTest::addColumn<QVariantMap>("props");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<double>("duration");
+    QTest::addColumn<double>("elapsed");
+    QTest::addColumn<bool>("playing");
+    using Kind = SpotifyReport::Kind;
+    const QString song = QStringLiteral("Spot");
+    const auto props = [](const QVariant &status, const QVariant &title, const QVariant &length,
+                          const QVariant &position) {
+        QVariantMap metadata;
+        if (title.isValid())
+            metadata.insert(QStringLiteral("xesam:title"), title);
+        if (length.isValid())
+            metadata.insert(QStringLiteral("mpris:length"), length);
+        QVariantMap p{{QStringLiteral("Metadata"), metadata}};
+        if (status.isValid())
+            p.insert(QStringLiteral("PlaybackStatus"), status);
+        if (position.isValid())
+            p.insert(QStringLiteral("Position"), position);
+        return p;
+    };
+    const QString playing = QStringLiteral("Playing");
+    QTest::newRow("playing") << props(playing, song, qlonglong(200'000'000), 7'500'000.0) << int(Kind::track)
+                             << playing << song << 200.0 << 7.5 << true;
+    QTest::newRow("500 ms, 12.5 s") << props(playing, song, qulonglong(500'000), qlonglong(12'500'000))
+                                    << int(Kind::track) << playing << song << 0.5 << 12.5 << true;
+    QTest::newRow("paused") << props(QStringLiteral("Paused"), song, 180e6, 3e6) << int(Kind::track)
+                            << QStringLiteral("Paused") << song << 180.0 << 3.0 << false;
+    QTest::newRow("absent numbers") << props(playing, song, {}, {}) << int(Kind::track) << playing << song << 0.0
+                                    << 0.0 << true;
+    QTest::newRow("text numbers") << props(playing, song, QStringLiteral("500"), QStringLiteral("1"))
+                                  << int(Kind::track) << playing << song << 0.0 << 0.0 << true;
+    QTest::newRow("bogus numbers") << props(playing, song, 1e300, std::numeric_limits<double>::quiet_NaN())
+                                   << int(Kind::track) << playing << song << 0.0 << 0.0 << true;
+    QTest::newRow("negative") << props(playing, song, qlonglong(-1'000'000), qlonglong(-4'000'000))
+                              << int(Kind::track) << playing << song << 0.0 << 0.0 << true;
+    // 55 hours: a long mix, not a bogus number.
+    QTest::newRow("55 hours") << props(playing, song, qlonglong(200'000'000'000), qlonglong(60'000'000))
+                              << int(Kind::track) << playing << song << 200000.0 << 60.0 << true;
+    // Without a status Spotify is taken as stopped.
+    QTest::newRow("no status") << props({}, song, {}, {}) << int(Kind::stopped) << QStringLiteral("Stopped") << song
+                               << 0.0 << 0.0 << false;
+    QTest::newRow("status not text") << props(1, song, {}, {}) << int(Kind::stopped) << QStringLiteral("Stopped")
+                                     << song << 0.0 << 0.0 << false;
+    // Stopped wins over a title, and its numbers are not read.
+    QTest::newRow("stopped with title") << props(QStringLiteral("Stopped"), song, qlonglong(5'000'000'000), 1e6)
+                                        << int(Kind::stopped) << QStringLiteral("Stopped") << song << 0.0 << 0.0
+                                        << false;
+    QTest::newRow("no title") << props(playing, {}, qlonglong(5'000'000), {}) << int(Kind::untitled) << playing
+                              << QString() << 0.0 << 0.0 << false;
+    QTest::newRow("title not text") << props(playing, 42, {}, {}) << int(Kind::untitled) << playing << QString()
+                                    << 0.0 << 0.0 << false;
+    QTest::newRow("overlong title") << props(playing, QString(5000, u'x'), {}, {}) << int(Kind::track) << playing
+                                    << QString(NowPlayingLimits::MaxTextLength, u'x') << 0.0 << 0.0 << true;
 }
 
 void TestMprisProvider::spotifyReportFromProperties()
 {
-    const QVariantMap props{
-        {QStringLiteral("PlaybackStatus"), QStringLiteral("Paused")},
-        {QStringLiteral("Position"), qlonglong(12'500'000)},
-        {QStringLiteral("Metadata"),
-         QVariantMap{{QStringLiteral("xesam:title"), QStringLiteral("Spot")},
-                     {QStringLiteral("xesam:artist"), QStringList{QStringLiteral("X"), QStringLiteral("Y")}},
-                     {QStringLiteral("xesam:album"), QStringLiteral("LP")},
-                     {QStringLiteral("mpris:length"), qulonglong(500'000)}}}};
-    const QVariantMap expected{{QStringLiteral("Player State"), QStringLiteral("Paused")},
-                               {QStringLiteral("Name"), QStringLiteral("Spot")},
-                               {QStringLiteral("Artist"), QStringLiteral("X, Y")},
-                               {QStringLiteral("Album"), QStringLiteral("LP")},
-                               {QStringLiteral("Duration"), 500.0},
-                               {QStringLiteral("Playback Position"), 12.5}};
-    QCOMPARE(Mpris::spotifyReport(props), expected);
+    QFETCH(QVariantMap, props);
+    QFETCH(int, kind);
+    QFETCH(QString, state);
+    QFETCH(QString, title);
+    QFETCH(double, duration);
+    QFETCH(double, elapsed);
+    QFETCH(bool, playing);
+    const SpotifyReport r = Mpris::spotifyReport(props);
+    QCOMPARE(int(r.kind), kind);
+    QCOMPARE(r.state, state);
+    QCOMPARE(r.record.title, title);
+    QCOMPARE(r.record.duration, duration);
+    QCOMPARE(r.record.elapsedAtFetch, elapsed);
+    QCOMPARE(r.record.isPlaying, playing);
+
+    // Artist and album come with every kind.
+    props.insert(QStringLiteral("Metadata"),
+                 QVariantMap{{QStringLiteral("xesam:title"), QStringLiteral("Spot")},
+                             {QStringLiteral("xesam:artist"), QStringList{QStringLiteral("X"), QStringLiteral("Y")}},
+                             {QStringLiteral("xesam:album"), QStringLiteral("LP")}});
+    const SpotifyReport withNames = Mpris::spotifyReport(props);
+    QCOMPARE(withNames.record.artist, QStringLiteral("X, Y"));
+    QCOMPARE(withNames.record.album, QStringLiteral("LP"));
 }
 
 void TestMprisProvider::mapsAPlayerOnTheBus_data()
@@ -309,7 +418,7 @@ void TestMprisProvider::mapsAPlayerOnTheBus()
     const auto answer = f.ask();
     QVERIFY(answer);
     QVERIFY(answer->hasPlayer);
-    const NowPlayingInfo info = NowPlayingInfo::fromDictionary(answer->info, QDateTime::currentDateTime());
+    const NowPlayingInfo &info = answer->info;
     QCOMPARE(info.title, QStringLiteral("Song"));
     QCOMPARE(info.album, QStringLiteral("LP"));
     QCOMPARE(info.artist, artists);
@@ -334,7 +443,7 @@ void TestMprisProvider::selectionFollowsPlayback()
     QTRY_COMPARE(f.provider->currentPlayer(), a);
     auto answer = f.ask();
     QVERIFY(answer);
-    QCOMPARE(answer->info.value(QString(NowPlayingKeys::Title)).toString(), QStringLiteral("A song"));
+    QCOMPARE(answer->info.title, QStringLiteral("A song"));
 
     f.player(QStringLiteral("b"))->call(QStringLiteral("SetPlaybackStatus"), QStringLiteral("Playing"));
     QTRY_COMPARE(f.provider->currentPlayer(), b);
@@ -346,7 +455,7 @@ void TestMprisProvider::selectionFollowsPlayback()
     QTRY_COMPARE(f.provider->currentPlayer(), b); // most recently playing, though stopped
     answer = f.ask();
     QVERIFY(answer);
-    QCOMPARE(answer->info.value(QString(NowPlayingKeys::Title)).toString(), QStringLiteral("B song"));
+    QCOMPARE(answer->info.title, QStringLiteral("B song"));
 }
 
 void TestMprisProvider::commandsGoToTheChosenPlayer()
@@ -378,18 +487,21 @@ void TestMprisProvider::quittingPlayerIsNoticed()
     QVERIFY(f.start(QStringLiteral("b"), {QStringLiteral("--status"), QStringLiteral("Playing"),
                                           QStringLiteral("--title"), QStringLiteral("B song")}));
     QVERIFY(f.load());
-    f.provider->registerForNotifications();
-    QSignalSpy notes(f.provider, &NowPlayingProvider::nowPlayingNotification);
+    f.provider->startChangeReports();
+    QSignalSpy notes(f.provider, &NowPlayingProvider::changed);
     QTRY_COMPARE(f.provider->currentPlayer(), kPrefix + QStringLiteral("b"));
     f.player(QStringLiteral("b"))->call(QStringLiteral("Quit"));
     QTRY_COMPARE(f.provider->currentPlayer(), kPrefix + QStringLiteral("a"));
-    QTRY_VERIFY(notes.contains(QVariantList{QString(NowPlayingNotifications::ApplicationDidChange)}));
+    QTRY_VERIFY(std::any_of(notes.cbegin(), notes.cend(), [](const QList<QVariant> &args) {
+        return args.at(0).value<NowPlayingProvider::Change>() == NowPlayingProvider::Change::players;
+    }));
     f.player(QStringLiteral("a"))->call(QStringLiteral("Quit"));
     QTRY_VERIFY(f.provider->currentPlayer().isEmpty());
     const auto answer = f.ask();
     QVERIFY(answer);
     QVERIFY(!answer->hasPlayer);
-    QVERIFY(answer->info.isEmpty());
+    QVERIFY(answer->info.title.isEmpty() && answer->info.artist.isEmpty() && answer->info.artwork.isNull());
+    QCOMPARE(answer->info.duration, 0.0);
 }
 
 void TestMprisProvider::serviceStopsWhenThePlayerQuits()
@@ -430,19 +542,22 @@ void TestMprisProvider::spotifyIsBridged()
                      QStringLiteral("Spot"), QStringLiteral("--artist"), QStringLiteral("Band"),
                      QStringLiteral("--album"), QStringLiteral("LP"), QStringLiteral("--length"),
                      QStringLiteral("200000000"), QStringLiteral("--position"), QStringLiteral("12500000")}));
+    const auto last = [&reports] { return reports.last().at(0).value<SpotifyReport>(); };
     QTRY_VERIFY(!reports.isEmpty());
-    const QVariantMap expected{{QStringLiteral("Player State"), QStringLiteral("Playing")},
-                               {QStringLiteral("Name"), QStringLiteral("Spot")},
-                               {QStringLiteral("Artist"), QStringLiteral("Band")},
-                               {QStringLiteral("Album"), QStringLiteral("LP")},
-                               {QStringLiteral("Duration"), 200000.0},
-                               {QStringLiteral("Playback Position"), 12.5}};
-    QCOMPARE(reports.last().at(0).toMap(), expected);
+    QCOMPARE(int(last().kind), int(SpotifyReport::Kind::track));
+    QCOMPARE(last().state, QStringLiteral("Playing"));
+    QCOMPARE(last().record.title, QStringLiteral("Spot"));
+    QCOMPARE(last().record.artist, QStringLiteral("Band"));
+    QCOMPARE(last().record.album, QStringLiteral("LP"));
+    QCOMPARE(last().record.duration, 200.0);
+    QCOMPARE(last().record.elapsedAtFetch, 12.5);
+    QVERIFY(last().record.isPlaying);
 
     reports.clear();
     f.player(QStringLiteral("spotify"))->call(QStringLiteral("SetPlaybackStatus"), QStringLiteral("Paused"));
     QTRY_VERIFY(!reports.isEmpty());
-    QCOMPARE(reports.last().at(0).toMap().value(QStringLiteral("Player State")).toString(), QStringLiteral("Paused"));
+    QCOMPARE(last().state, QStringLiteral("Paused"));
+    QVERIFY(!last().record.isPlaying);
 
     // Another player does not speak for Spotify.
     reports.clear();
@@ -453,7 +568,9 @@ void TestMprisProvider::spotifyIsBridged()
 
     f.player(QStringLiteral("spotify"))->call(QStringLiteral("Quit"));
     QTRY_VERIFY(!reports.isEmpty());
-    QCOMPARE(reports.last().at(0).toMap(), (QVariantMap{{QStringLiteral("Player State"), QStringLiteral("Stopped")}}));
+    QCOMPARE(int(last().kind), int(SpotifyReport::Kind::stopped));
+    QCOMPARE(last().state, QStringLiteral("Stopped"));
+    QVERIFY(last().record.title.isEmpty());
 }
 
 void TestMprisProvider::artworkBehindArtUrl()
@@ -468,6 +585,8 @@ void TestMprisProvider::artworkBehindArtUrl()
     QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     const QString garbage = dir.filePath(QStringLiteral("garbage.png"));
     QVERIFY(writeFile(garbage, "not an image"));
+    const QString empty = dir.filePath(QStringLiteral("empty.png"));
+    QVERIFY(writeFile(empty, {}));
 
     LoopbackHttpServer http;
     QVERIFY(http.listen());
@@ -492,6 +611,7 @@ void TestMprisProvider::artworkBehindArtUrl()
         {QUrl::fromLocalFile(fifo).toString(), false}, // not a regular file
         {QStringLiteral("file:///dev/zero"), false},
         {QUrl::fromLocalFile(garbage).toString(), false},
+        {QUrl::fromLocalFile(empty).toString(), false},
         {http.baseUrl().toString() + QStringLiteral("/cover.png"), true},
         {http.baseUrl().toString() + QStringLiteral("/big.png"), false},
         {dataUrl, true},
@@ -499,6 +619,7 @@ void TestMprisProvider::artworkBehindArtUrl()
         // The cap holds for what a data: address carries, too.
         {QStringLiteral("data:image/png;base64,") + QString::fromLatin1(QByteArray(png + QByteArray(4096, 'x')).toBase64()), false},
         {QStringLiteral("data:image/png;base64,!!!!"), false},
+        {QStringLiteral("data:image/png;base64,"), false},
         {QStringLiteral("ftp://127.0.0.1/cover.png"), false},
     };
     for (const auto &c : cases) {
@@ -507,7 +628,7 @@ void TestMprisProvider::artworkBehindArtUrl()
                                                         {QStringLiteral("mpris:artUrl"), c.url}});
         const auto answer = f.ask();
         QVERIFY2(answer, qPrintable(c.url.left(80)));
-        const QImage art = NowPlayingInfo::fromDictionary(answer->info, QDateTime::currentDateTime()).artwork;
+        const QImage art = answer->info.artwork;
         QVERIFY2(art.isNull() != c.shown, qPrintable(c.url.left(80)));
         if (c.shown)
             QCOMPARE(art.pixelColor(1, 1), QColor(Qt::blue));
@@ -535,7 +656,7 @@ void TestMprisProvider::localArtworkFollowsItsFile()
     QVERIFY(f.load());
     const auto art = [&f]() -> QImage {
         const auto answer = f.ask();
-        return answer ? answer->info.value(QString(NowPlayingKeys::ArtworkData)).value<QImage>() : QImage();
+        return answer ? answer->info.artwork : QImage();
     };
 
     // Announced before it is written: nothing yet, and nothing remembered.
@@ -656,7 +777,7 @@ void TestMprisProvider::artCacheIsBoundedByCountAndBytes()
                                                             {QStringLiteral("mpris:artUrl"), url}});
         return QTest::qWaitFor([&] {
             const auto answer = f.ask();
-            const QImage art = answer ? answer->info.value(QString(NowPlayingKeys::ArtworkData)).value<QImage>() : QImage();
+            const QImage art = answer ? answer->info.artwork : QImage();
             return !art.isNull() && art.pixelColor(0, 0) == QColor(colour);
         }, 5000);
     };
@@ -686,7 +807,7 @@ void TestMprisProvider::largeArtworkIsDecodedScaledDown()
     QVERIFY(f.load());
     const auto answer = f.ask();
     QVERIFY(answer);
-    const QImage art = answer->info.value(QString(NowPlayingKeys::ArtworkData)).value<QImage>();
+    const QImage art = answer->info.artwork;
     QCOMPARE(art.size(), QSize(NowPlayingArtwork::MaxSide, NowPlayingArtwork::MaxSide / 2));
     QCOMPARE(art.pixelColor(art.width() / 2, art.height() / 2), QColor(Qt::red));
     QCOMPARE(NowPlayingArtwork::decode(pngBytes(Qt::blue, 40)).size(), QSize(40, 40));
@@ -734,7 +855,7 @@ void TestMprisProvider::hugeTextsAreCut()
     QVERIFY2(set.isValid(), qPrintable(set.error().message()));
     const auto answer = f.ask();
     QVERIFY(answer);
-    const NowPlayingInfo info = NowPlayingInfo::fromDictionary(answer->info, QDateTime::currentDateTime());
+    const NowPlayingInfo &info = answer->info;
     QCOMPARE(info.title, QStringLiteral("T").repeated(1000));
     QCOMPARE(info.album.size(), 1000);
     QVERIFY(info.artist.startsWith(QStringLiteral("Artist 0, Artist 1, ")));
@@ -748,7 +869,7 @@ void TestMprisProvider::noBusFailsToLoad()
         QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/bus"), QStringLiteral("no-bus")), nullptr);
     const auto caps = provider.load();
     QVERIFY(!caps.loaded());
-    QVERIFY(!caps.getInfo && !caps.sendCommand && !caps.notifications);
+    QVERIFY(!caps.getInfo && !caps.sendCommand && !caps.changeReports);
     provider.sendCommand(PlaybackCommand::togglePlayPause); // harmless
     QDBusConnection::disconnectFromBus(QStringLiteral("no-bus"));
 }

@@ -2,27 +2,14 @@
 #include "NowPlayingService.h"
 #include "NowPlayingTestSupport.h"
 
-#include <QBuffer>
 #include <QSignalSpy>
 #include <QTest>
 
-#include <limits>
 #include <memory>
 
 using Command = NowPlayingService::PlaybackCommand;
 
 namespace {
-QByteArray pngBytes()
-{
-    QImage image(4, 4, QImage::Format_ARGB32);
-    image.fill(Qt::red);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
 QImage redImage()
 {
     QImage image(2, 2, QImage::Format_ARGB32);
@@ -50,8 +37,6 @@ class TestNowPlayingService : public QObject
     };
 
 private Q_SLOTS:
-    void dictionaryIsReadKeyByKey_data();
-    void dictionaryIsReadKeyByKey();
     void equalityComparesFiveFields();
     void emptyRecordIsShared();
     void commandsFromRawValues_data();
@@ -65,87 +50,19 @@ private Q_SLOTS:
     void answerLinesOnlyWhenTheyChange();
     void emptyAnswerWithoutFallbackChangesNothing();
     void playerGoneStopsThePlayingTrack();
-    void spotifyReportIsRead_data();
-    void spotifyReportIsRead();
     void spotifyNotificationBuildsRecord_data();
     void spotifyNotificationBuildsRecord();
-    void spotifyWithoutUserInfoOrTitleChangesNothing();
+    void spotifyWithoutTitleChangesNothing();
     void spotifyStoppedClearsEvenAnotherPlayersTrack();
     void notificationsRefresh();
     void missingSourceLogsOnce();
     void missingCapabilitiesDisableOnlyTheirFeature();
 };
 
-void TestNowPlayingService::dictionaryIsReadKeyByKey_data()
-{
-    QTest::addColumn<QVariantMap>("info");
-    QTest::addColumn<QString>("title");
-    QTest::addColumn<QString>("artist");
-    QTest::addColumn<double>("duration");
-    QTest::addColumn<double>("elapsed");
-    QTest::addColumn<bool>("playing");
-    QTest::addColumn<bool>("artwork");
-
-    using namespace NowPlayingKeys;
-    const double inf = std::numeric_limits<double>::infinity();
-    const double nan = std::numeric_limits<double>::quiet_NaN();
-    QTest::newRow("empty") << QVariantMap{} << QString() << QString() << 0.0 << 0.0 << false << false;
-    QTest::newRow("full") << trackInfo(QStringLiteral("Song")) << QStringLiteral("Song") << QStringLiteral("Band")
-                          << 200.0 << 10.0 << true << false;
-    QTest::newRow("wrong types")
-        << QVariantMap{{QString(Title), 42}, {QString(Artist), QStringList{QStringLiteral("a")}},
-                       {QString(Duration), QStringLiteral("200")}, {QString(PlaybackRate), true}}
-        << QString() << QString() << 0.0 << 0.0 << false << false;
-    QTest::newRow("integer numbers") << QVariantMap{{QString(Duration), qlonglong(300)},
-                                                    {QString(ElapsedTime), 7u},
-                                                    {QString(PlaybackRate), 2}}
-                                     << QString() << QString() << 300.0 << 7.0 << true << false;
-    QTest::newRow("rate 0") << QVariantMap{{QString(PlaybackRate), 0.0}} << QString() << QString() << 0.0 << 0.0
-                            << false << false;
-    QTest::newRow("rate -1") << QVariantMap{{QString(PlaybackRate), -1.0}} << QString() << QString() << 0.0 << 0.0
-                             << false << false;
-    QTest::newRow("negative, NaN") << QVariantMap{{QString(Duration), -5.0}, {QString(ElapsedTime), nan}}
-                                   << QString() << QString() << 0.0 << 0.0 << false << false;
-    QTest::newRow("infinite, huge") << QVariantMap{{QString(Duration), inf}, {QString(ElapsedTime), 1e300}}
-                                    << QString() << QString() << 0.0 << 0.0 << false << false;
-    QTest::newRow("png bytes") << QVariantMap{{QString(ArtworkData), pngBytes()}} << QString() << QString() << 0.0
-                               << 0.0 << false << true;
-    QTest::newRow("zero bytes") << QVariantMap{{QString(ArtworkData), QByteArray()}} << QString() << QString()
-                                << 0.0 << 0.0 << false << false;
-    QTest::newRow("garbage bytes") << QVariantMap{{QString(ArtworkData), QByteArray("not an image")}} << QString()
-                                   << QString() << 0.0 << 0.0 << false << false;
-    QTest::newRow("image object") << QVariantMap{{QString(ArtworkData), redImage()}} << QString() << QString() << 0.0
-                                  << 0.0 << false << true;
-    // From any source, a text is cut to 1000 characters where it enters.
-    QTest::newRow("overlong texts") << QVariantMap{{QString(Title), QStringLiteral("t").repeated(50'000)},
-                                                   {QString(Artist), QStringLiteral("a").repeated(1001)}}
-                                    << QStringLiteral("t").repeated(1000) << QStringLiteral("a").repeated(1000) << 0.0
-                                    << 0.0 << false << false;
-}
-
-void TestNowPlayingService::dictionaryIsReadKeyByKey()
-{
-    QFETCH(QVariantMap, info);
-    const QDateTime now = QDateTime::fromSecsSinceEpoch(1'000'000, Qt::UTC);
-    const NowPlayingInfo r = NowPlayingInfo::fromDictionary(info, now);
-    QFETCH(QString, title);
-    QFETCH(QString, artist);
-    QFETCH(double, duration);
-    QFETCH(double, elapsed);
-    QFETCH(bool, playing);
-    QFETCH(bool, artwork);
-    QCOMPARE(r.title, title);
-    QCOMPARE(r.artist, artist);
-    QCOMPARE(r.duration, duration);
-    QCOMPARE(r.elapsedAtFetch, elapsed);
-    QCOMPARE(r.isPlaying, playing);
-    QCOMPARE(!r.artwork.isNull(), artwork);
-    QCOMPARE(r.fetchTimestamp, now);
-}
-
 void TestNowPlayingService::equalityComparesFiveFields()
 {
-    NowPlayingInfo a = NowPlayingInfo::fromDictionary(trackInfo(QStringLiteral("Song")), QDateTime::currentDateTime());
+    NowPlayingInfo a = trackInfo(QStringLiteral("Song"));
+    a.fetchTimestamp = QDateTime::currentDateTime();
     NowPlayingInfo b = a;
     b.elapsedAtFetch = 99;
     b.artwork = redImage();
@@ -246,8 +163,8 @@ void TestNowPlayingService::sameTitleKeepsArtworkNewTitleDropsIt()
 {
     Fixture f;
     LogCapture log;
-    QVariantMap withArt = trackInfo(QStringLiteral("Song"));
-    withArt.insert(QString(NowPlayingKeys::ArtworkData), pngBytes());
+    NowPlayingInfo withArt = trackInfo(QStringLiteral("Song"));
+    withArt.artwork = redImage();
     f.provider->answerAll(withArt);
     QVERIFY(f.service->hasArtwork());
     QCOMPARE(log.count(QStringLiteral("art=yes")), 1);
@@ -277,11 +194,8 @@ void TestNowPlayingService::everyAssignmentNotifies()
 void TestNowPlayingService::emptyAnswerRestoresSpotifyFallbackEachTime()
 {
     Fixture f;
-    const QVariantMap paused{{QStringLiteral("Player State"), QStringLiteral("Paused")},
-                             {QStringLiteral("Name"), QStringLiteral("Spot")},
-                             {QStringLiteral("Artist"), QStringLiteral("Band")}};
     LogCapture log;
-    f.service->handleSpotifyReport(&paused);
+    f.service->handleSpotifyReport(spotifyTrack(QStringLiteral("Paused"), QStringLiteral("Spot")));
     f.provider->answerAll({}); // start-up refresh and the one the notification asked for
     QSignalSpy changed(f.service.get(), &NowPlayingService::nowPlayingChanged);
     for (int i = 0; i < 3; ++i) {
@@ -304,7 +218,7 @@ void TestNowPlayingService::answerLinesOnlyWhenTheyChange()
 {
     Fixture f;
     LogCapture log;
-    const auto poll = [&f](const QVariantMap &info, int times) {
+    const auto poll = [&f](const NowPlayingInfo &info, int times) {
         for (int i = 0; i < times; ++i) {
             f.service->refresh();
             f.provider->answerAll(info);
@@ -352,123 +266,55 @@ void TestNowPlayingService::playerGoneStopsThePlayingTrack()
     QCOMPARE(changed.size(), 1);
 }
 
-void TestNowPlayingService::spotifyReportIsRead_data()
-{
-    QTest::addColumn<QVariantMap>("userInfo");
-    QTest::addColumn<int>("kind");
-    QTest::addColumn<QString>("title");
-    QTest::addColumn<double>("duration");
-    QTest::addColumn<double>("elapsed");
-    QTest::addColumn<bool>("playing");
-    using Kind = SpotifyReport::Kind;
-    const QString state = QStringLiteral("Player State");
-    const QString name = QStringLiteral("Name");
-    const QString song = QStringLiteral("Spot");
-    QTest::newRow("playing") << QVariantMap{{state, QStringLiteral("Playing")}, {name, song},
-                                            {QStringLiteral("Duration"), 200000}, {QStringLiteral("Playback Position"), 7.5}}
-                             << int(Kind::track) << song << 200.0 << 7.5 << true;
-    QTest::newRow("paused") << QVariantMap{{state, QStringLiteral("Paused")}, {name, song}} << int(Kind::track) << song
-                            << 0.0 << 0.0 << false;
-    QTest::newRow("no state") << QVariantMap{{name, song}} << int(Kind::track) << song << 0.0 << 0.0 << false;
-    // Stopped wins over a title, and its numbers are not read.
-    QTest::newRow("stopped with title")
-        << QVariantMap{{state, QStringLiteral("Stopped")}, {name, song}, {QStringLiteral("Duration"), 5000}}
-        << int(Kind::stopped) << song << 0.0 << 0.0 << false;
-    QTest::newRow("no title") << QVariantMap{{state, QStringLiteral("Playing")}} << int(Kind::untitled) << QString()
-                              << 0.0 << 0.0 << false;
-    QTest::newRow("title not text") << QVariantMap{{state, QStringLiteral("Playing")}, {name, 42}}
-                                    << int(Kind::untitled) << QString() << 0.0 << 0.0 << false;
-    QTest::newRow("state not text") << QVariantMap{{state, 1}, {name, song}} << int(Kind::track) << song << 0.0 << 0.0
-                                    << false;
-    QTest::newRow("overlong title") << QVariantMap{{state, QStringLiteral("Playing")}, {name, QString(5000, u'x')}}
-                                    << int(Kind::track) << QString(NowPlayingLimits::MaxTextLength, u'x') << 0.0 << 0.0
-                                    << true;
-}
-
-void TestNowPlayingService::spotifyReportIsRead()
-{
-    QFETCH(QVariantMap, userInfo);
-    QFETCH(int, kind);
-    QFETCH(QString, title);
-    QFETCH(double, duration);
-    QFETCH(double, elapsed);
-    QFETCH(bool, playing);
-    const QDateTime now = QDateTime::fromSecsSinceEpoch(1'700'000'000);
-    const SpotifyReport r = SpotifyReport::read(userInfo, now);
-    QCOMPARE(int(r.kind), kind);
-    QCOMPARE(r.record.title, title);
-    QCOMPARE(r.record.duration, duration);
-    QCOMPARE(r.record.elapsedAtFetch, elapsed);
-    QCOMPARE(r.record.isPlaying, playing);
-    if (r.kind == SpotifyReport::Kind::track)
-        QCOMPARE(r.record.fetchTimestamp, now);
-}
-
 void TestNowPlayingService::spotifyNotificationBuildsRecord_data()
 {
-    QTest::addColumn<QVariantMap>("userInfo");
+    QTest::addColumn<QString>("state");
     QTest::addColumn<double>("duration");
     QTest::addColumn<double>("elapsed");
     QTest::addColumn<bool>("playing");
-    const auto info = [](const QString &state, const QVariant &duration, const QVariant &position) {
-        QVariantMap m{{QStringLiteral("Player State"), state},
-                      {QStringLiteral("Name"), QStringLiteral("Spot")},
-                      {QStringLiteral("Artist"), QStringLiteral("Band")},
-                      {QStringLiteral("Album"), QStringLiteral("LP")}};
-        if (duration.isValid())
-            m.insert(QStringLiteral("Duration"), duration);
-        if (position.isValid())
-            m.insert(QStringLiteral("Playback Position"), position);
-        return m;
-    };
-    QTest::newRow("playing") << info(QStringLiteral("Playing"), 500, 12.5) << 0.5 << 12.5 << true;
-    QTest::newRow("paused") << info(QStringLiteral("Paused"), 180000.0, 3) << 180.0 << 3.0 << false;
-    QTest::newRow("absent numbers") << info(QStringLiteral("Playing"), {}, {}) << 0.0 << 0.0 << true;
-    QTest::newRow("text numbers") << info(QStringLiteral("Playing"), QStringLiteral("500"), QStringLiteral("1"))
-                                  << 0.0 << 0.0 << true;
-    QTest::newRow("bogus numbers") << info(QStringLiteral("Playing"), 1e300,
-                                           std::numeric_limits<double>::quiet_NaN())
-                                   << 0.0 << 0.0 << true;
-    QTest::newRow("negative") << info(QStringLiteral("Playing"), -1000, -4) << 0.0 << 0.0 << true;
-    // 55 hours in milliseconds: a long mix, not a bogus number.
-    QTest::newRow("over 1e8 ms") << info(QStringLiteral("Playing"), 2e8, 60) << 200000.0 << 60.0 << true;
+    QTest::newRow("playing") << QStringLiteral("Playing") << 0.5 << 12.5 << true;
+    QTest::newRow("paused") << QStringLiteral("Paused") << 180.0 << 3.0 << false;
+    QTest::newRow("no numbers") << QStringLiteral("Playing") << 0.0 << 0.0 << true;
 }
 
 void TestNowPlayingService::spotifyNotificationBuildsRecord()
 {
-    QFETCH(QVariantMap, userInfo);
-    Fixture f;
-    LogCapture log;
-    const int before = f.provider->requests;
-    f.provider->postSpotify(userInfo);
-    const NowPlayingInfo &r = f.service->nowPlaying();
-    QCOMPARE(r.title, QStringLiteral("Spot"));
-    QCOMPARE(r.album, QStringLiteral("LP"));
+    QFETCH(QString, state);
     QFETCH(double, duration);
     QFETCH(double, elapsed);
     QFETCH(bool, playing);
+    Fixture f;
+    f.clock.advanceMs(5000);
+    LogCapture log;
+    const int before = f.provider->requests;
+    SpotifyReport report = spotifyTrack(state, QStringLiteral("Spot"));
+    report.record.album = QStringLiteral("LP");
+    report.record.duration = duration;
+    report.record.elapsedAtFetch = elapsed;
+    f.provider->postSpotify(report);
+    const NowPlayingInfo &r = f.service->nowPlaying();
+    QCOMPARE(r.title, QStringLiteral("Spot"));
+    QCOMPARE(r.album, QStringLiteral("LP"));
     QCOMPARE(r.duration, duration);
     QCOMPARE(r.elapsedAtFetch, elapsed);
     QCOMPARE(r.isPlaying, playing);
+    QCOMPARE(r.fetchTimestamp, f.clock.now());
     QVERIFY(f.service->lastSpotifyInfo() == r);
     QCOMPARE(f.provider->requests, before + 1);
-    QCOMPARE(log.count(QStringLiteral("Spotify notification: state=") + userInfo.value(QStringLiteral("Player State")).toString()
+    QCOMPARE(log.count(QStringLiteral("Spotify notification: state=") + state
                        + QStringLiteral(" title=\"Spot\" artist=\"Band\"")),
              1);
 }
 
-void TestNowPlayingService::spotifyWithoutUserInfoOrTitleChangesNothing()
+void TestNowPlayingService::spotifyWithoutTitleChangesNothing()
 {
     Fixture f;
     f.provider->answerAll(trackInfo(QStringLiteral("Song")));
     QSignalSpy changed(f.service.get(), &NowPlayingService::nowPlayingChanged);
     LogCapture log;
-    f.service->handleSpotifyReport(nullptr);
-    const QVariantMap untitled{{QStringLiteral("Player State"), QStringLiteral("Playing")}};
-    f.service->handleSpotifyReport(&untitled);
+    f.service->handleSpotifyReport({SpotifyReport::Kind::untitled, QStringLiteral("Playing"), {}});
     QCOMPARE(changed.size(), 0);
     QCOMPARE(f.service->title(), QStringLiteral("Song"));
-    QCOMPARE(log.count(QStringLiteral("Spotify notification had no userInfo")), 1);
     QCOMPARE(log.count(QStringLiteral("Spotify notification with empty title — ignoring")), 1);
 }
 
@@ -477,7 +323,7 @@ void TestNowPlayingService::spotifyStoppedClearsEvenAnotherPlayersTrack()
     Fixture f;
     f.provider->answerAll(trackInfo(QStringLiteral("Song")));
     LogCapture log;
-    f.provider->postSpotify({{QStringLiteral("Player State"), QStringLiteral("Stopped")}});
+    f.provider->postSpotify({SpotifyReport::Kind::stopped, QStringLiteral("Stopped"), {}});
     QVERIFY(f.service->title().isEmpty());
     QVERIFY(f.service->lastSpotifyInfo().title.isEmpty());
     QCOMPARE(log.count(QStringLiteral("Spotify stopped — clearing nowPlaying")), 1);
@@ -490,16 +336,14 @@ void TestNowPlayingService::notificationsRefresh()
 {
     Fixture f;
     LogCapture log;
-    f.provider->notifyChange(QString(NowPlayingNotifications::InfoDidChange));
-    f.provider->notifyChange(QString(NowPlayingNotifications::ApplicationDidChange));
-    f.service->handleMusicPlayerNotification();
-    QCOMPARE(f.provider->requests, 4);
+    f.provider->notifyChange(NowPlayingProvider::Change::track);
+    f.provider->notifyChange(NowPlayingProvider::Change::players);
+    QCOMPARE(f.provider->requests, 3);
     QCOMPARE(log.count(QStringLiteral("MPRIS change received — refreshing")), 2);
-    QCOMPARE(log.count(QStringLiteral("music player notification received — refreshing via MPRIS")), 1);
     // Answers are applied one by one, in arrival order.
     QSignalSpy changed(f.service.get(), &NowPlayingService::nowPlayingChanged);
     f.provider->answerAll(trackInfo(QStringLiteral("Song")));
-    QCOMPARE(changed.size(), 4);
+    QCOMPARE(changed.size(), 3);
 }
 
 void TestNowPlayingService::missingSourceLogsOnce()
@@ -520,9 +364,7 @@ void TestNowPlayingService::missingSourceLogsOnce()
     QVERIFY(provider->commands.isEmpty());
     QVERIFY(!provider->registered);
     // Spotify's report still fills the record.
-    const QVariantMap playing{{QStringLiteral("Player State"), QStringLiteral("Playing")},
-                              {QStringLiteral("Name"), QStringLiteral("Spot")}};
-    service.handleSpotifyReport(&playing);
+    service.handleSpotifyReport(spotifyTrack(QStringLiteral("Playing"), QStringLiteral("Spot")));
     QCOMPARE(service.title(), QStringLiteral("Spot"));
 }
 

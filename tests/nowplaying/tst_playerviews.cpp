@@ -65,7 +65,7 @@ class TestPlayerViews : public QObject
             view.show();
         }
         bool ok() const { return view.status() == QQuickView::Ready && view.rootObject(); }
-        void answer(const QVariantMap &info)
+        void answer(const NowPlayingInfo &info)
         {
             service->refresh();
             provider->answerAll(info);
@@ -369,8 +369,8 @@ void TestPlayerViews::artworkReplacesPlaceholder()
     QQuickItem *art = w.item("albumArt");
     QCOMPARE(art->width(), 44.0);
     QCOMPARE(art->property("placeholderSize").toDouble(), 44 * 0.38);
-    QVariantMap info = trackInfo(QStringLiteral("Song"));
-    info.insert(QString(NowPlayingKeys::ArtworkData), coverBytes());
+    NowPlayingInfo info = trackInfo(QStringLiteral("Song"));
+    info.artwork = NowPlayingArtwork::decode(coverBytes());
     w.answer(info);
     QTRY_VERIFY(w.item("artworkImage") && w.item("artworkImage")->property("hasImage").toBool());
     QTRY_COMPARE(w.item("artPlaceholder")->opacity(), 0.0);
@@ -384,8 +384,8 @@ void TestPlayerViews::artworkIsScaledOncePerSize()
     // The provider hands in one decoded image, answer after answer.
     QImage cover(600, 600, QImage::Format_RGB32);
     cover.fill(QColor(200, 80, 40));
-    QVariantMap info = trackInfo(QStringLiteral("Song"));
-    info.insert(QString(NowPlayingKeys::ArtworkData), cover);
+    NowPlayingInfo info = trackInfo(QStringLiteral("Song"));
+    info.artwork = cover;
     w.answer(info);
     // Once the old face has faded out, the cover shows in the middle of the square.
     QTRY_VERIFY(w.item("artworkImage") && w.item("artworkImage")->property("hasImage").toBool());

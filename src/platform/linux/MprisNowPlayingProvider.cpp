@@ -56,13 +56,13 @@ NowPlayingProvider::Capabilities MprisNowPlayingProvider::load()
                       SLOT(onSeeked(QDBusMessage)));
         scan();
     }
-    caps.getInfo = caps.sendCommand = caps.notifications = true;
+    caps.getInfo = caps.sendCommand = caps.changeReports = true;
     return caps;
 }
 
-void MprisNowPlayingProvider::registerForNotifications()
+void MprisNowPlayingProvider::startChangeReports()
 {
-    m_notify = true;
+    m_reportChanges = true;
 }
 
 void MprisNowPlayingProvider::scan()
@@ -133,7 +133,7 @@ void MprisNowPlayingProvider::fetchStatus(const QString &name)
         const Mpris::Status before = m_players.value(name).status;
         setStatus(name, Mpris::statusFromText(reply.value().variant().toString()));
         if (m_players.value(name).status != before)
-            notify(NowPlayingNotifications::IsPlayingDidChange);
+            notify(Change::playbackStatus);
     });
 }
 
@@ -189,8 +189,8 @@ void MprisNowPlayingProvider::onNameOwnerChanged(const QString &name, const QStr
     if (!newOwner.isEmpty())
         addPlayer(name, newOwner);
     if (name == Mpris::SpotifyName && newOwner.isEmpty())
-        Q_EMIT spotifyPlaybackStateChanged({{QStringLiteral("Player State"), QStringLiteral("Stopped")}});
-    notify(NowPlayingNotifications::ApplicationDidChange);
+        Q_EMIT spotifyPlaybackStateChanged({SpotifyReport::Kind::stopped, QStringLiteral("Stopped"), {}});
+    notify(Change::players);
 }
 
 void MprisNowPlayingProvider::onPropertiesChanged(const QDBusMessage &message)
@@ -210,23 +210,23 @@ void MprisNowPlayingProvider::onPropertiesChanged(const QDBusMessage &message)
         if (name == Mpris::SpotifyName)
             refreshSpotify();
     }
-    notify(status != changed.cend() ? NowPlayingNotifications::IsPlayingDidChange
-                                    : NowPlayingNotifications::InfoDidChange);
+    notify(status != changed.cend() ? Change::playbackStatus : Change::track);
 }
 
 void MprisNowPlayingProvider::onSeeked(const QDBusMessage &)
 {
-    notify(NowPlayingNotifications::InfoDidChange);
+    notify(Change::track);
 }
 
-void MprisNowPlayingProvider::notify(QLatin1StringView notification)
+void MprisNowPlayingProvider::notify(Change what)
 {
-    if (!m_notify)
+    if (!m_reportChanges)
         return;
-    // One notification per event-loop turn, however many signals came in.
-    if (m_pendingNotification.isEmpty()) {
-        QTimer::singleShot(0, this, [this] { Q_EMIT nowPlayingNotification(std::exchange(m_pendingNotification, {})); });
-        m_pendingNotification = QString(notification);
+    // One report per event-loop turn, however many signals came in; it
+    // names the first change.
+    if (!m_pendingChange) {
+        QTimer::singleShot(0, this, [this] { Q_EMIT changed(*std::exchange(m_pendingChange, std::nullopt)); });
+        m_pendingChange = what;
     }
 }
 
@@ -307,16 +307,15 @@ void MprisNowPlayingProvider::finishAnswer(const QString &name, const QDBusMessa
     const auto status = props.constFind(QStringLiteral("PlaybackStatus"));
     if (status != props.cend())
         setStatus(name, Mpris::statusFromText(status->toString()));
-    const QVariantMap info = Mpris::nowPlayingInfo(props);
+    const NowPlayingInfo info = Mpris::nowPlayingInfo(props);
     const QString url = Mpris::artUrl(props);
     if (url.isEmpty()) {
         answerAll(Answer{info, true});
         return;
     }
     loadArt(url, [info, answerAll](const QImage &image) {
-        QVariantMap withArt = info;
-        if (!image.isNull())
-            withArt.insert(NowPlayingKeys::ArtworkData, image);
+        NowPlayingInfo withArt = info;
+        withArt.artwork = image;
         answerAll(Answer{withArt, true});
     });
 }

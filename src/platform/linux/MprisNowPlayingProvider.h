@@ -11,6 +11,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 class QDBusMessage;
 class QNetworkAccessManager;
 
@@ -19,7 +21,7 @@ class QNetworkAccessManager;
 // the chosen player's properties (asked with GetAll), and reports the
 // player named org.mpris.MediaPlayer2.spotify a second time, on its own, so
 // the service can fall back on it.
-// A flood of PropertiesChanged costs one notification per event-loop turn
+// A flood of PropertiesChanged costs one change report per event-loop turn
 // and one GetAll at a time per player; cover art is read and decoded off
 // the UI thread, once per artwork (a local file is known by its path, size
 // and modification time).
@@ -47,7 +49,7 @@ public:
     Capabilities load() override;
     void getNowPlayingInfo(AnswerCallback done) override;
     void sendCommand(PlaybackCommand command) override;
-    void registerForNotifications() override;
+    void startChangeReports() override;
 
     // The player a request or command would go to now.
     QString currentPlayer() const;
@@ -83,7 +85,7 @@ private:
     quint64 queueDelivery(QList<AnswerCallback> callers);
     void deliver(quint64 ticket, const Answer &answer);
     void flushDeliveries();
-    void notify(QLatin1StringView notification);
+    void notify(Change what);
     void refreshSpotify();
     QStringList namesOwnedBy(const QString &owner) const;
 
@@ -111,7 +113,7 @@ private:
     Options m_options;
     bool m_loaded = false;
     bool m_ready = false;
-    bool m_notify = false;
+    bool m_reportChanges = false;
     int m_scanPending = 0;
     quint64 m_sequence = 0;
     QHash<QString, Player> m_players;
@@ -126,7 +128,7 @@ private:
     };
     QList<Delivery> m_deliveries;
     quint64 m_nextTicket = 0;
-    QString m_pendingNotification;
+    std::optional<Change> m_pendingChange;
     bool m_spotifyRefreshQueued = false;
     QString m_lastGetAllError;
     QList<ArtEntry> m_artCache;

@@ -135,23 +135,21 @@ std::optional<double> toNumber(const QVariant &raw)
     }
 }
 
-QVariantMap nowPlayingInfo(const QVariantMap &props)
+NowPlayingInfo nowPlayingInfo(const QVariantMap &props)
 {
-    QVariantMap info;
+    NowPlayingInfo info;
     const QVariantMap metadata = toMap(props.value(QStringLiteral("Metadata")));
-    if (auto title = toText(metadata.value(QStringLiteral("xesam:title"))))
-        info.insert(NowPlayingKeys::Title, *title);
-    if (metadata.contains(QStringLiteral("xesam:artist")))
-        info.insert(NowPlayingKeys::Artist, joinedArtists(metadata.value(QStringLiteral("xesam:artist"))));
-    if (auto album = toText(metadata.value(QStringLiteral("xesam:album"))))
-        info.insert(NowPlayingKeys::Album, *album);
+    info.title = toText(metadata.value(QStringLiteral("xesam:title"))).value_or(QString());
+    info.artist = joinedArtists(metadata.value(QStringLiteral("xesam:artist")));
+    info.album = toText(metadata.value(QStringLiteral("xesam:album"))).value_or(QString());
+    // Microseconds on the bus.
     if (auto length = toNumber(metadata.value(QStringLiteral("mpris:length"))))
-        info.insert(NowPlayingKeys::Duration, *length / 1e6);
+        info.duration = MediaTime::sanitized(*length / 1e6);
     if (auto position = toNumber(props.value(QStringLiteral("Position"))))
-        info.insert(NowPlayingKeys::ElapsedTime, *position / 1e6);
+        info.elapsedAtFetch = MediaTime::sanitized(*position / 1e6);
     // Rate stays 1 while paused, so the status alone says whether it plays.
-    const Status status = statusFromText(toText(props.value(QStringLiteral("PlaybackStatus"))).value_or(QString()));
-    info.insert(NowPlayingKeys::PlaybackRate, status == Status::Playing ? 1.0 : 0.0);
+    info.isPlaying = statusFromText(toText(props.value(QStringLiteral("PlaybackStatus"))).value_or(QString()))
+        == Status::Playing;
     return info;
 }
 
@@ -188,20 +186,23 @@ std::optional<QByteArray> dataUrlBytes(const QString &url, qsizetype maxBytes)
     return decoded;
 }
 
-QVariantMap spotifyReport(const QVariantMap &props)
+SpotifyReport spotifyReport(const QVariantMap &props)
 {
-    const QVariantMap metadata = toMap(props.value(QStringLiteral("Metadata")));
-    QVariantMap fields;
-    fields.insert(QStringLiteral("Player State"),
-                    toText(props.value(QStringLiteral("PlaybackStatus"))).value_or(QStringLiteral("Stopped")));
-    fields.insert(QStringLiteral("Name"), toText(metadata.value(QStringLiteral("xesam:title"))).value_or(QString()));
-    fields.insert(QStringLiteral("Artist"), joinedArtists(metadata.value(QStringLiteral("xesam:artist"))));
-    fields.insert(QStringLiteral("Album"), toText(metadata.value(QStringLiteral("xesam:album"))).value_or(QString()));
-    if (auto length = toNumber(metadata.value(QStringLiteral("mpris:length"))))
-        fields.insert(QStringLiteral("Duration"), *length / 1e3);
-    if (auto position = toNumber(props.value(QStringLiteral("Position"))))
-        fields.insert(QStringLiteral("Playback Position"), *position / 1e6);
-    return fields;
+    SpotifyReport report;
+    report.state = toText(props.value(QStringLiteral("PlaybackStatus"))).value_or(QStringLiteral("Stopped"));
+    const NowPlayingInfo track = nowPlayingInfo(props);
+    report.record.title = track.title;
+    report.record.artist = track.artist;
+    report.record.album = track.album;
+    if (report.state == QLatin1String("Stopped")) {
+        report.kind = SpotifyReport::Kind::stopped;
+    } else if (track.title.isEmpty()) {
+        report.kind = SpotifyReport::Kind::untitled;
+    } else {
+        report.kind = SpotifyReport::Kind::track;
+        report.record = track;
+    }
+    return report;
 }
 
 } // namespace Mpris

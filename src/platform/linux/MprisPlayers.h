@@ -1,5 +1,7 @@
 #pragma once
 
+#include "NowPlayingInfo.h"
+
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -8,7 +10,7 @@
 #include <optional>
 
 // Pure pieces of the MPRIS provider: which player is current, and how a
-// player's properties read as a now-playing answer.
+// player's properties read as a now-playing record.
 namespace Mpris {
 
 inline constexpr QLatin1StringView NamePrefix{"org.mpris.MediaPlayer2."};
@@ -51,15 +53,16 @@ QVariantMap toMap(const QVariant &value);
 std::optional<double> toNumber(const QVariant &value);
 
 // Player properties (GetAll of org.mpris.MediaPlayer2.Player) as a
-// now-playing dictionary, without the artwork.
-QVariantMap nowPlayingInfo(const QVariantMap &playerProperties);
+// now-playing record, without the artwork and its time stamp. Values of
+// another type give the defaults; unusable times give 0.
+NowPlayingInfo nowPlayingInfo(const QVariantMap &playerProperties);
 // The metadata's mpris:artUrl, empty when absent or too long.
 QString artUrl(const QVariantMap &playerProperties);
 // The bytes a data: address carries (base64 or percent-encoded); nothing
 // for another address, a malformed one or more than `maxBytes`.
 std::optional<QByteArray> dataUrlBytes(const QString &url, qsizetype maxBytes);
-// Player properties as Spotify's playback report (see
-// NowPlayingProvider::spotifyPlaybackStateChanged).
-QVariantMap spotifyReport(const QVariantMap &playerProperties);
+// Spotify's player properties as its report: stopped when its status says
+// so or is missing, untitled without a title, else its track.
+SpotifyReport spotifyReport(const QVariantMap &playerProperties);
 
 } // namespace Mpris

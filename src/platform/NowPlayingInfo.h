@@ -3,11 +3,10 @@
 #include <QDateTime>
 #include <QImage>
 #include <QString>
-#include <QVariantMap>
 
-#include <optional>
-
-// One report of what is playing. Copied on assignment.
+// One report of what is playing. Copied on assignment. The now-playing
+// source fills it from the player; the service stamps fetchTimestamp when
+// the report arrives.
 struct NowPlayingInfo {
     // Empty when nothing is reported.
     QString title;
@@ -19,14 +18,12 @@ struct NowPlayingInfo {
     double duration = 0;
     // Playback position, in seconds, at fetchTimestamp.
     double elapsedAtFetch = 0;
+    // Null until the service stamps it.
     QDateTime fetchTimestamp;
     bool isPlaying = false;
 
     // The shared empty record; its time stamp is the moment of first use.
     static const NowPlayingInfo &empty();
-    // A record from a now-playing dictionary (NowPlayingKeys); absent keys
-    // and values of another type give the defaults.
-    static NowPlayingInfo fromDictionary(const QVariantMap &info, const QDateTime &now);
 
     // Equal when title, artist, album, isPlaying and duration are.
     friend bool operator==(const NowPlayingInfo &a, const NowPlayingInfo &b)
@@ -36,8 +33,9 @@ struct NowPlayingInfo {
     }
 };
 
-// Spotify's playback report (NowPlayingProvider::spotifyPlaybackStateChanged)
-// read into a record: the second source the service keeps as a fallback.
+// What Spotify's own MPRIS player reports (NowPlayingProvider::
+// spotifyPlaybackStateChanged): the second source the service keeps as a
+// fallback.
 struct SpotifyReport {
     enum class Kind {
         // Spotify stopped or left: what it played is gone.
@@ -47,14 +45,12 @@ struct SpotifyReport {
         track,
     };
     Kind kind = Kind::untitled;
-    // "Player State" as reported, cut like every text.
+    // The player's PlaybackStatus as reported ("Playing", "Paused", ...),
+    // cut like every text; "Stopped" when it reports none.
     QString state;
-    // Title, artist and album are set for every kind; the rest only for a track.
+    // Title, artist and album are set for every kind; the numbers and
+    // isPlaying only for a track.
     NowPlayingInfo record;
-
-    // The duration comes in milliseconds, the position in seconds; texts and
-    // numbers of another type give the defaults.
-    static SpotifyReport read(const QVariantMap &fields, const QDateTime &now);
 };
 
 namespace MediaTime {
@@ -64,6 +60,4 @@ inline constexpr double MaxSeconds = 1e8;
 // A duration or position from outside: negative, NaN, infinite or absurdly
 // large values become 0.
 double sanitized(double seconds);
-// A number of any numeric type; nothing for text, Booleans and the rest.
-std::optional<double> number(const QVariant &value);
 } // namespace MediaTime
