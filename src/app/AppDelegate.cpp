@@ -77,7 +77,7 @@ void AppDelegate::applicationDidFinishLaunching()
     // No accessory policy to set: the overlay windows stay out of taskbars
     // themselves, and closing Preferences must not quit (set in main).
 
-    m_notchManager = std::make_unique<NotchManager>(*m_deps.store, m_deps.createServices, *m_deps.windows,
+    m_notchManager = std::make_unique<NotchManager>(*m_deps.store, m_deps.services, *m_deps.windows,
                                                     *m_deps.screens);
     setUpStatusItem();
     m_notchManager->applyNotch();

@@ -25,7 +25,8 @@ public:
     // Everything the delegate reaches the system through.
     struct Dependencies {
         SettingsStore *store = nullptr;
-        NotchManager::ServicesFactory createServices;
+        // Owned by the caller, who keeps them beyond the delegate.
+        NotchServices services;
         std::unique_ptr<NotchWindowControllerFactory> windows;
         std::unique_ptr<ScreenList> screens;
         std::unique_ptr<Scheduler> scheduler;
