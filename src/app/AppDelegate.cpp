@@ -81,7 +81,7 @@ void AppDelegate::applicationDidFinishLaunching()
                                                     *m_deps.screens);
     setUpStatusItem();
     m_notchManager->applyNotch();
-    connect(m_deps.screens.get(), &ScreenList::screensChanged, this, &AppDelegate::screensDidChange);
+    connect(m_deps.screens, &ScreenList::screensChanged, this, &AppDelegate::screensDidChange);
 
     m_firstRun = std::make_unique<FirstRunFlow>(*m_deps.store, *m_deps.scheduler, *m_deps.prompter,
                                                 *m_deps.loginItem, [this] { requestPermissions(); });

@@ -1,15 +1,11 @@
 #include "LinuxSession.h"
 
 #include "Clock.h"
-#include "FirstRunFlow.h"
 #include "KdeConnectShare.h"
 #include "MprisNowPlayingProvider.h"
 #include "NotificationServerCheck.h"
 #include "PopupChoiceMenu.h"
 #include "PreferencesWindow.h"
-#include "QtScreenList.h"
-#include "QuickNotchWindowControllerFactory.h"
-#include "Scheduler.h"
 #include "SettingsLauncher.h"
 #include "UDisks2Ejector.h"
 #include "XdgApplications.h"
@@ -55,6 +51,8 @@ LinuxSession::LinuxSession()
     , m_dropActions(&m_store, DropActionsSettings::defaultDesktopFolder(), dropBackends(m_sessionBus, m_systemBus))
     , m_updater(m_store, UpdaterService::buildOptions())
     , m_services(serviceTable())
+    // Right-clicks arrive only once the delegate exists.
+    , m_windows(m_engine, m_views, m_input, [this](const QPoint &pos) { m_delegate.popUpMenu(pos); })
     , m_delegate(delegateDependencies())
 {
     m_appearance.followDesktop(&m_desktopAppearance);
@@ -90,13 +88,11 @@ AppDelegate::Dependencies LinuxSession::delegateDependencies()
     AppDelegate::Dependencies deps;
     deps.store = &m_store;
     deps.services = m_services;
-    // Called only once the delegate exists: on a right-click of a window.
-    deps.windows = std::make_unique<QuickNotchWindowControllerFactory>(
-        m_engine, m_views, m_input, [this](const QPoint &pos) { m_delegate.popUpMenu(pos); });
-    deps.screens = std::make_unique<QtScreenList>();
-    deps.scheduler = std::make_unique<TimerScheduler>();
-    deps.prompter = std::make_unique<MessageBoxPrompter>();
-    deps.loginItem = std::make_unique<XdgAutostart>();
+    deps.windows = &m_windows;
+    deps.screens = &m_screens;
+    deps.scheduler = &m_scheduler;
+    deps.prompter = &m_prompter;
+    deps.loginItem = &m_loginItem;
     deps.requestNotificationAuthorization = [this] { checkNotificationServer(m_sessionBus); };
     deps.createPreferencesWindow = [this](NotchManager &manager) -> QWidget * {
         return new PreferencesWindow(&manager, preferencesPlatform());

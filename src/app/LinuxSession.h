@@ -9,12 +9,16 @@
 #include "DBusNotifier.h"
 #include "DesktopInput.h"
 #include "DropActionsService.h"
+#include "FirstRunFlow.h"
 #include "NotesService.h"
 #include "NotchServices.h"
 #include "NowPlayingService.h"
 #include "PomodoroService.h"
 #include "PreferencesContext.h"
 #include "PulseVolumeControl.h"
+#include "QtScreenList.h"
+#include "QuickNotchWindowControllerFactory.h"
+#include "Scheduler.h"
 #include "SettingsStore.h"
 #include "SystemMonitorService.h"
 #include "TodoService.h"
@@ -22,6 +26,7 @@
 #include "VdirEventStore.h"
 #include "WeatherService.h"
 #include "WidgetViewTable.h"
+#include "XdgAutostart.h"
 
 #include <QDBusConnection>
 #include <QNetworkAccessManager>
@@ -90,6 +95,13 @@ private:
     // Inform-only checks of the feed named at build time.
     UpdaterService m_updater;
     NotchServices m_services;
+
+    // What the delegate reaches the desktop through.
+    QuickNotchWindowControllerFactory m_windows;
+    QtScreenList m_screens;
+    TimerScheduler m_scheduler;
+    MessageBoxPrompter m_prompter;
+    XdgAutostart m_loginItem;
 
     // The windows, the menu and Preferences; they go before all the above.
     AppDelegate m_delegate;
