@@ -55,6 +55,7 @@ LinuxSession::LinuxSession()
     , m_windows(m_engine, m_views, m_input, [this](const QPoint &pos) { m_delegate.popUpMenu(pos); })
     , m_delegate(delegateDependencies())
 {
+    // The portal answers from the event loop, after the first window.
     m_appearance.followDesktop(&m_desktopAppearance);
     m_desktopAppearance.start();
     AppAppearance::setFor(m_engine, &m_appearance);

@@ -49,9 +49,6 @@ public:
     void start();
 
     AppDelegate &delegate() { return m_delegate; }
-    const NotchServices &services() const { return m_services; }
-    AppAppearance &appearance() { return m_appearance; }
-    QQmlEngine &overlayEngine() { return m_engine; }
 
 private:
     NotchServices serviceTable();

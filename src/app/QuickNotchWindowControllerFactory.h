@@ -16,7 +16,8 @@ class WidgetViewTable;
 
 // Builds the real overlay windows: one QML engine, one global input hub and
 // one drag watcher for all of them. The engine, the view table and the input
-// belong to the caller and must outlive the factory and its controllers.
+// belong to the caller and must outlive every controller made here; the
+// factory itself may go first.
 class QuickNotchWindowControllerFactory final : public NotchWindowControllerFactory
 {
 public:
@@ -27,8 +28,6 @@ public:
 
     std::unique_ptr<OverlayController> create(QScreen *screen, const NotchWindowConfig &config,
                                               const NotchServices &services) override;
-
-    QQmlEngine &engine() const { return m_engine; }
 
 private:
     void createNoticeLayer(QQuickItem *parent, QObject *notice, QObject *state, QObject *dragSession,
