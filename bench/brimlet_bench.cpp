@@ -2,18 +2,21 @@
 // running binary: window rebuilds (profile switches) and the zip action.
 //   brimlet_bench rebuilds N   RSS after 10 and after N rebuilds
 //   brimlet_bench zip N        the zip action on N small files vs. /usr/bin/zip alone
+#include "DesktopInput.h"
 #include "DropActionsService.h"
 #include "Log.h"
 #include "NotchManager.h"
 #include "QtScreenList.h"
 #include "QuickNotchWindowControllerFactory.h"
 #include "SettingsStore.h"
+#include "WidgetViewTable.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QQmlEngine>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -49,13 +52,13 @@ int rebuilds(int n)
 {
     SettingsStore store;
     DropActionsService drop;
-    QuickNotchWindowControllerFactory windows;
+    DesktopInput input;
+    const WidgetViewTable views;
+    QQmlEngine engine;
+    QuickNotchWindowControllerFactory windows(engine, views, input);
     QtScreenList screens;
-    const auto services = [&drop](SettingsStore &, QObject *) {
-        NotchServices s;
-        s.dropService = &drop;
-        return s;
-    };
+    NotchServices services;
+    services.dropService = &drop;
     NotchManager manager(store, services, windows, screens);
     int applied = 0;
     QObject::connect(&manager, &NotchManager::notchApplied, [&applied] { ++applied; });

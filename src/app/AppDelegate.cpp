@@ -77,11 +77,11 @@ void AppDelegate::applicationDidFinishLaunching()
     // The overlay windows keep themselves out of taskbars, and closing
     // Preferences must not quit (set in main).
 
-    m_notchManager = std::make_unique<NotchManager>(*m_deps.store, m_deps.createServices, *m_deps.windows,
+    m_notchManager = std::make_unique<NotchManager>(*m_deps.store, m_deps.services, *m_deps.windows,
                                                     *m_deps.screens);
     setUpStatusItem();
     m_notchManager->applyNotch();
-    connect(m_deps.screens.get(), &ScreenList::screensChanged, this, &AppDelegate::screensDidChange);
+    connect(m_deps.screens, &ScreenList::screensChanged, this, &AppDelegate::screensDidChange);
 
     m_firstRun = std::make_unique<FirstRunFlow>(*m_deps.store, *m_deps.scheduler, *m_deps.prompter,
                                                 *m_deps.loginItem, [this] { requestPermissions(); });

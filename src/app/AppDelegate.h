@@ -22,15 +22,16 @@ class AppDelegate : public QObject
 {
     Q_OBJECT
 public:
-    // Everything the delegate reaches the system through.
+    // Everything the delegate reaches the system through, owned by the
+    // caller, who keeps it beyond the delegate.
     struct Dependencies {
         SettingsStore *store = nullptr;
-        NotchManager::ServicesFactory createServices;
-        std::unique_ptr<NotchWindowControllerFactory> windows;
-        std::unique_ptr<ScreenList> screens;
-        std::unique_ptr<Scheduler> scheduler;
-        std::unique_ptr<LoginItemPrompter> prompter;
-        std::unique_ptr<LoginItem> loginItem;
+        NotchServices services;
+        NotchWindowControllerFactory *windows = nullptr;
+        ScreenList *screens = nullptr;
+        Scheduler *scheduler = nullptr;
+        LoginItemPrompter *prompter = nullptr;
+        LoginItem *loginItem = nullptr;
         // The notification-server check of the first start.
         std::function<void()> requestNotificationAuthorization;
         // Creates the Preferences window, once.

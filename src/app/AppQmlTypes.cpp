@@ -4,7 +4,7 @@
 #include "NotchWidgetType.h"
 #include "OverlayFaces.h"
 #include "OverlayGeometry.h"
-#include "WidgetViewRegistry.h"
+#include "WidgetViewTable.h"
 #include "ZoneLayout.h"
 
 #include <QPainter>
@@ -47,17 +47,17 @@ QString OverlayFacesQml::faceFor(bool isDragging, bool isExpanded) const
 QUrl WidgetViewsQml::urlFor(const QString &kindRaw) const
 {
     const std::optional<NotchWidgetType> kind = NotchWidgetTypes::fromRawValue(kindRaw);
-    return kind ? WidgetViewRegistry::view(*kind) : QUrl();
+    return kind && m_table ? m_table->view(*kind) : QUrl();
 }
 
 QUrl WidgetViewsQml::dropRowUrl() const
 {
-    return WidgetViewRegistry::dropRow();
+    return m_table ? m_table->dropRow() : QUrl();
 }
 
 QUrl WidgetViewsQml::collapsedStripUrl() const
 {
-    return WidgetViewRegistry::collapsedStrip();
+    return m_table ? m_table->collapsedStrip() : QUrl();
 }
 
 BottomRoundedShapeItem::BottomRoundedShapeItem(QQuickItem *parent)

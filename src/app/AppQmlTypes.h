@@ -9,6 +9,8 @@
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
+class WidgetViewTable;
+
 class ZoneLayoutQml : public QObject
 {
     Q_OBJECT
@@ -44,10 +46,15 @@ class WidgetViewsQml : public QObject
     QML_SINGLETON
 public:
     using QObject::QObject;
+    // The table of the engine's owner; until it is set every view is empty.
+    void setTable(const WidgetViewTable *table) { m_table = table; }
     // Empty for a kind without a registered view.
     Q_INVOKABLE QUrl urlFor(const QString &kindRaw) const;
     Q_INVOKABLE QUrl dropRowUrl() const;
     Q_INVOKABLE QUrl collapsedStripUrl() const;
+
+private:
+    const WidgetViewTable *m_table = nullptr;
 };
 
 // The overlay's outline filled with one colour.

@@ -49,15 +49,14 @@ std::array<NotchWidgetType, NotchManager::ZoneCount> widgetsOf(const NotchProfil
 }
 } // namespace
 
-NotchManager::NotchManager(SettingsStore &store, const ServicesFactory &createServices,
-                           NotchWindowControllerFactory &windows, ScreenList &screens, QObject *parent)
+NotchManager::NotchManager(SettingsStore &store, const NotchServices &services, NotchWindowControllerFactory &windows,
+                           ScreenList &screens, QObject *parent)
     : QObject(parent)
     , m_store(store)
     , m_windows(windows)
     , m_screens(screens)
+    , m_services(services)
 {
-    if (createServices)
-        m_services = createServices(store, this);
     m_services.dragSession = &m_dragSession;
 
     // Many assignments in one turn (a slider drag, "Reset", a profile
@@ -71,7 +70,7 @@ NotchManager::NotchManager(SettingsStore &store, const ServicesFactory &createSe
 
 NotchManager::~NotchManager()
 {
-    // The controllers hold the services, which go with this object.
+    // The controllers hold the drag session, which goes with this object.
     closeAllControllers();
 }
 

@@ -49,14 +49,11 @@ class NotchManager : public QObject
     Q_PROPERTY(int activeProfileIndex READ activeProfileIndex NOTIFY activeProfileIndexChanged)
 
 public:
-    // Builds the ten services in their fixed order, owned by the manager.
-    using ServicesFactory = std::function<NotchServices(SettingsStore &store, QObject *owner)>;
-
     enum Zone { FarLeft, Left, Center, Right, FarRight, ZoneCount };
 
-    // `windows` and `screens` must outlive the manager. A null
-    // `createServices` gives no services (tests).
-    NotchManager(SettingsStore &store, const ServicesFactory &createServices, NotchWindowControllerFactory &windows,
+    // `services`, `windows` and `screens` must outlive the manager. Tests
+    // leave the services they need none of null.
+    NotchManager(SettingsStore &store, const NotchServices &services, NotchWindowControllerFactory &windows,
                  ScreenList &screens, QObject *parent = nullptr);
     ~NotchManager() override;
 

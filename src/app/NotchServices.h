@@ -1,7 +1,5 @@
 #pragma once
 
-class QObject;
-class SettingsStore;
 class NowPlayingService;
 class SystemMonitorService;
 class WeatherService;
@@ -28,10 +26,6 @@ struct NotchServices {
     DropActionsService *dropService = nullptr;
     UpdaterService *updaterService = nullptr;
     // Not a service: the drag the windows share, owned by NotchManager
-    // beside them (createLinuxServices leaves it null).
+    // beside them (the session leaves it null).
     DragSession *dragSession = nullptr;
 };
-
-// Builds the Linux implementations and the services over them, in their
-// fixed order, all owned by `owner`.
-NotchServices createLinuxServices(SettingsStore &store, QObject *owner);

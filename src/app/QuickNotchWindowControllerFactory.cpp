@@ -1,7 +1,9 @@
 #include "QuickNotchWindowControllerFactory.h"
 
+#include "AppQmlTypes.h"
 #include "BluetoothService.h"
 #include "CalendarService.h"
+#include "DesktopInput.h"
 #include "DragSession.h"
 #include "DropActionsService.h"
 #include "NowPlayingService.h"
@@ -18,7 +20,7 @@
 #include "OverlaySurface.h"
 #include "Scheduler.h"
 #include "TrackingView.h"
-#include "WidgetViewRegistry.h"
+#include "WidgetViewTable.h"
 
 #include <QCursor>
 #include <QPointer>
@@ -27,6 +29,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QScreen>
+#include <QtQml/qqml.h>
 
 namespace {
 class CursorPointerLocator final : public PointerLocator
@@ -68,18 +71,25 @@ QVariantMap rootProperties(NotchState *state, const NotchWindowConfig &config, c
 }
 } // namespace
 
-QuickNotchWindowControllerFactory::QuickNotchWindowControllerFactory(std::function<void(const QPoint &)> popUpMenu)
-    : m_popUpMenu(std::move(popUpMenu))
-    , m_input(DesktopInput::create())
-    , m_engine(std::make_shared<QQmlEngine>())
+QuickNotchWindowControllerFactory::QuickNotchWindowControllerFactory(QQmlEngine &engine, const WidgetViewTable &views,
+                                                                   DesktopInput &input,
+                                                                   std::function<void(const QPoint &)> popUpMenu)
+    : m_engine(engine)
+    , m_views(views)
+    , m_input(input)
+    , m_popUpMenu(std::move(popUpMenu))
     , m_pointer(std::make_shared<CursorPointerLocator>())
 {
     // The module's qmldir lives at qrc:/Brimlet/App.
-    m_engine->addImportPath(QStringLiteral("qrc:/"));
+    m_engine.addImportPath(QStringLiteral("qrc:/"));
     m_rootComponent = std::make_unique<QQmlComponent>(
-        m_engine.get(), QUrl(QStringLiteral("qrc:/Brimlet/App/NotchContainerView.qml")), QQmlComponent::PreferSynchronous);
+        &m_engine, QUrl(QStringLiteral("qrc:/Brimlet/App/NotchContainerView.qml")), QQmlComponent::PreferSynchronous);
     if (m_rootComponent->isError())
         qCWarning(lcWindowController).noquote() << "overlay view failed to load:" << m_rootComponent->errorString();
+    // Loading the root view imported the module, so its singleton type is
+    // known now; the zones ask it for their views.
+    if (auto *table = m_engine.singletonInstance<WidgetViewsQml *>(qmlTypeId("Brimlet.App", 1, 0, "WidgetViews")))
+        table->setTable(&m_views);
 }
 
 QuickNotchWindowControllerFactory::~QuickNotchWindowControllerFactory() = default;
@@ -87,16 +97,16 @@ QuickNotchWindowControllerFactory::~QuickNotchWindowControllerFactory() = defaul
 void QuickNotchWindowControllerFactory::createNoticeLayer(QQuickItem *parent, QObject *notice, QObject *state,
                                                           QObject *dragSession, double expandedTopPadding)
 {
-    const QUrl url = WidgetViewRegistry::noticeLayer();
+    const QUrl url = m_views.noticeLayer();
     if (url.isEmpty())
         return;
     if (!m_noticeComponent)
-        m_noticeComponent = std::make_unique<QQmlComponent>(m_engine.get(), url, QQmlComponent::PreferSynchronous);
+        m_noticeComponent = std::make_unique<QQmlComponent>(&m_engine, url, QQmlComponent::PreferSynchronous);
     if (!m_noticeComponent->isReady()) {
         qCWarning(lcWindowController).noquote() << "notice view failed to load:" << m_noticeComponent->errorString();
         return;
     }
-    QObject *object = m_noticeComponent->beginCreate(m_engine->rootContext());
+    QObject *object = m_noticeComponent->beginCreate(m_engine.rootContext());
     m_noticeComponent->setInitialProperties(object, {{QStringLiteral("notice"), QVariant::fromValue(notice)},
                                                      {QStringLiteral("notchState"), QVariant::fromValue(state)},
                                                      {QStringLiteral("dragSession"), QVariant::fromValue(dragSession)},
@@ -126,15 +136,14 @@ std::unique_ptr<OverlayController> QuickNotchWindowControllerFactory::create(QSc
     p.screenName = screen ? screen->name() : QString();
     p.scheduler = std::make_unique<TimerScheduler>();
     p.pointer = m_pointer;
-    p.inputHub = m_input.inputHub.get();
-    p.dragWatcher = m_input.dragWatcher.get();
+    p.inputHub = &m_input.inputHub();
+    p.dragWatcher = &m_input.dragWatcher();
     p.createSurface = [this, screen, config, services, shape](NotchWindowController *controller,
                                                              const QRectF &frame) -> std::unique_ptr<OverlaySurface> {
         auto window = std::make_unique<NotchWindow>(frame, shape, config.cornerRadius);
         if (screen)
             window->setScreen(screen);
         window->setRightClickHandler(m_popUpMenu);
-        window->setEngine(m_engine);
 
         TrackingView *view = window->trackingView();
         const QPointer<NotchWindowController> weak(controller);
@@ -177,7 +186,7 @@ std::unique_ptr<OverlayController> QuickNotchWindowControllerFactory::create(QSc
             QObject::connect(session, &DragSession::isDraggingChanged, w, updateOutline);
 
         if (m_rootComponent->isReady()) {
-            QObject *object = m_rootComponent->beginCreate(m_engine->rootContext());
+            QObject *object = m_rootComponent->beginCreate(m_engine.rootContext());
             m_rootComponent->setInitialProperties(object, rootProperties(state, config, services));
             if (auto *item = qobject_cast<QQuickItem *>(object)) {
                 item->setParent(view);

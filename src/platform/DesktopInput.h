@@ -10,12 +10,23 @@
 
 // The global input hub and drag watcher of this session: X11's when Qt runs
 // on xcb, else ones that deliver nothing (hover then works from the
-// windows' own enter and leave events).
-struct DesktopInput {
-    std::unique_ptr<GlobalInputHub> inputHub;
-    std::unique_ptr<DragWatcher> dragWatcher;
+// windows' own enter and leave events). Made once the application object
+// exists.
+class DesktopInput
+{
+public:
+    DesktopInput();
+    ~DesktopInput();
+    DesktopInput(const DesktopInput &) = delete;
+    DesktopInput &operator=(const DesktopInput &) = delete;
 
-    static DesktopInput create();
+    GlobalInputHub &inputHub() const { return *m_inputHub; }
+    DragWatcher &dragWatcher() const { return *m_dragWatcher; }
+
+private:
+    std::unique_ptr<GlobalInputHub> m_inputHub;
+    // Goes first: it reads the hub's events.
+    std::unique_ptr<DragWatcher> m_dragWatcher;
 };
 
 // Whether a compositor draws transparent windows; without one, overlay

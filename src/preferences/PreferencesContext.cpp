@@ -6,34 +6,12 @@
 #include "PrefsSection.h"
 #include "Symbols.h"
 #include "UpdaterService.h"
-#include "VdirEventStore.h"
-#include "XdgAutostart.h"
-
-#include <QFileDialog>
-
-PreferencesContext::Platform PreferencesContext::linuxPlatform()
-{
-    Platform p;
-    p.loginItem = std::make_unique<XdgAutostart>();
-    p.notificationBus = QDBusConnection::sessionBus();
-    p.bluetoothBus = QDBusConnection::systemBus();
-    p.calendarRoot = VdirEventStore::defaultRoot();
-    p.settingsToolName = SettingsLauncher::toolName();
-    p.chooseFolder = [] {
-        return QFileDialog::getExistingDirectory(nullptr, QString(), QString(), QFileDialog::ShowDirsOnly);
-    };
-    p.settingsCommand = [](SettingsLauncher::Page page) { return SettingsLauncher::command(page); };
-    p.openSettings = [](const QStringList &command) { SettingsLauncher::open(command); };
-    return p;
-}
 
 PreferencesContext::PreferencesContext(NotchManager *manager, Platform platform, QObject *parent)
     : QObject(parent)
     , m_manager(manager)
     , m_platform(std::move(platform))
 {
-    if (!m_platform.loginItem)
-        m_platform.loginItem = std::make_unique<XdgAutostart>();
 }
 
 PreferencesContext::~PreferencesContext() = default;

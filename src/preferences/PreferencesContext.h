@@ -30,8 +30,10 @@ class PreferencesContext : public QObject
     Q_PROPERTY(QString symbolFont READ symbolFont CONSTANT)
 
 public:
+    // The desktop's own pieces (XDG autostart, the buses, a folder dialog)
+    // come from the session.
     struct Platform {
-        // Owned by the context; null means the user's XDG autostart entry.
+        // Owned by the context; null: no login item to show or change.
         std::unique_ptr<LoginItem> loginItem;
         QDBusConnection notificationBus = QDBusConnection(QString());
         // Where BlueZ is asked for an adapter.
@@ -49,9 +51,6 @@ public:
         // Starts such a command.
         std::function<void(const QStringList &)> openSettings;
     };
-
-    // The desktop's own pieces: XDG autostart, the session bus, a folder dialog.
-    static Platform linuxPlatform();
 
     PreferencesContext(NotchManager *manager, Platform platform, QObject *parent = nullptr);
     ~PreferencesContext() override;

@@ -13,11 +13,6 @@
 
 #include <utility>
 
-PreferencesWindow::PreferencesWindow(NotchManager *manager, QWidget *parent)
-    : PreferencesWindow(manager, PreferencesContext::linuxPlatform(), parent)
-{
-}
-
 PreferencesWindow::PreferencesWindow(NotchManager *manager, PreferencesContext::Platform platform, QWidget *parent)
     : QWidget(parent)
     , m_context(new PreferencesContext(manager, std::move(platform), this))

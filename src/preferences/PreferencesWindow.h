@@ -16,8 +16,7 @@ class PreferencesWindow : public QWidget
 {
     Q_OBJECT
 public:
-    explicit PreferencesWindow(NotchManager *manager, QWidget *parent = nullptr);
-    // With the given login item, bus and folder dialog (tests).
+    // `platform`: the login item, buses and folder dialog the panes use.
     PreferencesWindow(NotchManager *manager, PreferencesContext::Platform platform, QWidget *parent = nullptr);
     ~PreferencesWindow() override;
 

@@ -3,16 +3,27 @@
 #include "AppearancePortal.h"
 
 #include <QGuiApplication>
+#include <QPointer>
+#include <QQmlEngine>
+
+namespace {
+// Views reach their engine, not their owner: the appearance rides on it.
+constexpr char kEngineProperty[] = "brimletAppearance";
+} // namespace
 
 AppAppearance::AppAppearance(SystemReader systemIsDark, QObject *parent)
     : QObject(parent), m_systemIsDark(std::move(systemIsDark))
 {
 }
 
-AppAppearance &AppAppearance::instance()
+void AppAppearance::setFor(QQmlEngine &engine, AppAppearance *appearance)
 {
-    static auto *appearance = new AppAppearance;
-    return *appearance;
+    engine.setProperty(kEngineProperty, QVariant::fromValue(QPointer<AppAppearance>(appearance)));
+}
+
+AppAppearance *AppAppearance::of(const QQmlEngine *engine)
+{
+    return engine ? engine->property(kEngineProperty).value<QPointer<AppAppearance>>().data() : nullptr;
 }
 
 void AppAppearance::followDesktop(AppearancePortal *portal)

@@ -7,6 +7,7 @@
 #include <optional>
 
 class AppearancePortal;
+class QQmlEngine;
 
 // The application's own light or dark appearance. Until it is chosen the
 // application follows the desktop; a choice lasts for the process only
@@ -21,8 +22,10 @@ public:
 
     explicit AppAppearance(SystemReader systemIsDark = {}, QObject *parent = nullptr);
 
-    // The one process-wide appearance.
-    static AppAppearance &instance();
+    // The appearance that QML objects made by `engine` follow (the quick
+    // toggles); none until it is set.
+    static void setFor(QQmlEngine &engine, AppAppearance *appearance);
+    static AppAppearance *of(const QQmlEngine *engine);
 
     // Takes the desktop's preference from the settings portal (which also
     // applies the desktop's palette); a choice made here stays in force

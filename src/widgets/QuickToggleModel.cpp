@@ -4,10 +4,17 @@
 #include "SystemMonitorService.h"
 #include "VolumeControl.h"
 
+#include <QQmlEngine>
+
 QuickToggleModel::QuickToggleModel(QObject *parent)
-    : QObject(parent), m_appearance(&AppAppearance::instance())
+    : QObject(parent)
 {
-    connect(m_appearance, &AppAppearance::systemChanged, this, &QuickToggleModel::onSystemAppearance);
+}
+
+void QuickToggleModel::classBegin()
+{
+    if (!m_appearance)
+        setAppearance(AppAppearance::of(qmlEngine(this)));
 }
 
 QObject *QuickToggleModel::system() const
@@ -35,16 +42,18 @@ void QuickToggleModel::setVolumeControl(VolumeControl *control)
 
 void QuickToggleModel::setAppearance(AppAppearance *appearance)
 {
-    disconnect(m_appearance, nullptr, this, nullptr);
-    m_appearance = appearance ? appearance : &AppAppearance::instance();
-    connect(m_appearance, &AppAppearance::systemChanged, this, &QuickToggleModel::onSystemAppearance);
+    if (m_appearance)
+        disconnect(m_appearance, nullptr, this, nullptr);
+    m_appearance = appearance;
+    if (m_appearance)
+        connect(m_appearance, &AppAppearance::systemChanged, this, &QuickToggleModel::onSystemAppearance);
 }
 
 void QuickToggleModel::onSystemAppearance()
 {
     // Only the answer that was awaited when the widget was shown counts,
     // and not once the pill has been used.
-    if (!m_awaitingAppearance)
+    if (!m_awaitingAppearance || !m_appearance)
         return;
     m_awaitingAppearance = false;
     setDark(m_appearance->isDark());
@@ -78,6 +87,8 @@ void QuickToggleModel::syncState()
         if (const std::optional<bool> muted = m_volume->muted())
             setMuted(*muted);
     }
+    if (!m_appearance)
+        return;
     setDark(m_appearance->isDark());
     m_awaitingAppearance = m_appearance->systemPending() && !m_appearance->override();
 }
@@ -94,7 +105,8 @@ void QuickToggleModel::toggleDarkMode()
 {
     m_awaitingAppearance = false;
     setDark(!m_isDark);
-    m_appearance->setOverride(m_isDark);
+    if (m_appearance)
+        m_appearance->setOverride(m_isDark);
 }
 
 void QuickToggleModel::setMuted(bool muted)

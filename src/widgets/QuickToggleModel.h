@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QQmlParserStatus>
 #include <QtQml/qqmlregistration.h>
 
 class AppAppearance;
@@ -11,9 +12,10 @@ class VolumeControl;
 // The quick toggles zone: mute of the sound output and the application's
 // light or dark look. Holds its own two states, read from the real ones
 // each time the widget is shown; a failed change leaves the pill flipped.
-class QuickToggleModel : public QObject
+class QuickToggleModel : public QObject, public QQmlParserStatus
 {
     Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
     // The shared SystemMonitorService, whose volume backend mutes.
     Q_PROPERTY(QObject *system READ system WRITE setSystem NOTIFY systemChanged)
@@ -29,7 +31,9 @@ public:
 
     QObject *system() const;
     void setSystem(QObject *system);
-    // Tests hand in their own backend and appearance.
+    // Tests hand in their own backend and appearance. Made in QML, the
+    // model takes the appearance of its engine; without one the pill only
+    // flips.
     void setVolumeControl(VolumeControl *control);
     void setAppearance(AppAppearance *appearance);
 
@@ -45,6 +49,9 @@ public:
     Q_INVOKABLE void toggleMute();
     Q_INVOKABLE void toggleDarkMode();
 
+    void classBegin() override;
+    void componentComplete() override {}
+
 Q_SIGNALS:
     void systemChanged();
     void isMutedChanged();
@@ -57,7 +64,7 @@ private:
 
     QPointer<SystemMonitorService> m_system;
     QPointer<VolumeControl> m_volume;
-    AppAppearance *m_appearance;
+    QPointer<AppAppearance> m_appearance;
     bool m_isMuted = false;
     bool m_isDark = false;
     bool m_synced = false;

@@ -128,21 +128,11 @@ struct Fixture {
     {
         AppDelegate::Dependencies deps;
         deps.store = &store;
-        auto w = std::make_unique<FakeWindows>();
-        auto s = std::make_unique<FakeScreens>(2);
-        auto sch = std::make_unique<FakeScheduler>();
-        auto p = std::make_unique<FakePrompter>();
-        auto l = std::make_unique<FakeLoginItem>();
-        windows = w.get();
-        screens = s.get();
-        scheduler = sch.get();
-        prompter = p.get();
-        loginItem = l.get();
-        deps.windows = std::move(w);
-        deps.screens = std::move(s);
-        deps.scheduler = std::move(sch);
-        deps.prompter = std::move(p);
-        deps.loginItem = std::move(l);
+        deps.windows = windows = &fakes.windows;
+        deps.screens = screens = &fakes.screens;
+        deps.scheduler = scheduler = &fakes.scheduler;
+        deps.prompter = prompter = &fakes.prompter;
+        deps.loginItem = loginItem = &fakes.loginItem;
         deps.requestNotificationAuthorization = [this] { ++notificationChecks; };
         deps.createPreferencesWindow = [this](NotchManager &) -> QWidget * {
             ++preferencesCreated;
@@ -163,6 +153,14 @@ struct Fixture {
     }
 
     SettingsStore store;
+    // Outlive the delegate, which refers to them.
+    struct {
+        FakeWindows windows;
+        FakeScreens screens{2};
+        FakeScheduler scheduler;
+        FakePrompter prompter;
+        FakeLoginItem loginItem;
+    } fakes;
     FakeWindows *windows;
     FakeScreens *screens;
     FakeScheduler *scheduler;

@@ -64,7 +64,7 @@ struct Fixture {
     {
         if (setup)
             setup(store);
-        manager = std::make_unique<NotchManager>(store, nullptr, windows, screens);
+        manager = std::make_unique<NotchManager>(store, NotchServices{}, windows, screens);
         rebuilds = std::make_unique<QSignalSpy>(manager.get(), &NotchManager::notchApplied);
     }
     // Lets the end of the current event-loop turn happen.
@@ -160,10 +160,10 @@ void TestNotchManager::seedingRunsOnce()
     FakeWindows windows;
     FakeScreens screens;
     {
-        NotchManager first(store, nullptr, windows, screens);
+        NotchManager first(store, {}, windows, screens);
         first.setFarLeftWidget(W::Quote);
     }
-    NotchManager second(store, nullptr, windows, screens);
+    NotchManager second(store, {}, windows, screens);
     QCOMPARE(second.farLeftWidget(), W::Quote);
     QCOMPARE(second.profiles().size(), 4);
 }

@@ -2,6 +2,7 @@
 // 110), with every service holding content: no visible item may leave its
 // zone, no text that carries content may be squeezed or elided to nothing.
 // Each case leaves a PNG in the build folder for a reviewer.
+#include "DesktopInput.h"
 #include "DragSession.h"
 #include "LoopbackHttpServer.h"
 #include "NotchProfile.h"
@@ -11,13 +12,14 @@
 #include "TrackingView.h"
 #include "WeatherService.h"
 #include "WidgetTestSupport.h"
-#include "WidgetViewRegistry.h"
+#include "WidgetViewTable.h"
 #include "ZoneFixtures.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickItemGrabResult>
 #include <QQuickWindow>
@@ -157,6 +159,9 @@ private:
     ZoneFixtures::Todo m_todo;
     LoopbackHttpServer m_http;
     std::unique_ptr<WeatherService> m_weather;
+    const WidgetViewTable m_views = WidgetViewTable::builtIn();
+    DesktopInput m_input;
+    std::unique_ptr<QQmlEngine> m_engine;
     std::unique_ptr<QuickNotchWindowControllerFactory> m_factory;
     std::unique_ptr<OverlayController> m_controller;
 };
@@ -166,7 +171,6 @@ void TestOverlayLayout::initTestCase()
     // As the app does before its first window.
     if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND"))
         QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-    WidgetViewRegistry::registerBuiltInViews();
     m_services.play(QStringLiteral("A Title Long Enough To Need Scrolling In Any Zone"),
                     QStringLiteral("An Artist With A Long Name"));
     QCOMPARE(m_services.media->title(), QStringLiteral("A Title Long Enough To Need Scrolling In Any Zone"));
@@ -195,6 +199,7 @@ void TestOverlayLayout::cleanup()
         m_controller->close();
     m_controller.reset();
     m_factory.reset();
+    m_engine.reset();
 }
 
 NotchWindow *TestOverlayLayout::window() const
@@ -250,7 +255,9 @@ void TestOverlayLayout::expand(const NotchWindowConfig &config)
     services.bluetoothService = &m_services.bluetooth;
     services.dropService = &m_services.drop;
     services.dragSession = &m_session;
-    m_factory = std::make_unique<QuickNotchWindowControllerFactory>([](const QPoint &) {});
+    if (!m_engine)
+        m_engine = std::make_unique<QQmlEngine>();
+    m_factory = std::make_unique<QuickNotchWindowControllerFactory>(*m_engine, m_views, m_input);
     m_controller = m_factory->create(QGuiApplication::primaryScreen(), config, services);
     QVERIFY(m_controller);
     static_cast<NotchWindowController *>(m_controller.get())->mouseEntered();
@@ -428,7 +435,9 @@ void TestOverlayLayout::outlineCornersAreSmooth()
     NotchWindowConfig config;
     config.widgets = {NotchWidgetType::None, NotchWidgetType::None, NotchWidgetType::None, NotchWidgetType::None,
                       NotchWidgetType::None};
-    m_factory = std::make_unique<QuickNotchWindowControllerFactory>([](const QPoint &) {});
+    if (!m_engine)
+        m_engine = std::make_unique<QQmlEngine>();
+    m_factory = std::make_unique<QuickNotchWindowControllerFactory>(*m_engine, m_views, m_input);
     NotchServices services;
     services.mediaService = m_services.media.get();
     services.systemMonitor = m_services.monitor.get();

@@ -1,6 +1,8 @@
 // The overlay's windows and root views through the real factory, offscreen:
 // face choice, zone layout, widget registry, drag destination, window
 // flags, and snapshots of the three faces.
+#include "AppAppearance.h"
+#include "DesktopInput.h"
 #include "DragSession.h"
 #include "DropActionsService.h"
 #include "NotchState.h"
@@ -8,8 +10,9 @@
 #include "NotchWindowController.h"
 #include "OverlayNotice.h"
 #include "QuickNotchWindowControllerFactory.h"
+#include "QuickToggleModel.h"
 #include "TrackingView.h"
-#include "WidgetViewRegistry.h"
+#include "WidgetViewTable.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -37,6 +40,7 @@ private Q_SLOTS:
     void zonesFollowWeights();
     void registeredWidgetGetsServices();
     void registeredFacesGetTheirServices();
+    void quickTogglesFollowTheEnginesAppearance();
     void dragDestinationTakesLocalFilesOnly();
     void rightClickPopsUpMenu();
     void snapshots();
@@ -50,6 +54,9 @@ private:
     void make(const NotchWindowConfig &config = {});
 
     QTemporaryDir m_dir;
+    WidgetViewTable m_views;
+    std::unique_ptr<DesktopInput> m_input;
+    std::unique_ptr<QQmlEngine> m_engine;
     std::unique_ptr<QuickNotchWindowControllerFactory> m_factory;
     std::unique_ptr<DropActionsService> m_drop;
     std::unique_ptr<DragSession> m_session;
@@ -80,8 +87,11 @@ void TestOverlayViews::initTestCase()
 void TestOverlayViews::init()
 {
     m_menuRequests.clear();
+    m_views = WidgetViewTable();
+    m_input = std::make_unique<DesktopInput>();
+    m_engine = std::make_unique<QQmlEngine>();
     m_factory = std::make_unique<QuickNotchWindowControllerFactory>(
-        [this](const QPoint &pos) { m_menuRequests.append(pos); });
+        *m_engine, m_views, *m_input, [this](const QPoint &pos) { m_menuRequests.append(pos); });
     m_drop = std::make_unique<DropActionsService>();
     m_session = std::make_unique<DragSession>();
 }
@@ -92,6 +102,8 @@ void TestOverlayViews::cleanup()
         m_controller->close();
     m_controller.reset();
     m_factory.reset();
+    m_engine.reset();
+    m_input.reset();
     m_drop.reset();
     m_session.reset();
 }
@@ -226,8 +238,7 @@ void TestOverlayViews::zonesFollowWeights()
 
 void TestOverlayViews::registeredWidgetGetsServices()
 {
-    WidgetViewRegistry::registerView(NotchWidgetType::Clock,
-                                     QUrl::fromLocalFile(m_dir.filePath(QStringLiteral("TestWidget.qml"))));
+    m_views.setView(NotchWidgetType::Clock, QUrl::fromLocalFile(m_dir.filePath(QStringLiteral("TestWidget.qml"))));
     NotchWindowConfig config;
     config.widgets = {NotchWidgetType::Clock, NotchWidgetType::None, NotchWidgetType::Media, NotchWidgetType::None,
                       NotchWidgetType::Clock};
@@ -240,13 +251,12 @@ void TestOverlayViews::registeredWidgetGetsServices()
     QCOMPARE(widgets[0]->property("drop").value<QObject *>(), m_drop.get());
     QVERIFY(widgets[0] != widgets[1]);
     QTRY_COMPARE(widgets[0]->size(), QSizeF(153.6, 90)); // once the window is expanded
-    WidgetViewRegistry::registerView(NotchWidgetType::Clock, QUrl());
 }
 
 void TestOverlayViews::registeredFacesGetTheirServices()
 {
-    WidgetViewRegistry::registerDropRow(QUrl::fromLocalFile(m_dir.filePath(QStringLiteral("TestRow.qml"))));
-    WidgetViewRegistry::registerCollapsedStrip(QUrl::fromLocalFile(m_dir.filePath(QStringLiteral("TestStrip.qml"))));
+    m_views.setDropRow(QUrl::fromLocalFile(m_dir.filePath(QStringLiteral("TestRow.qml"))));
+    m_views.setCollapsedStrip(QUrl::fromLocalFile(m_dir.filePath(QStringLiteral("TestStrip.qml"))));
     make();
     const QList<QQuickItem *> strips = itemsNamed(root(), QStringLiteral("testStrip"));
     QCOMPARE(strips.size(), 1);
@@ -259,8 +269,33 @@ void TestOverlayViews::registeredFacesGetTheirServices()
     QCOMPARE(rows.size(), 1);
     QCOMPARE(rows[0]->property("service").value<QObject *>(), m_drop.get());
     QCOMPARE(rows[0]->property("session").value<QObject *>(), m_session.get());
-    WidgetViewRegistry::registerDropRow(QUrl());
-    WidgetViewRegistry::registerCollapsedStrip(QUrl());
+}
+
+void TestOverlayViews::quickTogglesFollowTheEnginesAppearance()
+{
+    const QPalette original = QGuiApplication::palette();
+    // The desktop prefers dark; the application has not chosen.
+    AppAppearance appearance([] { return true; });
+    AppAppearance::setFor(*m_engine, &appearance);
+    m_views.setView(NotchWidgetType::QuickToggle, QUrl(QStringLiteral("qrc:/Brimlet/Widgets/QuickToggleWidgetView.qml")));
+    NotchWindowConfig config;
+    config.widgets = {NotchWidgetType::QuickToggle, NotchWidgetType::None, NotchWidgetType::None,
+                      NotchWidgetType::None, NotchWidgetType::None};
+    make(config);
+    controllerOf(m_controller.get())->mouseEntered();
+    QTRY_COMPARE(itemsNamed(root(), QStringLiteral("appearancePill")).size(), 1);
+    QQuickItem *pill = itemsNamed(root(), QStringLiteral("appearancePill")).first();
+    QCOMPARE(pill->property("label").toString(), QStringLiteral("Dark"));
+
+    QuickToggleModel *model = nullptr;
+    for (QQuickItem *i = pill; i && !model; i = i->parentItem())
+        model = qobject_cast<QuickToggleModel *>(i->property("model").value<QObject *>());
+    QVERIFY(model);
+    model->toggleDarkMode();
+    QCOMPARE(pill->property("label").toString(), QStringLiteral("Light"));
+    QCOMPARE(appearance.override(), std::optional<bool>(false));
+    QVERIFY(!AppAppearance::paletteIsDark(QGuiApplication::palette()));
+    QGuiApplication::setPalette(original);
 }
 
 void TestOverlayViews::dragDestinationTakesLocalFilesOnly()
@@ -341,7 +376,7 @@ void TestOverlayViews::snapshots()
 
 void TestOverlayViews::noticeShowsOverEveryFaceButTheDropRow()
 {
-    WidgetViewRegistry::registerNoticeLayer(QUrl(QStringLiteral("qrc:/Brimlet/Widgets/OverlayNoticeLayer.qml")));
+    m_views.setNoticeLayer(QUrl(QStringLiteral("qrc:/Brimlet/Widgets/OverlayNoticeLayer.qml")));
     NotchWindowConfig config;
     config.startNotice = QStringLiteral("Monitor connected");
     make(config);
@@ -389,7 +424,6 @@ void TestOverlayViews::noticeShowsOverEveryFaceButTheDropRow()
     QTRY_VERIFY(!shown()->isVisible());
     m_session->end();
     QTRY_COMPARE(shown()->opacity(), 1.0);
-    WidgetViewRegistry::registerNoticeLayer(QUrl());
 }
 
 void TestOverlayViews::factoryMayGoBeforeItsControllers()
@@ -397,7 +431,7 @@ void TestOverlayViews::factoryMayGoBeforeItsControllers()
     make();
     NotchWindowController *c = controllerOf(m_controller.get());
     m_factory.reset();
-    // Hub and drag watcher are gone; the window and its views still work.
+    // The window and its views still work.
     c->mouseEntered();
     QCOMPARE(face()->objectName(), QStringLiteral("face:expanded"));
     m_controller->close();

@@ -39,10 +39,14 @@ public:
 // A real manager over an in-memory store with fake windows and screens,
 // and the context the panes get from the Preferences window.
 struct PrefsFixture {
-    explicit PrefsFixture(const NotchManager::ServicesFactory &services = {},
-                          PreferencesContext::Platform platform = {})
+    // Builds the services a test needs, owned by `owner`.
+    using ServicesFactory = std::function<NotchServices(SettingsStore &store, QObject *owner)>;
+
+    explicit PrefsFixture(const ServicesFactory &services = {}, PreferencesContext::Platform platform = {})
     {
-        manager = std::make_unique<NotchManager>(store, services, windows, screens);
+        if (services)
+            serviceTable = services(store, &serviceOwner);
+        manager = std::make_unique<NotchManager>(store, serviceTable, windows, screens);
         if (!platform.loginItem) {
             auto item = std::make_unique<FakeLoginItem>();
             loginItem = item.get();
@@ -52,6 +56,9 @@ struct PrefsFixture {
     }
 
     SettingsStore store;
+    // Outlives the manager, which refers to its services.
+    QObject serviceOwner;
+    NotchServices serviceTable;
     FakeWindows windows;
     FakeScreens screens{1};
     std::unique_ptr<NotchManager> manager;

@@ -52,7 +52,7 @@ QList<DropActionID> ids(std::initializer_list<DropActionID> list)
 }
 
 // Services over a calendar folder: a usable one, or one that cannot be made.
-NotchManager::ServicesFactory calendarServices(const QString &root)
+PrefsFixture::ServicesFactory calendarServices(const QString &root)
 {
     return [root](SettingsStore &store, QObject *owner) {
         NotchServices s;
@@ -63,7 +63,7 @@ NotchManager::ServicesFactory calendarServices(const QString &root)
         return s;
     };
 }
-NotchManager::ServicesFactory dropServices(const QString &desktop)
+PrefsFixture::ServicesFactory dropServices(const QString &desktop)
 {
     return [desktop](SettingsStore &store, QObject *owner) {
         NotchServices s;

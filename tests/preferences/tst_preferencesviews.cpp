@@ -149,7 +149,7 @@ struct Services {
 
     Services() { server.listen(); }
 
-    NotchManager::ServicesFactory factory()
+    PrefsFixture::ServicesFactory factory()
     {
         return [this](SettingsStore &store, QObject *owner) {
             NotchServices s;

@@ -19,22 +19,22 @@ bool onX11()
 }
 } // namespace
 
-DesktopInput DesktopInput::create()
+DesktopInput::DesktopInput()
 {
-    DesktopInput input;
     if (onX11()) {
         auto connection = std::make_shared<X11EventConnection>();
         if (connection->isValid()) {
             auto hub = std::make_unique<X11GlobalInputHub>(connection);
-            input.dragWatcher = std::make_unique<X11DragWatcher>(connection, hub.get());
-            input.inputHub = std::move(hub);
-            return input;
+            m_dragWatcher = std::make_unique<X11DragWatcher>(connection, hub.get());
+            m_inputHub = std::move(hub);
+            return;
         }
     }
-    input.inputHub = std::make_unique<GlobalInputHub>();
-    input.dragWatcher = std::make_unique<DragWatcher>();
-    return input;
+    m_inputHub = std::make_unique<GlobalInputHub>();
+    m_dragWatcher = std::make_unique<DragWatcher>();
 }
+
+DesktopInput::~DesktopInput() = default;
 
 bool desktopHasCompositor()
 {
