@@ -5,6 +5,7 @@
 #include "BluezBluetoothSource.h"
 #include "DBusNotifier.h"
 #include "DbusMockCalls.h"
+#include "FakeBluetoothSource.h"
 #include "IcsFixtures.h"
 #include "Notifier.h"
 #include "PrivateBus.h"
@@ -40,28 +41,6 @@ public:
         notices.append(Notice{identifier, title, body});
     }
 };
-
-class FakeSource final : public BluetoothSource
-{
-public:
-    BluetoothSnapshot snapshot;
-    void fetch(std::function<void(const BluetoothSnapshot &)> done) override
-    {
-        QMetaObject::invokeMethod(this, [this, done] { done(snapshot); }, Qt::QueuedConnection);
-    }
-};
-
-BluetoothDeviceState device(const QString &address, const std::optional<QString> &name, bool connected = true,
-                            std::optional<int> battery = std::nullopt)
-{
-    BluetoothDeviceState d;
-    d.key = QStringLiteral("/org/bluez/hci0/dev_") + QString(address).replace(QLatin1Char(':'), QLatin1Char('_'));
-    d.address = address;
-    d.name = name;
-    d.connected = connected;
-    d.battery = battery;
-    return d;
-}
 
 QStringList names(const QList<BTDevice> &devices)
 {
@@ -138,18 +117,18 @@ private Q_SLOTS:
     {
         BluetoothSnapshot s;
         s.adapterPresent = true;
-        BluetoothDeviceState noAddress1 = device(QString(), QStringLiteral("Gizmo"));
+        BluetoothDeviceState noAddress1 = bluetoothDevice(QString(), QStringLiteral("Gizmo"));
         noAddress1.key = QStringLiteral("/org/bluez/hci0/a");
-        BluetoothDeviceState noAddress2 = device(QString(), QStringLiteral("Gizmo"));
+        BluetoothDeviceState noAddress2 = bluetoothDevice(QString(), QStringLiteral("Gizmo"));
         noAddress2.key = QStringLiteral("/org/bluez/hci0/b");
-        BluetoothDeviceState icon = device(QStringLiteral("00:00:00:00:00:05"), QStringLiteral("Thing"));
+        BluetoothDeviceState icon = bluetoothDevice(QStringLiteral("00:00:00:00:00:05"), QStringLiteral("Thing"));
         icon.icon = QStringLiteral("input-mouse");
         s.devices = QList<BluetoothDeviceState>{
-            device(QStringLiteral("00:00:00:00:00:01"), QStringLiteral("c")),
-            device(QStringLiteral("00:00:00:00:00:02"), QStringLiteral("b"), true, 80),
-            device(QStringLiteral("00:00:00:00:00:03"), QStringLiteral("A")),
-            device(QStringLiteral("00:00:00:00:00:04"), QStringLiteral("Off"), false, 50),
-            device(QStringLiteral("00:00:00:00:00:06"), std::nullopt, true, 140),
+            bluetoothDevice(QStringLiteral("00:00:00:00:00:01"), QStringLiteral("c")),
+            bluetoothDevice(QStringLiteral("00:00:00:00:00:02"), QStringLiteral("b"), true, 80),
+            bluetoothDevice(QStringLiteral("00:00:00:00:00:03"), QStringLiteral("A")),
+            bluetoothDevice(QStringLiteral("00:00:00:00:00:04"), QStringLiteral("Off"), false, 50),
+            bluetoothDevice(QStringLiteral("00:00:00:00:00:06"), std::nullopt, true, 140),
             noAddress1,
             noAddress2,
             icon,
@@ -175,11 +154,11 @@ private Q_SLOTS:
 
     void lowBatteryNotifiesOncePerDip()
     {
-        FakeSource source;
+        FakeBluetoothSource source;
         FakeNotifier notifier;
         source.snapshot.adapterPresent = true;
         source.snapshot.devices =
-            QList<BluetoothDeviceState>{device(QStringLiteral("A4:83:E7:1B:2C:3D"), QStringLiteral("Desk Keyboard"))};
+            QList<BluetoothDeviceState>{bluetoothDevice(QStringLiteral("A4:83:E7:1B:2C:3D"), QStringLiteral("Desk Keyboard"))};
         source.snapshot.hidBatteries = {HidBatteryReading{QStringLiteral("a4:83:e7:1b:2c:3d"), 15}};
         BluetoothService service(&source, &notifier);
         QSignalSpy refreshed(&service, &BluetoothService::refreshed);
@@ -213,7 +192,7 @@ private Q_SLOTS:
 
     void pollsOnItsTimer()
     {
-        FakeSource source;
+        FakeBluetoothSource source;
         BluetoothService service(&source, nullptr, nullptr, 50);
         QSignalSpy refreshed(&service, &BluetoothService::refreshed);
         QTRY_VERIFY_WITH_TIMEOUT(refreshed.size() >= 3, 2000);
@@ -227,11 +206,11 @@ private Q_SLOTS:
 
     void sameNamesKeepTheirOwnNotices()
     {
-        FakeSource source;
+        FakeBluetoothSource source;
         FakeNotifier notifier;
         source.snapshot.devices = QList<BluetoothDeviceState>{
-            device(QStringLiteral("00:00:00:00:00:01"), QStringLiteral("Buds"), true, 10),
-            device(QStringLiteral("00:00:00:00:00:02"), QStringLiteral("Buds"), true, 12)};
+            bluetoothDevice(QStringLiteral("00:00:00:00:00:01"), QStringLiteral("Buds"), true, 10),
+            bluetoothDevice(QStringLiteral("00:00:00:00:00:02"), QStringLiteral("Buds"), true, 12)};
         BluetoothService service(&source, &notifier);
         QSignalSpy refreshed(&service, &BluetoothService::refreshed);
         QVERIFY(refreshed.wait(2000));

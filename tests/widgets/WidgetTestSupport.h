@@ -6,6 +6,8 @@
 #include "Clock.h"
 #include "DropActionsService.h"
 #include "EventStore.h"
+#include "FakeBluetoothSource.h"
+#include "FakeVolumeControl.h"
 #include "NowPlayingService.h"
 #include "NowPlayingTestSupport.h"
 #include "PomodoroService.h"
@@ -54,15 +56,6 @@ public:
     }
 };
 
-// A Bluetooth stack whose devices the test sets.
-class FakeBluetoothSource : public BluetoothSource
-{
-public:
-    BluetoothSnapshot snapshot{true, QList<BluetoothDeviceState>{}, {}};
-    void fetch(std::function<void(const BluetoothSnapshot &)> done) override { done(snapshot); }
-    void setDevices(const QList<BluetoothDeviceState> &devices) { snapshot.devices = devices; }
-};
-
 inline BluetoothDeviceState btDevice(const QString &key, const QString &name, std::optional<int> battery,
                                      const QString &icon = QString())
 {
@@ -74,23 +67,6 @@ inline BluetoothDeviceState btDevice(const QString &key, const QString &name, st
     d.icon = icon;
     return d;
 }
-
-// An output whose volume the test reads back.
-class FakeVolumeControl : public VolumeControl
-{
-public:
-    std::optional<int> percent = 30;
-    QList<int> sets;
-    std::optional<int> volumePercent() const override { return percent; }
-    std::optional<bool> muted() const override { return false; }
-    void setVolumePercent(int p) override
-    {
-        sets.append(p);
-        percent = p;
-        Q_EMIT changed();
-    }
-    void setMuted(bool) override {}
-};
 
 // A /proc with fixed readings and a sampling timer that never fires.
 struct ProcFixture {
@@ -124,7 +100,7 @@ struct Services {
     BluetoothService bluetooth{btSource, nullptr, nullptr, 3'600'000};
     DropActionsService drop;
     ProcFixture proc;
-    FakeVolumeControl volume;
+    FakeVolumeControl volume{30, FakeVolumeControl::Echoes};
     std::unique_ptr<SystemMonitorService> monitor;
 
     Services()
@@ -133,6 +109,7 @@ struct Services {
         options.pollIntervalMs = 3'600'000;
         options.startupRetryMs = 3'600'000;
         media = std::make_unique<NowPlayingService>(provider, nullptr, options);
+        btSource->answersAtOnce = true;
         btSource->setParent(&bluetooth);
         monitor = std::make_unique<SystemMonitorService>(&volume, clock, proc.dir.path(), QDir::tempPath(),
                                                          3'600'000);

@@ -5,6 +5,7 @@
 #include "BluetoothSource.h"
 #include "CalendarService.h"
 #include "DropActionsService.h"
+#include "FakeBluetoothSource.h"
 #include "IcsFixtures.h"
 #include "SettingsStore.h"
 #include "TodoService.h"
@@ -109,27 +110,6 @@ inline QList<TrashedItem> trashOf(int n)
         trash.append(TrashedItem{todoItem(QStringLiteral("Gone %1").arg(i + 1)), kNow.addSecs(-60 * (i + 1))});
     return trash;
 }
-
-// A Bluetooth stack that answers with a fixed snapshot.
-class FakeBluetoothSource final : public BluetoothSource
-{
-public:
-    BluetoothSnapshot snapshot{true, QList<BluetoothDeviceState>(), {}};
-    void fetch(std::function<void(const BluetoothSnapshot &)> done) override
-    {
-        QMetaObject::invokeMethod(this, [this, done] { done(snapshot); }, Qt::QueuedConnection);
-    }
-    void add(const QString &address, const QString &name, std::optional<int> battery = std::nullopt)
-    {
-        BluetoothDeviceState d;
-        d.key = QStringLiteral("/org/bluez/hci0/dev_") + QString(address).replace(QLatin1Char(':'), QLatin1Char('_'));
-        d.address = address;
-        d.name = name;
-        d.connected = true;
-        d.battery = battery;
-        snapshot.devices->append(d);
-    }
-};
 
 struct Bluetooth {
     FakeBluetoothSource source;
