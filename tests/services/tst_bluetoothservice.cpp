@@ -6,6 +6,7 @@
 #include "DBusNotifier.h"
 #include "DbusMockCalls.h"
 #include "FakeBluetoothSource.h"
+#include "FakeNotifier.h"
 #include "IcsFixtures.h"
 #include "Notifier.h"
 #include "PrivateBus.h"
@@ -22,25 +23,7 @@ using IcsFixtures::writeFile;
 
 namespace {
 
-struct Notice {
-    QString identifier;
-    QString title;
-    QString body;
-    bool operator==(const Notice &o) const
-    {
-        return identifier == o.identifier && title == o.title && body == o.body;
-    }
-};
-
-class FakeNotifier final : public Notifier
-{
-public:
-    QList<Notice> notices;
-    void notify(const QString &identifier, const QString &title, const QString &body) override
-    {
-        notices.append(Notice{identifier, title, body});
-    }
-};
+using Notice = FakeNotifier::Notice;
 
 QStringList names(const QList<BTDevice> &devices)
 {
@@ -52,7 +35,7 @@ QStringList names(const QList<BTDevice> &devices)
 
 bool refreshOnce(BluetoothService &service)
 {
-    QSignalSpy refreshed(&service, &BluetoothService::refreshed);
+    QSignalSpy refreshed(&service, &BluetoothService::devicesChanged);
     service.refresh();
     return refreshed.wait(5000);
 }
@@ -161,7 +144,7 @@ private Q_SLOTS:
             QList<BluetoothDeviceState>{bluetoothDevice(QStringLiteral("A4:83:E7:1B:2C:3D"), QStringLiteral("Desk Keyboard"))};
         source.snapshot.hidBatteries = {HidBatteryReading{QStringLiteral("a4:83:e7:1b:2c:3d"), 15}};
         BluetoothService service(&source, &notifier);
-        QSignalSpy refreshed(&service, &BluetoothService::refreshed);
+        QSignalSpy refreshed(&service, &BluetoothService::devicesChanged);
         QVERIFY(refreshed.wait(2000));
         QCOMPARE(service.devices().size(), 1);
         QCOMPARE(service.devices().first().batteryLevel, std::optional<int>(15));
@@ -194,11 +177,11 @@ private Q_SLOTS:
     {
         FakeBluetoothSource source;
         BluetoothService service(&source, nullptr, nullptr, 50);
-        QSignalSpy refreshed(&service, &BluetoothService::refreshed);
+        QSignalSpy refreshed(&service, &BluetoothService::devicesChanged);
         QTRY_VERIFY_WITH_TIMEOUT(refreshed.size() >= 3, 2000);
         // Changes reported by the source refresh without waiting for the poll.
         BluetoothService slow(&source, nullptr, nullptr, 60'000);
-        QSignalSpy slowRefreshed(&slow, &BluetoothService::refreshed);
+        QSignalSpy slowRefreshed(&slow, &BluetoothService::devicesChanged);
         QVERIFY(slowRefreshed.wait(2000));
         Q_EMIT source.changed();
         QVERIFY(slowRefreshed.wait(2000));
@@ -212,7 +195,7 @@ private Q_SLOTS:
             bluetoothDevice(QStringLiteral("00:00:00:00:00:01"), QStringLiteral("Buds"), true, 10),
             bluetoothDevice(QStringLiteral("00:00:00:00:00:02"), QStringLiteral("Buds"), true, 12)};
         BluetoothService service(&source, &notifier);
-        QSignalSpy refreshed(&service, &BluetoothService::refreshed);
+        QSignalSpy refreshed(&service, &BluetoothService::devicesChanged);
         QVERIFY(refreshed.wait(2000));
         QCOMPARE(notifier.notices.size(), 2);
         QVERIFY(notifier.notices.at(0).identifier != notifier.notices.at(1).identifier);
@@ -266,7 +249,7 @@ private Q_SLOTS:
         FakeNotifier notifier;
         BluezBluetoothSource source(conn, sysfs.path());
         BluetoothService service(&source, &notifier, nullptr, 60'000);
-        QSignalSpy refreshed(&service, &BluetoothService::refreshed);
+        QSignalSpy refreshed(&service, &BluetoothService::devicesChanged);
         QVERIFY(refreshed.wait(5000));
         QVERIFY(service.isAvailable());
         QCOMPARE(names(service.devices()), (QStringList{QStringLiteral("Desk Keyboard"), QStringLiteral("Travel Mouse")}));
@@ -384,14 +367,14 @@ private Q_SLOTS:
         QVERIFY(bus.isRunning());
         BluezBluetoothSource source(bus.connection(), QStringLiteral("/nonexistent"));
         BluetoothService service(&source, nullptr);
-        QSignalSpy refreshed(&service, &BluetoothService::refreshed);
+        QSignalSpy refreshed(&service, &BluetoothService::devicesChanged);
         QVERIFY(refreshed.wait(5000));
         QVERIFY(service.devices().isEmpty());
         QVERIFY(!service.isAvailable());
 
         BluezBluetoothSource noBus(QDBusConnection(QStringLiteral("none")), QStringLiteral("/nonexistent"));
         BluetoothService idle(&noBus, nullptr);
-        QSignalSpy idleRefreshed(&idle, &BluetoothService::refreshed);
+        QSignalSpy idleRefreshed(&idle, &BluetoothService::devicesChanged);
         QVERIFY(idleRefreshed.wait(2000));
         QVERIFY(idle.devices().isEmpty());
     }

@@ -128,7 +128,7 @@ struct Services {
         e.start = clock.now().addSecs(minutesAhead * 60);
         e.end = e.start.addSecs(1800);
         events.events_.append(e);
-        QSignalSpy refreshed(&calendar, &CalendarService::refreshed);
+        QSignalSpy refreshed(&calendar, &CalendarService::todayCountChanged);
         calendar.refresh();
         QVERIFY(refreshed.wait(2000) || refreshed.size() > 0);
     }

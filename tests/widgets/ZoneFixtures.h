@@ -49,14 +49,14 @@ struct Calendar {
         store = std::make_unique<VdirEventStore>(root);
         service = std::make_unique<CalendarService>(store.get(), clock, nullptr, 3'600'000);
         QSignalSpy authorized(service.get(), &CalendarService::isAuthorizedChanged);
-        QSignalSpy refreshed(service.get(), &CalendarService::refreshed);
+        QSignalSpy refreshed(service.get(), &CalendarService::todayCountChanged);
         if (!authorized.wait(5000))
             return false;
         return !granted || refreshed.size() > 0 || refreshed.wait(5000);
     }
     bool refresh()
     {
-        QSignalSpy refreshed(service.get(), &CalendarService::refreshed);
+        QSignalSpy refreshed(service.get(), &CalendarService::todayCountChanged);
         service->refresh();
         return refreshed.wait(5000);
     }
@@ -118,12 +118,12 @@ struct Bluetooth {
     bool start()
     {
         service = std::make_unique<BluetoothService>(&source, nullptr, nullptr, 3'600'000);
-        QSignalSpy refreshed(service.get(), &BluetoothService::refreshed);
+        QSignalSpy refreshed(service.get(), &BluetoothService::devicesChanged);
         return refreshed.wait(5000);
     }
     bool refresh()
     {
-        QSignalSpy refreshed(service.get(), &BluetoothService::refreshed);
+        QSignalSpy refreshed(service.get(), &BluetoothService::devicesChanged);
         service->refresh();
         return refreshed.wait(5000);
     }
