@@ -13,6 +13,7 @@
 
 #include <QDBusInterface>
 #include <QDBusReply>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -276,6 +277,120 @@ private Q_SLOTS:
                     .isValid());
         QTRY_VERIFY_WITH_TIMEOUT(service.devices().isEmpty() && !service.isAvailable(), 5000);
         QCOMPARE(notifier.notices.size(), 1);
+    }
+
+    // Once listed, BlueZ is followed through its signals: a burst of changes
+    // and a new device list nothing again; a BlueZ that comes back is
+    // listed once.
+    void bluezIsListedOnlyWhenItAppears()
+    {
+        PrivateBus bus;
+        QVERIFY(bus.isRunning());
+        QProcess *bluez = bus.startDbusMock(QStringLiteral("bluez5"), QStringLiteral("org.bluez"), true);
+        QVERIFY(bluez);
+        QDBusConnection conn = bus.connection();
+        const auto mockOf = [&](const QString &path, const QString &interface) {
+            return std::make_unique<QDBusInterface>(QStringLiteral("org.bluez"), path, interface, conn);
+        };
+        const auto addConnected = [&](const QString &address, const QString &name) {
+            const QString path = QDBusReply<QString>(mockOf(QStringLiteral("/"), QStringLiteral("org.bluez.Mock"))
+                                                         ->call(QStringLiteral("AddDevice"), QStringLiteral("hci0"),
+                                                                address, name))
+                                     .value();
+            mockOf(path, QStringLiteral("org.freedesktop.DBus.Mock"))
+                ->call(QStringLiteral("UpdateProperties"), QStringLiteral("org.bluez.Device1"),
+                       QVariantMap{{QStringLiteral("Connected"), true}});
+            return path;
+        };
+        const auto listings = [&] {
+            return dbusMockCalls(conn, QStringLiteral("org.bluez"), QStringLiteral("/"),
+                                 QStringLiteral("GetManagedObjects"))
+                .size();
+        };
+        QVERIFY(QDBusReply<QString>(mockOf(QStringLiteral("/"), QStringLiteral("org.bluez.Mock"))
+                                        ->call(QStringLiteral("AddAdapter"), QStringLiteral("hci0"),
+                                               QStringLiteral("host")))
+                    .isValid());
+        const QString keyboard = addConnected(QStringLiteral("A4:83:E7:1B:2C:3D"), QStringLiteral("Desk Keyboard"));
+        QVERIFY(!keyboard.isEmpty());
+        const auto keyboardMock = mockOf(keyboard, QStringLiteral("org.freedesktop.DBus.Mock"));
+        keyboardMock->call(QStringLiteral("AddProperties"), QStringLiteral("org.bluez.Battery1"),
+                           QVariantMap{{QStringLiteral("Percentage"), QVariant::fromValue(uchar(50))}});
+
+        BluezBluetoothSource source(conn, QStringLiteral("/nonexistent"));
+        BluetoothService service(&source, nullptr, nullptr, 60'000);
+        QTRY_COMPARE_WITH_TIMEOUT(names(service.devices()), QStringList{QStringLiteral("Desk Keyboard")}, 5000);
+        QCOMPARE(listings(), 1);
+
+        // A new device, then a burst of battery and connection changes.
+        const QString mouse = addConnected(QStringLiteral("AA:BB:CC:DD:EE:FF"), QStringLiteral("Travel Mouse"));
+        const auto mouseMock = mockOf(mouse, QStringLiteral("org.freedesktop.DBus.Mock"));
+        for (int i = 0; i < 20; ++i) {
+            keyboardMock->call(QStringLiteral("UpdateProperties"), QStringLiteral("org.bluez.Battery1"),
+                               QVariantMap{{QStringLiteral("Percentage"), QVariant::fromValue(uchar(49 - i))}});
+            mouseMock->call(QStringLiteral("UpdateProperties"), QStringLiteral("org.bluez.Device1"),
+                            QVariantMap{{QStringLiteral("Connected"), i % 2 == 1}});
+            // Signal strength changes nothing shown.
+            mouseMock->call(QStringLiteral("UpdateProperties"), QStringLiteral("org.bluez.Device1"),
+                            QVariantMap{{QStringLiteral("RSSI"), QVariant::fromValue(qint16(-40 - i))}});
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(service.devices().size() == 2
+                                     && service.devices().at(0).batteryLevel == std::optional<int>(30),
+                                 5000);
+        QCOMPARE(names(service.devices()), (QStringList{QStringLiteral("Desk Keyboard"), QStringLiteral("Travel Mouse")}));
+        QCOMPARE(listings(), 1);
+
+        // BlueZ goes away: nothing is left; another one is listed once.
+        bluez->kill();
+        QVERIFY(bluez->waitForFinished(5000));
+        QTRY_VERIFY_WITH_TIMEOUT(service.devices().isEmpty() && !service.isAvailable(), 5000);
+        QVERIFY(bus.startDbusMock(QStringLiteral("bluez5"), QStringLiteral("org.bluez"), true));
+        QVERIFY(QDBusReply<QString>(mockOf(QStringLiteral("/"), QStringLiteral("org.bluez.Mock"))
+                                        ->call(QStringLiteral("AddAdapter"), QStringLiteral("hci0"),
+                                               QStringLiteral("host")))
+                    .isValid());
+        addConnected(QStringLiteral("11:22:33:44:55:66"), QStringLiteral("WH-200"));
+        QTRY_COMPARE_WITH_TIMEOUT(names(service.devices()), QStringList{QStringLiteral("WH-200")}, 5000);
+        QVERIFY(service.isAvailable());
+        QCOMPARE(listings(), 1);
+    }
+
+    // A BlueZ that owns its name but fails every listing is asked again
+    // at the next fetch, never in a loop of its own.
+    void failingBluezIsNotAskedInALoop()
+    {
+        PrivateBus bus;
+        QVERIFY(bus.isRunning());
+        QVERIFY(bus.startService(QStringLiteral("/usr/bin/python3"),
+                                 {QStringLiteral("-m"), QStringLiteral("dbusmock"), QStringLiteral("--system"),
+                                  QStringLiteral("org.bluez"), QStringLiteral("/"),
+                                  QStringLiteral("org.freedesktop.DBus.ObjectManager")},
+                                 QStringLiteral("org.bluez")));
+        QDBusConnection conn = bus.connection();
+        QDBusInterface mock(QStringLiteral("org.bluez"), QStringLiteral("/"), QStringLiteral("org.freedesktop.DBus.Mock"),
+                            conn);
+        QCOMPARE(mock.call(QStringLiteral("AddMethod"), QStringLiteral("org.freedesktop.DBus.ObjectManager"),
+                           QStringLiteral("GetManagedObjects"), QString(), QStringLiteral("a{oa{sa{sv}}}"),
+                           QStringLiteral("raise dbus.exceptions.DBusException('broken', name='org.bluez.Error.Failed')"))
+                     .type(),
+                 QDBusMessage::ReplyMessage);
+
+        BluezBluetoothSource source(conn, QStringLiteral("/nonexistent"));
+        BluetoothService service(&source, nullptr, nullptr, 60'000);
+        QSignalSpy refreshed(&service, &BluetoothService::devicesChanged);
+        QVERIFY(refreshed.wait(5000));
+        QVERIFY(!service.isAvailable());
+        QTest::qWait(600);
+        const auto listings = [&] {
+            return dbusMockCalls(conn, QStringLiteral("org.bluez"), QStringLiteral("/"),
+                                 QStringLiteral("GetManagedObjects"))
+                .size();
+        };
+        QCOMPARE(listings(), 1);
+        service.refresh();
+        QTRY_COMPARE_WITH_TIMEOUT(listings(), 2, 5000);
+        QTest::qWait(300);
+        QCOMPARE(listings(), 2);
     }
 
     // A fetch whose battery read is slow answers after a newer fetch: the
