@@ -24,7 +24,7 @@ const QString kAdapter = QStringLiteral("org.bluez.Adapter1");
 const QString kDevice = QStringLiteral("org.bluez.Device1");
 const QString kBattery = QStringLiteral("org.bluez.Battery1");
 
-using Interfaces = QMap<QString, QVariantMap>;
+using DBusReply::Interfaces;
 
 // What a device row shows; signal strength and discovery chatter change nothing.
 const QStringList kDeviceKeys{QStringLiteral("Connected"), QStringLiteral("Name"), QStringLiteral("Alias"),
@@ -74,24 +74,6 @@ BluetoothSnapshot snapshotOf(const QMap<QString, Interfaces> &objects)
     }
     snapshot.devices = devices;
     return snapshot;
-}
-
-// InterfacesAdded's a{sa{sv}}, read by hand as the listing is.
-Interfaces interfacesOf(const QVariant &value)
-{
-    Interfaces interfaces;
-    const QDBusArgument arg = value.value<QDBusArgument>();
-    arg.beginMap();
-    while (!arg.atEnd()) {
-        QString name;
-        QVariantMap props;
-        arg.beginMapEntry();
-        arg >> name >> props;
-        arg.endMapEntry();
-        interfaces.insert(name, props);
-    }
-    arg.endMap();
-    return interfaces;
 }
 
 } // namespace
@@ -184,7 +166,7 @@ void BluezBluetoothSource::onInterfacesAdded(const QDBusMessage &message)
         return;
     }
     const QString path = message.arguments().at(0).value<QDBusObjectPath>().path();
-    const Interfaces added = interfacesOf(message.arguments().at(1));
+    const Interfaces added = DBusReply::interfaces(message.arguments().at(1).value<QDBusArgument>());
     bool shown = false;
     Interfaces &interfaces = m_objects[path];
     for (auto it = added.cbegin(); it != added.cend(); ++it) {
