@@ -14,7 +14,6 @@ BluetoothDeviceState bluetoothDevice(const QString &address, const std::optional
 
 void FakeBluetoothSource::fetch(std::function<void(const BluetoothSnapshot &)> done)
 {
-    ++fetches;
     if (answersAtOnce) {
         done(snapshot);
         return;

@@ -9,17 +9,19 @@ BluetoothDeviceState bluetoothDevice(const QString &address, const std::optional
                                      bool connected = true, std::optional<int> battery = std::nullopt);
 
 // A Bluetooth stack whose state the test sets. Answers on a later turn of
-// the event loop, as the real stack does, unless `answersAtOnce`.
+// the event loop, as the real stack does, unless made to answer at once.
 class FakeBluetoothSource final : public BluetoothSource
 {
 public:
-    using BluetoothSource::BluetoothSource;
+    enum Mode { Later, AtOnce };
+    explicit FakeBluetoothSource(Mode mode = Later)
+        : answersAtOnce(mode == AtOnce)
+    {
+    }
 
     // An adapter and no devices until the test says otherwise.
     BluetoothSnapshot snapshot{true, QList<BluetoothDeviceState>(), {}};
     bool answersAtOnce = false;
-    // Fetches asked for so far.
-    int fetches = 0;
 
     void fetch(std::function<void(const BluetoothSnapshot &)> done) override;
 

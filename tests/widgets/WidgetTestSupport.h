@@ -96,7 +96,7 @@ struct Services {
     PomodoroService pomodoro{store, nullptr, 3'600'000};
     MemoryEventStore events;
     CalendarService calendar{&events, clock, nullptr, 3'600'000};
-    FakeBluetoothSource *btSource = new FakeBluetoothSource;
+    FakeBluetoothSource *btSource = new FakeBluetoothSource(FakeBluetoothSource::AtOnce);
     BluetoothService bluetooth{btSource, nullptr, nullptr, 3'600'000};
     DropActionsService drop;
     ProcFixture proc;
@@ -109,7 +109,6 @@ struct Services {
         options.pollIntervalMs = 3'600'000;
         options.startupRetryMs = 3'600'000;
         media = std::make_unique<NowPlayingService>(provider, nullptr, options);
-        btSource->answersAtOnce = true;
         btSource->setParent(&bluetooth);
         monitor = std::make_unique<SystemMonitorService>(&volume, clock, proc.dir.path(), QDir::tempPath(),
                                                          3'600'000);
