@@ -174,11 +174,6 @@ void PermissionsPaneState::answer(Row row, Finding finding)
     m_finding[row] = finding;
     m_status[row] = statusFor(finding);
     Q_EMIT rowsChanged();
-    for (PermStatus s : m_status) {
-        if (s == PermStatus::Checking)
-            return;
-    }
-    Q_EMIT refreshed();
 }
 
 PermissionProbes::Answer PermissionsPaneState::startProbe(Row row)

@@ -59,8 +59,6 @@ public:
 Q_SIGNALS:
     void contextChanged();
     void rowsChanged();
-    // Every row has its answer.
-    void refreshed();
 
 private:
     enum class Action { None, CreateFolder, OpenSettings };

@@ -193,7 +193,6 @@ void BluetoothService::apply(const BluetoothSnapshot &snapshot)
     Q_EMIT devicesChanged();
     if (snapshot.devices)
         checkLowBattery();
-    Q_EMIT refreshed();
 }
 
 void BluetoothService::checkLowBattery()

@@ -93,8 +93,6 @@ public:
 Q_SIGNALS:
     void devicesChanged();
     void isAvailableChanged();
-    // A refresh's answer has been applied (tests wait for it).
-    void refreshed();
 
 private:
     void apply(const BluetoothSnapshot &snapshot);

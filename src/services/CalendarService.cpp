@@ -132,5 +132,4 @@ void CalendarService::apply(const QDateTime &now, const QList<StoreEvent> &event
     Q_EMIT currentEventChanged();
     Q_EMIT nextEventChanged();
     Q_EMIT todayCountChanged();
-    Q_EMIT refreshed();
 }

@@ -91,8 +91,6 @@ Q_SIGNALS:
     void currentEventChanged();
     void todayCountChanged();
     void isAuthorizedChanged();
-    // A refresh's results have been applied (tests wait for it).
-    void refreshed();
 
 private:
     void apply(const QDateTime &now, const QList<StoreEvent> &events);

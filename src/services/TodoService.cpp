@@ -333,7 +333,6 @@ void TodoService::complete(TodoItem given)
     started.start();
     whenReady(this, m_store->completeReminder(*given.reminderID),
               [this, id = given.id, started](StoreWrite result) {
-                  Q_EMIT storeAnswered();
                   if (result == StoreWrite::Failed) {
                       qCWarning(lcServices) << "completing the task in its task list failed; the to-do stays open";
                       const int i = indexOf(id);
@@ -363,7 +362,6 @@ void TodoService::deleteItem(TodoItem item)
         return;
     }
     whenReady(this, m_store->removeReminder(*item.reminderID), [this, item](const StoreRemoval &removal) {
-        Q_EMIT storeAnswered();
         if (removal.result == StoreWrite::Failed) {
             qCWarning(lcServices) << "removing the task from its task list failed; the to-do stays in the list";
             return;
@@ -405,8 +403,7 @@ void TodoService::add(const QString &title)
         insert(std::nullopt);
         return;
     }
-    whenReady(this, m_store->createReminder(title, std::nullopt), [this, insert](const std::optional<QString> &id) {
-        Q_EMIT storeAnswered();
+    whenReady(this, m_store->createReminder(title, std::nullopt), [insert](const std::optional<QString> &id) {
         // A to-do whose reminder could not be written stays local
         // rather than vanish at the next fetch.
         if (!id)
@@ -430,7 +427,6 @@ void TodoService::restore(TrashedItem entry)
                                        entry.component.value_or(QString()).toUtf8()),
               [this, entry](const std::optional<QString> &reminderID) {
                   m_restoring.remove(entry.item.id);
-                  Q_EMIT storeAnswered();
                   if (!reminderID)
                       qCWarning(lcServices) << "restoring the task to the task list failed; the to-do stays local";
                   finishRestore(entry, reminderID, true);

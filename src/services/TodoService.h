@@ -145,8 +145,6 @@ Q_SIGNALS:
     void isAuthorizedChanged();
     // A fetch's answer has been merged (tests wait for it).
     void remindersMerged();
-    // A store write of one of the actions has been answered.
-    void storeAnswered();
 
 private:
     void load();

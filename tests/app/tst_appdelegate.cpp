@@ -1,5 +1,6 @@
 #include "AppDelegate.h"
 #include "AppFakes.h"
+#include "FakeLoginItem.h"
 #include "FirstRunFlow.h"
 #include "LoginItem.h"
 #include "QtScreenList.h"
@@ -80,22 +81,6 @@ public:
     }
     bool answer = false;
     int asked = 0;
-};
-
-class FakeLoginItem final : public LoginItem
-{
-public:
-    bool registerApp(QString *error) override
-    {
-        ++registered;
-        if (!error_.isEmpty() && error)
-            *error = error_;
-        return error_.isEmpty();
-    }
-    bool unregisterApp(QString *) override { return true; }
-    bool isRegistered() const override { return registered > 0 && error_.isEmpty(); }
-    QString error_;
-    int registered = 0;
 };
 
 QStringList titles(const QMenu *menu)
@@ -377,7 +362,7 @@ void TestAppDelegate::firstRunAnswers()
     FakePrompter prompter;
     prompter.answer = yes;
     FakeLoginItem loginItem;
-    loginItem.error_ = error;
+    loginItem.error = error;
     FirstRunFlow flow(store, scheduler, prompter, loginItem, {});
     flow.start();
 
@@ -385,7 +370,7 @@ void TestAppDelegate::firstRunAnswers()
         QTest::ignoreMessage(error.isEmpty() ? QtInfoMsg : QtWarningMsg, log.toUtf8().constData());
     QTest::failOnWarning(QRegularExpression(QStringLiteral("login item")));
     scheduler.runUntil(500);
-    QCOMPARE(loginItem.registered, registrations);
+    QCOMPARE(loginItem.registerCalls(), registrations);
     // Never asked again, also after a failure.
     QCOMPARE(store.boolValue(QStringLiteral("hasPromptedLoginItem")), true);
 }
@@ -595,7 +580,7 @@ void TestAppDelegate::permissionRequestsAfterTwoSeconds()
     QCOMPARE(f.notificationChecks, 0);
     f.scheduler->runUntil(2000);
     QCOMPARE(f.notificationChecks, 1);
-    QCOMPARE(f.loginItem->registered, 0); // "Not Now"
+    QCOMPARE(f.loginItem->registerCalls(), 0); // "Not Now"
 }
 
 void TestAppDelegate::qtScreenSignalsCoalesce()

@@ -3,6 +3,7 @@
 // drag watcher.
 #include "DragSession.h"
 #include "DropActionsService.h"
+#include "LogCapture.h"
 #include "NotchState.h"
 #include "NotchWindowController.h"
 #include "OverlaySurface.h"
@@ -17,20 +18,16 @@
 
 namespace {
 
-QStringList g_log;
-QtMessageHandler g_previous = nullptr;
-
-void captureMessages(QtMsgType type, const QMessageLogContext &context, const QString &message)
+// Brimlet's log lines, kept for the whole run.
+LogCapture &brimletLog()
 {
-    if (context.category && QByteArray(context.category).startsWith("brimlet."))
-        g_log.append(message);
-    if (g_previous)
-        g_previous(type, context, message);
+    static LogCapture log("brimlet.");
+    return log;
 }
 
 int logCount(const QString &text)
 {
-    return int(g_log.count(text));
+    return brimletLog().countExact(text);
 }
 
 // All timers of one test on one manual timeline.
@@ -223,9 +220,9 @@ private Q_SLOTS:
     void initTestCase()
     {
         QLoggingCategory::setFilterRules(QStringLiteral("brimlet.*.debug=true"));
-        g_previous = qInstallMessageHandler(captureMessages);
+        brimletLog();
     }
-    void init() { g_log.clear(); }
+    void init() { brimletLog().clear(); }
 
     void createdCollapsedAtNotch();
     void hoverExpandsAndLeaveCollapsesLater();
@@ -588,7 +585,7 @@ void TestNotchWindowController::dropWithNoFilesAborts()
     rig.session.begin({});
     QVERIFY(!rig.ctl().dragPerformed({}, QPointF(100, 40)));
     QCOMPARE(logCount(QStringLiteral("drag performed but no files — aborting")), 1);
-    QCOMPARE(g_log.filter(QStringLiteral("executing action")).size(), 0);
+    QCOMPARE(brimletLog().count(QStringLiteral("executing action")), 0);
     QVERIFY(!rig.session.isDragging());
     QVERIFY(rig.ctl().isCollapsePending());
 }
@@ -646,7 +643,7 @@ void TestNotchWindowController::noEnabledActionsRunsNothing()
     rig.ctl().dragUpdated(QPointF(100, 40));
     QCOMPARE(rig.session.hoveredAction(), std::nullopt);
     QVERIFY(!rig.ctl().dragPerformed(files, QPointF(100, 40)));
-    QCOMPARE(g_log.filter(QStringLiteral("executing action")).size(), 0);
+    QCOMPARE(brimletLog().count(QStringLiteral("executing action")), 0);
     QVERIFY(!rig.session.isDragging());
     QVERIFY(rig.ctl().isCollapsePending());
 }

@@ -1,10 +1,9 @@
 #pragma once
 
+#include "LogCapture.h"
 #include "NowPlayingProvider.h"
 
 #include <QList>
-#include <QMutex>
-#include <QMutexLocker>
 #include <QStringList>
 
 // A provider the test answers by hand, so it decides when and in which
@@ -37,56 +36,6 @@ public:
     }
     void notifyChange(Change what) { Q_EMIT changed(what); }
     void postSpotify(const SpotifyReport &report) { Q_EMIT spotifyPlaybackStateChanged(report); }
-};
-
-// Collects log lines ("category: message") while it lives.
-class LogCapture
-{
-public:
-    LogCapture()
-    {
-        s_current = this;
-        m_previous = qInstallMessageHandler(&LogCapture::handler);
-    }
-    ~LogCapture()
-    {
-        qInstallMessageHandler(m_previous);
-        s_current = nullptr;
-    }
-    QStringList lines() const
-    {
-        QMutexLocker lock(&m_mutex);
-        return m_lines;
-    }
-    int count(const QString &text) const
-    {
-        int n = 0;
-        for (const QString &line : lines())
-            n += line.contains(text) ? 1 : 0;
-        return n;
-    }
-    void clear()
-    {
-        QMutexLocker lock(&m_mutex);
-        m_lines.clear();
-    }
-
-private:
-    static void handler(QtMsgType type, const QMessageLogContext &context, const QString &message)
-    {
-        if (s_current) {
-            QMutexLocker lock(&s_current->m_mutex);
-            s_current->m_lines << QString::fromUtf8(context.category ? context.category : "") + QStringLiteral(": ")
-                    + message;
-        }
-        if (s_current && s_current->m_previous)
-            s_current->m_previous(type, context, message);
-    }
-
-    inline static LogCapture *s_current = nullptr;
-    QtMessageHandler m_previous = nullptr;
-    mutable QMutex m_mutex;
-    QStringList m_lines;
 };
 
 // A track as the MPRIS source reports it; playing while `rate` is above 0.

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "AppFakes.h"
-#include "LoginItem.h"
+#include "FakeLoginItem.h"
 #include "NotchManager.h"
 #include "PreferencesContext.h"
 #include "SettingsStore.h"
@@ -9,32 +9,6 @@
 #include <QStringList>
 
 #include <memory>
-
-// A login item that answers as told and records the calls made to it.
-class FakeLoginItem final : public LoginItem
-{
-public:
-    bool registerApp(QString *) override
-    {
-        calls << QStringLiteral("register");
-        if (registerOk)
-            registered = true;
-        return registerOk;
-    }
-    bool unregisterApp(QString *) override
-    {
-        calls << QStringLiteral("unregister");
-        if (unregisterOk)
-            registered = false;
-        return unregisterOk;
-    }
-    bool isRegistered() const override { return registered; }
-
-    bool registered = false;
-    bool registerOk = true;
-    bool unregisterOk = true;
-    QStringList calls;
-};
 
 // A real manager over an in-memory store with fake windows and screens,
 // and the context the panes get from the Preferences window.

@@ -72,6 +72,20 @@ PrefsFixture::ServicesFactory dropServices(const QString &desktop)
     };
 }
 
+// Waits until no row of the pane shows "Checking…".
+bool allAnswered(const PermissionsPaneState &pane)
+{
+    return QTest::qWaitFor(
+        [&] {
+            for (int row = 0; row < PermissionsPaneState::RowCount; ++row) {
+                if (pane.status(PermissionsPaneState::Row(row)) == PermissionsPaneState::PermStatus::Checking)
+                    return false;
+            }
+            return true;
+        },
+        5000);
+}
+
 QJsonObject storedConfig(const SettingsStore &store)
 {
     return QJsonDocument::fromJson(store.data(QStringLiteral("drop_actions_config_v1")).value_or(QByteArray())).object();
@@ -613,13 +627,12 @@ private Q_SLOTS:
         PrefsFixture f({}, std::move(platform));
         PermissionsPaneState pane;
         pane.setContext(f.context.get());
-        QSignalSpy done(&pane, &PermissionsPaneState::refreshed);
         pane.refresh();
         // Nothing is known before the folder has been looked at.
         QCOMPARE(pane.status(PermissionsPaneState::CalendarRow), PermStatus::Checking);
         QCOMPARE(pane.rows().at(0).toMap().value(QStringLiteral("badge")).toString(), QStringLiteral("Checking…"));
         QCOMPARE(pane.rows().at(0).toMap().value(QStringLiteral("actionText")).toString(), QString());
-        QVERIFY(done.wait(5000));
+        QVERIFY(allAnswered(pane));
         QCOMPARE(pane.status(PermissionsPaneState::CalendarRow), expected);
         QCOMPARE(pane.status(PermissionsPaneState::RemindersRow), expected);
         const QVariantMap row = pane.rows().at(0).toMap();
@@ -639,16 +652,15 @@ private Q_SLOTS:
         PrefsFixture f({}, std::move(platform));
         PermissionsPaneState pane;
         pane.setContext(f.context.get());
-        QSignalSpy done(&pane, &PermissionsPaneState::refreshed);
         pane.refresh();
-        QVERIFY(done.wait(5000));
+        QVERIFY(allAnswered(pane));
         QCOMPARE(pane.status(PermissionsPaneState::RemindersRow), PermStatus::NotDetermined);
         QCOMPARE(pane.rows().at(1).toMap().value(QStringLiteral("hint")).toString(),
                  QStringLiteral("Brimlet keeps task lists in %1, which does not exist yet.").arg(root));
         QVERIFY(!QFileInfo::exists(root));
         pane.act(PermissionsPaneState::RemindersRow);
         QCOMPARE(pane.status(PermissionsPaneState::CalendarRow), PermStatus::Checking);
-        QVERIFY(done.wait(5000));
+        QVERIFY(allAnswered(pane));
         QVERIFY(QFileInfo(root).isDir());
         QCOMPARE(pane.status(PermissionsPaneState::CalendarRow), PermStatus::Granted);
         QCOMPARE(pane.status(PermissionsPaneState::RemindersRow), PermStatus::Granted);
@@ -671,14 +683,13 @@ private Q_SLOTS:
         QVERIFY(QDir(root).removeRecursively());
         PermissionsPaneState pane;
         pane.setContext(f.context.get());
-        QSignalSpy done(&pane, &PermissionsPaneState::refreshed);
         pane.refresh();
-        QVERIFY(done.wait(5000));
+        QVERIFY(allAnswered(pane));
         QCOMPARE(pane.status(PermissionsPaneState::CalendarRow), PermStatus::NotDetermined);
         QSignalSpy asked(calendar, &CalendarService::isAuthorizedChanged);
         QSignalSpy askedTodo(f.manager->todoService(), &TodoService::isAuthorizedChanged);
         pane.act(PermissionsPaneState::CalendarRow);
-        QVERIFY(done.wait(5000));
+        QVERIFY(allAnswered(pane));
         QCOMPARE(pane.status(PermissionsPaneState::CalendarRow), PermStatus::Granted);
         QTRY_COMPARE(asked.count(), 1);
         QTRY_COMPARE(askedTodo.count(), 1);
@@ -707,13 +718,11 @@ private Q_SLOTS:
         PrefsFixture f({}, platformOn(3000));
         PermissionsPaneState pane;
         pane.setContext(f.context.get());
-        QSignalSpy done(&pane, &PermissionsPaneState::refreshed);
         const auto refresh = [&] {
-            done.clear();
             pane.refresh();
             QCOMPARE(pane.status(PermissionsPaneState::BluetoothRow), PermStatus::Checking);
             QCOMPARE(pane.status(PermissionsPaneState::NotificationsRow), PermStatus::Checking);
-            QVERIFY(done.wait(5000));
+            QVERIFY(allAnswered(pane));
         };
         const auto hint = [&](int row) { return pane.rows().at(row).toMap().value(QStringLiteral("hint")).toString(); };
         const auto actionText = [&](int row) {
@@ -761,12 +770,11 @@ private Q_SLOTS:
         PrefsFixture slow({}, platformOn(300));
         PermissionsPaneState slowPane;
         slowPane.setContext(slow.context.get());
-        QSignalSpy slowDone(&slowPane, &PermissionsPaneState::refreshed);
         ::kill(pid_t(notifications->processId()), SIGSTOP);
         QElapsedTimer clock;
         clock.start();
         slowPane.refresh();
-        QVERIFY(slowDone.wait(5000));
+        QVERIFY(allAnswered(slowPane));
         ::kill(pid_t(notifications->processId()), SIGCONT);
         QVERIFY(clock.elapsed() >= 250);
         QCOMPARE(slowPane.status(PermissionsPaneState::NotificationsRow), PermStatus::Denied);

@@ -5,12 +5,15 @@
 #include "BluezBluetoothSource.h"
 #include "DBusNotifier.h"
 #include "DbusMockCalls.h"
+#include "FakeBluetoothSource.h"
+#include "FakeNotifier.h"
 #include "IcsFixtures.h"
 #include "Notifier.h"
 #include "PrivateBus.h"
 
 #include <QDBusInterface>
 #include <QDBusReply>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -21,47 +24,7 @@ using IcsFixtures::writeFile;
 
 namespace {
 
-struct Notice {
-    QString identifier;
-    QString title;
-    QString body;
-    bool operator==(const Notice &o) const
-    {
-        return identifier == o.identifier && title == o.title && body == o.body;
-    }
-};
-
-class FakeNotifier final : public Notifier
-{
-public:
-    QList<Notice> notices;
-    void notify(const QString &identifier, const QString &title, const QString &body) override
-    {
-        notices.append(Notice{identifier, title, body});
-    }
-};
-
-class FakeSource final : public BluetoothSource
-{
-public:
-    BluetoothSnapshot snapshot;
-    void fetch(std::function<void(const BluetoothSnapshot &)> done) override
-    {
-        QMetaObject::invokeMethod(this, [this, done] { done(snapshot); }, Qt::QueuedConnection);
-    }
-};
-
-BluetoothDeviceState device(const QString &address, const std::optional<QString> &name, bool connected = true,
-                            std::optional<int> battery = std::nullopt)
-{
-    BluetoothDeviceState d;
-    d.key = QStringLiteral("/org/bluez/hci0/dev_") + QString(address).replace(QLatin1Char(':'), QLatin1Char('_'));
-    d.address = address;
-    d.name = name;
-    d.connected = connected;
-    d.battery = battery;
-    return d;
-}
+using Notice = FakeNotifier::Notice;
 
 QStringList names(const QList<BTDevice> &devices)
 {
@@ -73,7 +36,7 @@ QStringList names(const QList<BTDevice> &devices)
 
 bool refreshOnce(BluetoothService &service)
 {
-    QSignalSpy refreshed(&service, &BluetoothService::refreshed);
+    QSignalSpy refreshed(&service, &BluetoothService::devicesChanged);
     service.refresh();
     return refreshed.wait(5000);
 }
@@ -138,18 +101,18 @@ private Q_SLOTS:
     {
         BluetoothSnapshot s;
         s.adapterPresent = true;
-        BluetoothDeviceState noAddress1 = device(QString(), QStringLiteral("Gizmo"));
+        BluetoothDeviceState noAddress1 = bluetoothDevice(QString(), QStringLiteral("Gizmo"));
         noAddress1.key = QStringLiteral("/org/bluez/hci0/a");
-        BluetoothDeviceState noAddress2 = device(QString(), QStringLiteral("Gizmo"));
+        BluetoothDeviceState noAddress2 = bluetoothDevice(QString(), QStringLiteral("Gizmo"));
         noAddress2.key = QStringLiteral("/org/bluez/hci0/b");
-        BluetoothDeviceState icon = device(QStringLiteral("00:00:00:00:00:05"), QStringLiteral("Thing"));
+        BluetoothDeviceState icon = bluetoothDevice(QStringLiteral("00:00:00:00:00:05"), QStringLiteral("Thing"));
         icon.icon = QStringLiteral("input-mouse");
         s.devices = QList<BluetoothDeviceState>{
-            device(QStringLiteral("00:00:00:00:00:01"), QStringLiteral("c")),
-            device(QStringLiteral("00:00:00:00:00:02"), QStringLiteral("b"), true, 80),
-            device(QStringLiteral("00:00:00:00:00:03"), QStringLiteral("A")),
-            device(QStringLiteral("00:00:00:00:00:04"), QStringLiteral("Off"), false, 50),
-            device(QStringLiteral("00:00:00:00:00:06"), std::nullopt, true, 140),
+            bluetoothDevice(QStringLiteral("00:00:00:00:00:01"), QStringLiteral("c")),
+            bluetoothDevice(QStringLiteral("00:00:00:00:00:02"), QStringLiteral("b"), true, 80),
+            bluetoothDevice(QStringLiteral("00:00:00:00:00:03"), QStringLiteral("A")),
+            bluetoothDevice(QStringLiteral("00:00:00:00:00:04"), QStringLiteral("Off"), false, 50),
+            bluetoothDevice(QStringLiteral("00:00:00:00:00:06"), std::nullopt, true, 140),
             noAddress1,
             noAddress2,
             icon,
@@ -175,14 +138,14 @@ private Q_SLOTS:
 
     void lowBatteryNotifiesOncePerDip()
     {
-        FakeSource source;
+        FakeBluetoothSource source;
         FakeNotifier notifier;
         source.snapshot.adapterPresent = true;
         source.snapshot.devices =
-            QList<BluetoothDeviceState>{device(QStringLiteral("A4:83:E7:1B:2C:3D"), QStringLiteral("Desk Keyboard"))};
+            QList<BluetoothDeviceState>{bluetoothDevice(QStringLiteral("A4:83:E7:1B:2C:3D"), QStringLiteral("Desk Keyboard"))};
         source.snapshot.hidBatteries = {HidBatteryReading{QStringLiteral("a4:83:e7:1b:2c:3d"), 15}};
         BluetoothService service(&source, &notifier);
-        QSignalSpy refreshed(&service, &BluetoothService::refreshed);
+        QSignalSpy refreshed(&service, &BluetoothService::devicesChanged);
         QVERIFY(refreshed.wait(2000));
         QCOMPARE(service.devices().size(), 1);
         QCOMPARE(service.devices().first().batteryLevel, std::optional<int>(15));
@@ -213,13 +176,13 @@ private Q_SLOTS:
 
     void pollsOnItsTimer()
     {
-        FakeSource source;
+        FakeBluetoothSource source;
         BluetoothService service(&source, nullptr, nullptr, 50);
-        QSignalSpy refreshed(&service, &BluetoothService::refreshed);
+        QSignalSpy refreshed(&service, &BluetoothService::devicesChanged);
         QTRY_VERIFY_WITH_TIMEOUT(refreshed.size() >= 3, 2000);
         // Changes reported by the source refresh without waiting for the poll.
         BluetoothService slow(&source, nullptr, nullptr, 60'000);
-        QSignalSpy slowRefreshed(&slow, &BluetoothService::refreshed);
+        QSignalSpy slowRefreshed(&slow, &BluetoothService::devicesChanged);
         QVERIFY(slowRefreshed.wait(2000));
         Q_EMIT source.changed();
         QVERIFY(slowRefreshed.wait(2000));
@@ -227,13 +190,13 @@ private Q_SLOTS:
 
     void sameNamesKeepTheirOwnNotices()
     {
-        FakeSource source;
+        FakeBluetoothSource source;
         FakeNotifier notifier;
         source.snapshot.devices = QList<BluetoothDeviceState>{
-            device(QStringLiteral("00:00:00:00:00:01"), QStringLiteral("Buds"), true, 10),
-            device(QStringLiteral("00:00:00:00:00:02"), QStringLiteral("Buds"), true, 12)};
+            bluetoothDevice(QStringLiteral("00:00:00:00:00:01"), QStringLiteral("Buds"), true, 10),
+            bluetoothDevice(QStringLiteral("00:00:00:00:00:02"), QStringLiteral("Buds"), true, 12)};
         BluetoothService service(&source, &notifier);
-        QSignalSpy refreshed(&service, &BluetoothService::refreshed);
+        QSignalSpy refreshed(&service, &BluetoothService::devicesChanged);
         QVERIFY(refreshed.wait(2000));
         QCOMPARE(notifier.notices.size(), 2);
         QVERIFY(notifier.notices.at(0).identifier != notifier.notices.at(1).identifier);
@@ -287,7 +250,7 @@ private Q_SLOTS:
         FakeNotifier notifier;
         BluezBluetoothSource source(conn, sysfs.path());
         BluetoothService service(&source, &notifier, nullptr, 60'000);
-        QSignalSpy refreshed(&service, &BluetoothService::refreshed);
+        QSignalSpy refreshed(&service, &BluetoothService::devicesChanged);
         QVERIFY(refreshed.wait(5000));
         QVERIFY(service.isAvailable());
         QCOMPARE(names(service.devices()), (QStringList{QStringLiteral("Desk Keyboard"), QStringLiteral("Travel Mouse")}));
@@ -314,6 +277,120 @@ private Q_SLOTS:
                     .isValid());
         QTRY_VERIFY_WITH_TIMEOUT(service.devices().isEmpty() && !service.isAvailable(), 5000);
         QCOMPARE(notifier.notices.size(), 1);
+    }
+
+    // Once listed, BlueZ is followed through its signals: a burst of changes
+    // and a new device list nothing again; a BlueZ that comes back is
+    // listed once.
+    void bluezIsListedOnlyWhenItAppears()
+    {
+        PrivateBus bus;
+        QVERIFY(bus.isRunning());
+        QProcess *bluez = bus.startDbusMock(QStringLiteral("bluez5"), QStringLiteral("org.bluez"), true);
+        QVERIFY(bluez);
+        QDBusConnection conn = bus.connection();
+        const auto mockOf = [&](const QString &path, const QString &interface) {
+            return std::make_unique<QDBusInterface>(QStringLiteral("org.bluez"), path, interface, conn);
+        };
+        const auto addConnected = [&](const QString &address, const QString &name) {
+            const QString path = QDBusReply<QString>(mockOf(QStringLiteral("/"), QStringLiteral("org.bluez.Mock"))
+                                                         ->call(QStringLiteral("AddDevice"), QStringLiteral("hci0"),
+                                                                address, name))
+                                     .value();
+            mockOf(path, QStringLiteral("org.freedesktop.DBus.Mock"))
+                ->call(QStringLiteral("UpdateProperties"), QStringLiteral("org.bluez.Device1"),
+                       QVariantMap{{QStringLiteral("Connected"), true}});
+            return path;
+        };
+        const auto listings = [&] {
+            return dbusMockCalls(conn, QStringLiteral("org.bluez"), QStringLiteral("/"),
+                                 QStringLiteral("GetManagedObjects"))
+                .size();
+        };
+        QVERIFY(QDBusReply<QString>(mockOf(QStringLiteral("/"), QStringLiteral("org.bluez.Mock"))
+                                        ->call(QStringLiteral("AddAdapter"), QStringLiteral("hci0"),
+                                               QStringLiteral("host")))
+                    .isValid());
+        const QString keyboard = addConnected(QStringLiteral("A4:83:E7:1B:2C:3D"), QStringLiteral("Desk Keyboard"));
+        QVERIFY(!keyboard.isEmpty());
+        const auto keyboardMock = mockOf(keyboard, QStringLiteral("org.freedesktop.DBus.Mock"));
+        keyboardMock->call(QStringLiteral("AddProperties"), QStringLiteral("org.bluez.Battery1"),
+                           QVariantMap{{QStringLiteral("Percentage"), QVariant::fromValue(uchar(50))}});
+
+        BluezBluetoothSource source(conn, QStringLiteral("/nonexistent"));
+        BluetoothService service(&source, nullptr, nullptr, 60'000);
+        QTRY_COMPARE_WITH_TIMEOUT(names(service.devices()), QStringList{QStringLiteral("Desk Keyboard")}, 5000);
+        QCOMPARE(listings(), 1);
+
+        // A new device, then a burst of battery and connection changes.
+        const QString mouse = addConnected(QStringLiteral("AA:BB:CC:DD:EE:FF"), QStringLiteral("Travel Mouse"));
+        const auto mouseMock = mockOf(mouse, QStringLiteral("org.freedesktop.DBus.Mock"));
+        for (int i = 0; i < 20; ++i) {
+            keyboardMock->call(QStringLiteral("UpdateProperties"), QStringLiteral("org.bluez.Battery1"),
+                               QVariantMap{{QStringLiteral("Percentage"), QVariant::fromValue(uchar(49 - i))}});
+            mouseMock->call(QStringLiteral("UpdateProperties"), QStringLiteral("org.bluez.Device1"),
+                            QVariantMap{{QStringLiteral("Connected"), i % 2 == 1}});
+            // Signal strength changes nothing shown.
+            mouseMock->call(QStringLiteral("UpdateProperties"), QStringLiteral("org.bluez.Device1"),
+                            QVariantMap{{QStringLiteral("RSSI"), QVariant::fromValue(qint16(-40 - i))}});
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(service.devices().size() == 2
+                                     && service.devices().at(0).batteryLevel == std::optional<int>(30),
+                                 5000);
+        QCOMPARE(names(service.devices()), (QStringList{QStringLiteral("Desk Keyboard"), QStringLiteral("Travel Mouse")}));
+        QCOMPARE(listings(), 1);
+
+        // BlueZ goes away: nothing is left; another one is listed once.
+        bluez->kill();
+        QVERIFY(bluez->waitForFinished(5000));
+        QTRY_VERIFY_WITH_TIMEOUT(service.devices().isEmpty() && !service.isAvailable(), 5000);
+        QVERIFY(bus.startDbusMock(QStringLiteral("bluez5"), QStringLiteral("org.bluez"), true));
+        QVERIFY(QDBusReply<QString>(mockOf(QStringLiteral("/"), QStringLiteral("org.bluez.Mock"))
+                                        ->call(QStringLiteral("AddAdapter"), QStringLiteral("hci0"),
+                                               QStringLiteral("host")))
+                    .isValid());
+        addConnected(QStringLiteral("11:22:33:44:55:66"), QStringLiteral("WH-200"));
+        QTRY_COMPARE_WITH_TIMEOUT(names(service.devices()), QStringList{QStringLiteral("WH-200")}, 5000);
+        QVERIFY(service.isAvailable());
+        QCOMPARE(listings(), 1);
+    }
+
+    // A BlueZ that owns its name but fails every listing is asked again
+    // at the next fetch, never in a loop of its own.
+    void failingBluezIsNotAskedInALoop()
+    {
+        PrivateBus bus;
+        QVERIFY(bus.isRunning());
+        QVERIFY(bus.startService(QStringLiteral("/usr/bin/python3"),
+                                 {QStringLiteral("-m"), QStringLiteral("dbusmock"), QStringLiteral("--system"),
+                                  QStringLiteral("org.bluez"), QStringLiteral("/"),
+                                  QStringLiteral("org.freedesktop.DBus.ObjectManager")},
+                                 QStringLiteral("org.bluez")));
+        QDBusConnection conn = bus.connection();
+        QDBusInterface mock(QStringLiteral("org.bluez"), QStringLiteral("/"), QStringLiteral("org.freedesktop.DBus.Mock"),
+                            conn);
+        QCOMPARE(mock.call(QStringLiteral("AddMethod"), QStringLiteral("org.freedesktop.DBus.ObjectManager"),
+                           QStringLiteral("GetManagedObjects"), QString(), QStringLiteral("a{oa{sa{sv}}}"),
+                           QStringLiteral("raise dbus.exceptions.DBusException('broken', name='org.bluez.Error.Failed')"))
+                     .type(),
+                 QDBusMessage::ReplyMessage);
+
+        BluezBluetoothSource source(conn, QStringLiteral("/nonexistent"));
+        BluetoothService service(&source, nullptr, nullptr, 60'000);
+        QSignalSpy refreshed(&service, &BluetoothService::devicesChanged);
+        QVERIFY(refreshed.wait(5000));
+        QVERIFY(!service.isAvailable());
+        QTest::qWait(600);
+        const auto listings = [&] {
+            return dbusMockCalls(conn, QStringLiteral("org.bluez"), QStringLiteral("/"),
+                                 QStringLiteral("GetManagedObjects"))
+                .size();
+        };
+        QCOMPARE(listings(), 1);
+        service.refresh();
+        QTRY_COMPARE_WITH_TIMEOUT(listings(), 2, 5000);
+        QTest::qWait(300);
+        QCOMPARE(listings(), 2);
     }
 
     // A fetch whose battery read is slow answers after a newer fetch: the
@@ -405,14 +482,14 @@ private Q_SLOTS:
         QVERIFY(bus.isRunning());
         BluezBluetoothSource source(bus.connection(), QStringLiteral("/nonexistent"));
         BluetoothService service(&source, nullptr);
-        QSignalSpy refreshed(&service, &BluetoothService::refreshed);
+        QSignalSpy refreshed(&service, &BluetoothService::devicesChanged);
         QVERIFY(refreshed.wait(5000));
         QVERIFY(service.devices().isEmpty());
         QVERIFY(!service.isAvailable());
 
         BluezBluetoothSource noBus(QDBusConnection(QStringLiteral("none")), QStringLiteral("/nonexistent"));
         BluetoothService idle(&noBus, nullptr);
-        QSignalSpy idleRefreshed(&idle, &BluetoothService::refreshed);
+        QSignalSpy idleRefreshed(&idle, &BluetoothService::devicesChanged);
         QVERIFY(idleRefreshed.wait(2000));
         QVERIFY(idle.devices().isEmpty());
     }

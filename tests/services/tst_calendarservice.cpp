@@ -29,13 +29,13 @@ struct Fixture {
     {
         store = std::make_unique<VdirEventStore>(dir.path());
         service = std::make_unique<CalendarService>(store.get(), clock, nullptr, refreshMs);
-        QSignalSpy refreshed(service.get(), &CalendarService::refreshed);
+        QSignalSpy refreshed(service.get(), &CalendarService::todayCountChanged);
         return refreshed.wait(5000) && service->isAuthorized();
     }
 
     bool refresh()
     {
-        QSignalSpy refreshed(service.get(), &CalendarService::refreshed);
+        QSignalSpy refreshed(service.get(), &CalendarService::todayCountChanged);
         service->refresh();
         return refreshed.wait(5000);
     }
@@ -155,7 +155,7 @@ private Q_SLOTS:
         QSignalSpy authorized(&service, &CalendarService::isAuthorizedChanged);
         QVERIFY(authorized.wait(5000));
         QVERIFY(!service.isAuthorized());
-        QSignalSpy refreshed(&service, &CalendarService::refreshed);
+        QSignalSpy refreshed(&service, &CalendarService::todayCountChanged);
         service.refresh();
         QVERIFY(!refreshed.wait(200));
         QVERIFY(!service.nextEvent());

@@ -1,5 +1,6 @@
 #include "DBusNotifier.h"
 #include "DbusMockCalls.h"
+#include "FakeNotifier.h"
 #include "Notifier.h"
 #include "PomodoroService.h"
 #include "PrivateBus.h"
@@ -13,21 +14,7 @@
 namespace {
 const QString kKey = QStringLiteral("pomodoro_settings_v1");
 
-struct Notice {
-    QString identifier;
-    QString title;
-    QString body;
-};
-
-class RecordingNotifier final : public Notifier
-{
-public:
-    QList<Notice> notices;
-    void notify(const QString &identifier, const QString &title, const QString &body) override
-    {
-        notices.append({identifier, title, body});
-    }
-};
+using Notice = FakeNotifier::Notice;
 
 QByteArray record(int work, int shortBreak, int longBreak, int sessions)
 {
@@ -182,7 +169,7 @@ void TestPomodoro::corruptRecordKeepsDefaultsAndBytes()
 void TestPomodoro::tickCountsDownThenAdvances()
 {
     SettingsStore store;
-    RecordingNotifier notifier;
+    FakeNotifier notifier;
     PomodoroService p(store, &notifier);
     p.start();
     int ticks = 0;
@@ -202,7 +189,7 @@ void TestPomodoro::tickCountsDownThenAdvances()
 void TestPomodoro::cycleWithNotifications()
 {
     SettingsStore store;
-    RecordingNotifier notifier;
+    FakeNotifier notifier;
     PomodoroService p(store, &notifier);
     const QList<std::tuple<PomodoroPhase, int, int>> expected = {
         {PomodoroPhase::shortBreak, 1, 300}, {PomodoroPhase::work, 1, 1500},
@@ -246,7 +233,7 @@ void TestPomodoro::longBreakEveryPhaseWithOneOrLess()
     QFETCH(int, sessions);
     SettingsStore store;
     store.setData(kKey, record(25, 5, 15, sessions));
-    RecordingNotifier notifier;
+    FakeNotifier notifier;
     PomodoroService p(store, &notifier);
     for (int i = 0; i < 3; ++i) {
         p.advance();
@@ -261,7 +248,7 @@ void TestPomodoro::longBreakEveryPhaseWithOneOrLess()
 void TestPomodoro::skipping()
 {
     SettingsStore store;
-    RecordingNotifier notifier;
+    FakeNotifier notifier;
     PomodoroService p(store, &notifier);
     p.start();
     p.tick();

@@ -1,4 +1,5 @@
 #include "Clock.h"
+#include "FakeVolumeControl.h"
 #include "SystemMonitorService.h"
 #include "SystemStats.h"
 #include "VolumeControl.h"
@@ -17,18 +18,6 @@
 using namespace SystemStats;
 
 namespace {
-
-// A volume control whose readings the test sets; records what is sent.
-class FakeVolume final : public VolumeControl
-{
-public:
-    std::optional<int> percent;
-    QList<int> sent;
-    std::optional<int> volumePercent() const override { return percent; }
-    std::optional<bool> muted() const override { return false; }
-    void setVolumePercent(int p) override { sent << p; }
-    void setMuted(bool) override {}
-};
 
 const QByteArray kStatA = "cpu  300 0 150 1000 0 0 0 0 0 0\n"
                           "cpu0 100 0 50 400 0 0 0 0 0 0\n"
@@ -350,7 +339,7 @@ void TestSystemMonitor::failedReadsKeepOrZero()
 
 void TestSystemMonitor::volumeFollowsControl()
 {
-    FakeVolume control;
+    FakeVolumeControl control;
     ManualClock clock;
     QTemporaryDir proc;
     SystemMonitorService service(&control, clock, proc.path(), proc.path(), 60000);
@@ -386,26 +375,26 @@ void TestSystemMonitor::adjustVolume()
     QFETCH(float, step);
     QFETCH(int, sent);
     QFETCH(float, published);
-    FakeVolume control;
+    FakeVolumeControl control;
     control.percent = startPercent;
     ManualClock clock;
     QTemporaryDir proc;
     SystemMonitorService service(&control, clock, proc.path(), proc.path(), 60000);
     QSignalSpy spy(&service, &SystemMonitorService::volumeChanged);
     service.adjustVolume(step);
-    QCOMPARE(control.sent, QList<int>{sent});
+    QCOMPARE(control.sets, QList<int>{sent});
     QCOMPARE(service.volume(), published);
     QCOMPARE(spy.size(), 1);
 }
 
 void TestSystemMonitor::adjustWithoutSoundServerDoesNothing()
 {
-    FakeVolume control;
+    FakeVolumeControl control;
     ManualClock clock;
     QTemporaryDir proc;
     SystemMonitorService service(&control, clock, proc.path(), proc.path(), 60000);
     service.adjustVolume(0.1f);
-    QVERIFY(control.sent.isEmpty());
+    QVERIFY(control.sets.isEmpty());
     QCOMPARE(service.volume(), 0.5f);
     SystemMonitorService none(nullptr, clock, proc.path(), proc.path(), 60000);
     none.adjustVolume(0.1f);
@@ -415,7 +404,7 @@ void TestSystemMonitor::adjustWithoutSoundServerDoesNothing()
     control.percent = 40;
     service.sample();
     service.adjustVolume(std::numeric_limits<float>::quiet_NaN());
-    QVERIFY(control.sent.isEmpty());
+    QVERIFY(control.sets.isEmpty());
     QCOMPARE(service.volume(), 0.4f);
 }
 

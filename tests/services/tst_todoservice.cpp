@@ -2,6 +2,7 @@
 // a real vdir task list.
 #include "EventStore.h"
 #include "IcsFixtures.h"
+#include "LogCapture.h"
 #include "SettingsStore.h"
 #include "StoredJson.h"
 #include "TodoService.h"
@@ -138,11 +139,11 @@ struct Fixture {
         return merged.wait(2000);
     }
 
-    // Runs an action that waits for a store answer.
-    template<typename F>
-    bool answered(F &&action)
+    // Runs an action and waits for `signal`, by which its store answer shows.
+    template<typename Signal, typename F>
+    bool shows(Signal signal, F &&action)
     {
-        QSignalSpy spy(service.get(), &TodoService::storeAnswered);
+        QSignalSpy spy(service.get(), signal);
         action();
         return spy.wait(2000);
     }
@@ -226,15 +227,12 @@ private Q_SLOTS:
         f.store.removedComponent = QByteArray("BEGIN:VCALENDAR\r\n").leftJustified(size, 'x');
         if (!kept)
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("too large to keep")));
-        QSignalSpy answered(f.service.get(), &TodoService::storeAnswered);
-        f.service->deleteItem(f.service->items().first());
-        QVERIFY(answered.wait(2000));
+        QVERIFY(f.shows(&TodoService::trashChanged, [&] { f.service->deleteItem(f.service->items().first()); }));
         QCOMPARE(f.service->trash().size(), 1);
         QCOMPARE(f.service->trash().first().component.has_value(), kept);
         const auto stored = TodoService::decodeTrash(*f.settings.data(f.service->trashKey));
         QCOMPARE(stored->first().component, f.service->trash().first().component);
-        f.service->restore(f.service->trash().first());
-        QVERIFY(answered.wait(2000));
+        QVERIFY(f.shows(&TodoService::itemsChanged, [&] { f.service->restore(f.service->trash().first()); }));
         QCOMPARE(f.store.restoredComponent, kept ? f.store.removedComponent : QByteArray());
     }
 
@@ -354,7 +352,9 @@ private Q_SLOTS:
         const TodoItem one = f.service->items().at(0);
         const TodoItem two = f.service->items().at(1);
 
-        QVERIFY(f.answered([&] { f.service->complete(one); }));
+        // Nothing shows the store's answer until the removal; the fetch
+        // is answered after it.
+        f.service->complete(one);
         QVERIFY(f.service->items().first().isCompleted);
         // A fetch that still sees the reminder keeps it, under its id, and
         // the pending removal still takes it out.
@@ -362,16 +362,16 @@ private Q_SLOTS:
         QCOMPARE(f.service->items().first().id, one.id);
         QTRY_COMPARE_WITH_TIMEOUT(f.service->items().size(), 1, 2000);
 
-        QVERIFY(f.answered([&] { f.service->deleteItem(two); }));
+        QVERIFY(f.shows(&TodoService::trashChanged, [&] { f.service->deleteItem(two); }));
         QVERIFY(f.service->items().isEmpty());
         QCOMPARE(f.service->trash().first().item, two);
 
-        QVERIFY(f.answered([&] { f.service->add(QStringLiteral("three")); }));
+        QVERIFY(f.shows(&TodoService::itemsChanged, [&] { f.service->add(QStringLiteral("three")); }));
         QCOMPARE(f.service->items().first().reminderID, std::optional<QString>(QStringLiteral("new-1")));
 
         // Restoring a reminder that still exists reuses it.
         f.store.existing << QStringLiteral("r2");
-        QVERIFY(f.answered([&] { f.service->restore(f.service->trash().first()); }));
+        QVERIFY(f.shows(&TodoService::itemsChanged, [&] { f.service->restore(f.service->trash().first()); }));
         QCOMPARE(f.service->items().first().reminderID, std::optional<QString>(QStringLiteral("r2")));
         QCOMPARE(f.service->items().first().title, QStringLiteral("two"));
         QCOMPARE(f.store.created, 1);
@@ -388,26 +388,32 @@ private Q_SLOTS:
         const TodoItem one = f.service->items().first();
         f.store.writeResult = StoreWrite::Failed;
 
-        QVERIFY(f.answered([&] { f.service->complete(one); }));
+        // The entry is ticked at once and unticked by the answer.
+        QVERIFY(f.shows(&TodoService::itemsChanged, [&] { f.service->complete(one); }));
         QTest::qWait(kDelayMs * 3);
         QCOMPARE(f.service->items().size(), 1);
         QVERIFY(!f.service->items().first().isCompleted);
 
-        QVERIFY(f.answered([&] { f.service->deleteItem(one); }));
+        {
+            // The list does not change: the warning shows the answer.
+            LogCapture log("brimlet.Services");
+            f.service->deleteItem(one);
+            QVERIFY(QTest::qWaitFor([&] { return log.count(QStringLiteral("removing the task")) == 1; }, 2000));
+        }
         QCOMPARE(f.service->items().size(), 1);
         QVERIFY(f.service->trash().isEmpty());
 
         // A reminder gone from the store is no failure.
         f.store.writeResult = StoreWrite::NotFound;
-        QVERIFY(f.answered([&] { f.service->deleteItem(one); }));
+        QVERIFY(f.shows(&TodoService::itemsChanged, [&] { f.service->deleteItem(one); }));
         QVERIFY(f.service->items().isEmpty());
 
         // A failed create keeps the to-do, as a local one.
         f.store.createFails = true;
-        QVERIFY(f.answered([&] { f.service->add(QStringLiteral("kept")); }));
+        QVERIFY(f.shows(&TodoService::itemsChanged, [&] { f.service->add(QStringLiteral("kept")); }));
         QCOMPARE(f.service->items().first().title, QStringLiteral("kept"));
         QVERIFY(!f.service->items().first().reminderID);
-        QVERIFY(f.answered([&] { f.service->restore(f.service->trash().first()); }));
+        QVERIFY(f.shows(&TodoService::itemsChanged, [&] { f.service->restore(f.service->trash().first()); }));
         QCOMPARE(f.service->items().first().title, QStringLiteral("one"));
         QVERIFY(!f.service->items().first().reminderID);
     }
@@ -511,20 +517,23 @@ private Q_SLOTS:
         QVERIFY(merged.wait(5000));
         QCOMPARE(titles(service.items()), (QStringList{QStringLiteral("Buy milk"), QStringLiteral("Call Bob")}));
 
-        QSignalSpy answered(&service, &TodoService::storeAnswered);
+        // Ticked at once; the entry leaves once the file is written.
+        QSignalSpy changed(&service, &TodoService::itemsChanged);
         service.complete(service.items().first());
-        QVERIFY(answered.wait(5000));
+        QVERIFY(changed.wait(5000));
         QTRY_COMPARE_WITH_TIMEOUT(service.items().size(), 1, 2000);
         QVERIFY(readFile(list + QStringLiteral("/a.ics")).contains("STATUS:COMPLETED"));
         // A rewritten file keeps its mode.
         QCOMPARE(modeOf(list + QStringLiteral("/a.ics")), 0640);
 
+        QSignalSpy trashed(&service, &TodoService::trashChanged);
         service.deleteItem(service.items().first());
-        QVERIFY(answered.wait(5000));
+        QVERIFY(trashed.wait(5000));
         QVERIFY(!QFile::exists(list + QStringLiteral("/b.ics")));
 
+        changed.clear();
         service.add(QStringLiteral("New one"));
-        QVERIFY(answered.wait(5000));
+        QVERIFY(changed.wait(5000));
         const auto id = service.items().first().reminderID;
         QVERIFY(id);
         const QString created = dir.filePath(QStringLiteral("reminders/") + *id + QStringLiteral(".ics"));
@@ -534,7 +543,7 @@ private Q_SLOTS:
         QVERIFY(settings.data(service.trashKey)->contains("About the move"));
 
         service.restore(service.trash().first());
-        QVERIFY(answered.wait(5000));
+        QVERIFY(changed.wait(5000));
         merged.clear();
         service.tick();
         QVERIFY(merged.wait(5000));

@@ -1,5 +1,5 @@
 #include "LoopbackHttpServer.h"
-#include "MessageLog.h"
+#include "LogCapture.h"
 #include "SettingsStore.h"
 #include "UpdateFeed.h"
 #include "UpdaterService.h"
@@ -209,20 +209,20 @@ private Q_SLOTS:
     {
         {
             Fixture f;
-            MessageLog log("brimlet.Updater");
+            LogCapture log("brimlet.Updater");
             UpdaterService &s = f.make();
             // Disabled until the first value has passed through the event loop.
             QVERIFY(!s.canCheckForUpdates());
             QTRY_VERIFY(s.canCheckForUpdates());
-            QCOMPARE(log.count(QStringLiteral("UpdaterService initialized (feed=%1)")
+            QCOMPARE(log.countExact(QStringLiteral("UpdaterService initialized (feed=%1)")
                                    .arg(f.options.feedUrl.toString())),
                      1);
         }
         {
             Fixture f(false);
-            MessageLog log("brimlet.Updater");
+            LogCapture log("brimlet.Updater");
             UpdaterService &s = f.make();
-            QCOMPARE(log.count(QStringLiteral("UpdaterService initialized (feed=nil)")), 1);
+            QCOMPARE(log.countExact(QStringLiteral("UpdaterService initialized (feed=nil)")), 1);
             QTest::qWait(50);
             QVERIFY(!s.canCheckForUpdates());
             s.checkForUpdates();
@@ -271,12 +271,12 @@ private Q_SLOTS:
         response.body = body;
         response.delayMs = delayMs;
         f.server.setResponse(kFeedPath, response);
-        MessageLog log("brimlet.Updater");
+        LogCapture log("brimlet.Updater");
         UpdaterService &s = f.make();
         QTRY_VERIFY(s.canCheckForUpdates());
 
         s.checkForUpdates();
-        QCOMPARE(log.count(QStringLiteral("user requested update check")), 1);
+        QCOMPARE(log.countExact(QStringLiteral("user requested update check")), 1);
         // Disabled while the check runs.
         QCOMPARE(s.state(), UpdaterService::State::Checking);
         QVERIFY(!s.canCheckForUpdates());
@@ -299,16 +299,16 @@ private Q_SLOTS:
         Fixture f;
         const QString key = QLatin1String(UpdaterService::kAutomaticKey);
         {
-            MessageLog log("brimlet.Updater");
+            LogCapture log("brimlet.Updater");
             UpdaterService &s = f.make();
             QVERIFY(!s.automaticallyChecksForUpdates());
             QSignalSpy changed(&s, &UpdaterService::automaticallyChecksForUpdatesChanged);
             s.setAutomaticallyChecksForUpdates(true);
             QCOMPARE(f.store.boolValue(key), std::optional<bool>(true));
-            QCOMPARE(log.count(QStringLiteral("automaticallyChecksForUpdates -> true")), 1);
+            QCOMPARE(log.countExact(QStringLiteral("automaticallyChecksForUpdates -> true")), 1);
             // Every assignment writes and logs, also an equal one.
             s.setAutomaticallyChecksForUpdates(true);
-            QCOMPARE(log.count(QStringLiteral("automaticallyChecksForUpdates -> true")), 2);
+            QCOMPARE(log.countExact(QStringLiteral("automaticallyChecksForUpdates -> true")), 2);
             QCOMPARE(changed.count(), 2);
         }
         // Read once, at creation.

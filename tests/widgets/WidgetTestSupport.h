@@ -6,6 +6,8 @@
 #include "Clock.h"
 #include "DropActionsService.h"
 #include "EventStore.h"
+#include "FakeBluetoothSource.h"
+#include "FakeVolumeControl.h"
 #include "NowPlayingService.h"
 #include "NowPlayingTestSupport.h"
 #include "PomodoroService.h"
@@ -54,15 +56,6 @@ public:
     }
 };
 
-// A Bluetooth stack whose devices the test sets.
-class FakeBluetoothSource : public BluetoothSource
-{
-public:
-    BluetoothSnapshot snapshot{true, QList<BluetoothDeviceState>{}, {}};
-    void fetch(std::function<void(const BluetoothSnapshot &)> done) override { done(snapshot); }
-    void setDevices(const QList<BluetoothDeviceState> &devices) { snapshot.devices = devices; }
-};
-
 inline BluetoothDeviceState btDevice(const QString &key, const QString &name, std::optional<int> battery,
                                      const QString &icon = QString())
 {
@@ -74,23 +67,6 @@ inline BluetoothDeviceState btDevice(const QString &key, const QString &name, st
     d.icon = icon;
     return d;
 }
-
-// An output whose volume the test reads back.
-class FakeVolumeControl : public VolumeControl
-{
-public:
-    std::optional<int> percent = 30;
-    QList<int> sets;
-    std::optional<int> volumePercent() const override { return percent; }
-    std::optional<bool> muted() const override { return false; }
-    void setVolumePercent(int p) override
-    {
-        sets.append(p);
-        percent = p;
-        Q_EMIT changed();
-    }
-    void setMuted(bool) override {}
-};
 
 // A /proc with fixed readings and a sampling timer that never fires.
 struct ProcFixture {
@@ -120,11 +96,11 @@ struct Services {
     PomodoroService pomodoro{store, nullptr, 3'600'000};
     MemoryEventStore events;
     CalendarService calendar{&events, clock, nullptr, 3'600'000};
-    FakeBluetoothSource *btSource = new FakeBluetoothSource;
+    FakeBluetoothSource *btSource = new FakeBluetoothSource(FakeBluetoothSource::AtOnce);
     BluetoothService bluetooth{btSource, nullptr, nullptr, 3'600'000};
     DropActionsService drop;
     ProcFixture proc;
-    FakeVolumeControl volume;
+    FakeVolumeControl volume{30, FakeVolumeControl::Echoes};
     std::unique_ptr<SystemMonitorService> monitor;
 
     Services()
@@ -151,7 +127,7 @@ struct Services {
         e.start = clock.now().addSecs(minutesAhead * 60);
         e.end = e.start.addSecs(1800);
         events.events_.append(e);
-        QSignalSpy refreshed(&calendar, &CalendarService::refreshed);
+        QSignalSpy refreshed(&calendar, &CalendarService::todayCountChanged);
         calendar.refresh();
         QVERIFY(refreshed.wait(2000) || refreshed.size() > 0);
     }

@@ -5,6 +5,7 @@
 #include "BluetoothSource.h"
 #include "CalendarService.h"
 #include "DropActionsService.h"
+#include "FakeBluetoothSource.h"
 #include "IcsFixtures.h"
 #include "SettingsStore.h"
 #include "TodoService.h"
@@ -48,14 +49,14 @@ struct Calendar {
         store = std::make_unique<VdirEventStore>(root);
         service = std::make_unique<CalendarService>(store.get(), clock, nullptr, 3'600'000);
         QSignalSpy authorized(service.get(), &CalendarService::isAuthorizedChanged);
-        QSignalSpy refreshed(service.get(), &CalendarService::refreshed);
+        QSignalSpy refreshed(service.get(), &CalendarService::todayCountChanged);
         if (!authorized.wait(5000))
             return false;
         return !granted || refreshed.size() > 0 || refreshed.wait(5000);
     }
     bool refresh()
     {
-        QSignalSpy refreshed(service.get(), &CalendarService::refreshed);
+        QSignalSpy refreshed(service.get(), &CalendarService::todayCountChanged);
         service->refresh();
         return refreshed.wait(5000);
     }
@@ -110,27 +111,6 @@ inline QList<TrashedItem> trashOf(int n)
     return trash;
 }
 
-// A Bluetooth stack that answers with a fixed snapshot.
-class FakeBluetoothSource final : public BluetoothSource
-{
-public:
-    BluetoothSnapshot snapshot{true, QList<BluetoothDeviceState>(), {}};
-    void fetch(std::function<void(const BluetoothSnapshot &)> done) override
-    {
-        QMetaObject::invokeMethod(this, [this, done] { done(snapshot); }, Qt::QueuedConnection);
-    }
-    void add(const QString &address, const QString &name, std::optional<int> battery = std::nullopt)
-    {
-        BluetoothDeviceState d;
-        d.key = QStringLiteral("/org/bluez/hci0/dev_") + QString(address).replace(QLatin1Char(':'), QLatin1Char('_'));
-        d.address = address;
-        d.name = name;
-        d.connected = true;
-        d.battery = battery;
-        snapshot.devices->append(d);
-    }
-};
-
 struct Bluetooth {
     FakeBluetoothSource source;
     std::unique_ptr<BluetoothService> service;
@@ -138,12 +118,12 @@ struct Bluetooth {
     bool start()
     {
         service = std::make_unique<BluetoothService>(&source, nullptr, nullptr, 3'600'000);
-        QSignalSpy refreshed(service.get(), &BluetoothService::refreshed);
+        QSignalSpy refreshed(service.get(), &BluetoothService::devicesChanged);
         return refreshed.wait(5000);
     }
     bool refresh()
     {
-        QSignalSpy refreshed(service.get(), &BluetoothService::refreshed);
+        QSignalSpy refreshed(service.get(), &BluetoothService::devicesChanged);
         service->refresh();
         return refreshed.wait(5000);
     }

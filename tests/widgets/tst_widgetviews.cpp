@@ -267,7 +267,7 @@ void TestWidgetViews::volumeSteps()
 {
     ManualClock clock;
     ProcFixture proc;
-    FakeVolumeControl volume;
+    FakeVolumeControl volume{30, FakeVolumeControl::Echoes};
     SystemMonitorService monitor(&volume, clock, proc.dir.path(), QDir::tempPath(), 3'600'000);
     View v("VolumeWidgetView.qml", {{QStringLiteral("system"), obj(&monitor)}});
     QVERIFY2(v.ok(), qPrintable(v.error()));

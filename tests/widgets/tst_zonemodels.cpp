@@ -121,7 +121,7 @@ void TestZoneModels::calendarMinuteTickRefreshes()
     QVERIFY(c.event("a", "A", 30, 40));
     QVERIFY(c.event("b", "B", 60, 70));
     QVERIFY(c.start());
-    QSignalSpy refreshed(c.service.get(), &CalendarService::refreshed);
+    QSignalSpy refreshed(c.service.get(), &CalendarService::todayCountChanged);
     CalendarWidgetModel model;
     model.setClock(&c.clock);
     model.setService(c.service.get());

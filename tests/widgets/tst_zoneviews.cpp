@@ -164,7 +164,7 @@ void TestZoneViews::calendarLiveEvent()
     v.snapshot(QStringLiteral("calendar-live"));
 
     // The minute tick re-reads the service and the time.
-    QSignalSpy refreshed(c.service.get(), &CalendarService::refreshed);
+    QSignalSpy refreshed(c.service.get(), &CalendarService::todayCountChanged);
     c.clock.advanceMs(20 * 60'000);
     model->minuteTick();
     QCOMPARE(v.text("detailText"), QStringLiteral("Ends 30m"));

@@ -48,8 +48,28 @@ void whenDone(const QDBusPendingCall &call, Handler handle)
     whenDone(call, nullptr, std::move(handle));
 }
 
-// Object path -> interface -> properties, as ObjectManager lists them.
-using ManagedObjects = QMap<QString, QMap<QString, QVariantMap>>;
+// Interface -> properties of one object (a{sa{sv}}), as ObjectManager
+// lists them and InterfacesAdded announces them.
+using Interfaces = QMap<QString, QVariantMap>;
+// Object path -> its interfaces.
+using ManagedObjects = QMap<QString, Interfaces>;
+
+// Reads an a{sa{sv}} the caller has checked the signature of.
+inline Interfaces interfaces(const QDBusArgument &arg)
+{
+    Interfaces out;
+    arg.beginMap();
+    while (!arg.atEnd()) {
+        QString name;
+        QVariantMap props;
+        arg.beginMapEntry();
+        arg >> name >> props;
+        arg.endMapEntry();
+        out.insert(name, props);
+    }
+    arg.endMap();
+    return out;
+}
 
 // A GetManagedObjects reply (a{oa{sa{sv}}}), read by hand so that a peer's
 // odd reply cannot assert; nothing for an error or another signature.
@@ -62,21 +82,11 @@ inline std::optional<ManagedObjects> managedObjects(const QDBusMessage &reply)
     arg.beginMap();
     while (!arg.atEnd()) {
         QDBusObjectPath path;
-        QMap<QString, QVariantMap> interfaces;
         arg.beginMapEntry();
         arg >> path;
-        arg.beginMap();
-        while (!arg.atEnd()) {
-            QString name;
-            QVariantMap props;
-            arg.beginMapEntry();
-            arg >> name >> props;
-            arg.endMapEntry();
-            interfaces.insert(name, props);
-        }
-        arg.endMap();
+        const Interfaces ifaces = interfaces(arg);
         arg.endMapEntry();
-        objects.insert(path.path(), interfaces);
+        objects.insert(path.path(), ifaces);
     }
     arg.endMap();
     return objects;
