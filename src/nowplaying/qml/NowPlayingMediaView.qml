@@ -8,8 +8,8 @@ Item {
 
     // The shared NowPlayingService, given either as `mediaService` or, as a
     // zone hands its services to a loaded widget, as `media`.
-    property QtObject media: null
-    property QtObject mediaService: media
+    property NowPlayingService media: null
+    property NowPlayingService mediaService: media
 
     readonly property string title: mediaService ? mediaService.title : ""
     readonly property string artist: mediaService ? mediaService.artist : ""

@@ -8,7 +8,7 @@ Item {
 
     property string kind
     // The shared BluetoothService.
-    property QtObject bluetooth: null
+    property BluetoothService bluetooth: null
 
     readonly property alias model: vm
 

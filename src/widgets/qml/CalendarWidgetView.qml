@@ -9,7 +9,7 @@ Item {
 
     property string kind
     // The shared CalendarService.
-    property QtObject cal: null
+    property CalendarService cal: null
 
     readonly property alias model: vm
 

@@ -11,11 +11,11 @@ Item {
     id: root
 
     property real cornerRadius: 10
-    property QtObject mediaService: null
-    property QtObject pomodoroService: null
-    property QtObject calendarService: null
-    property QtObject bluetoothService: null
-    property QtObject systemMonitor: null
+    property NowPlayingService mediaService: null
+    property PomodoroService pomodoroService: null
+    property CalendarService calendarService: null
+    property BluetoothService bluetoothService: null
+    property SystemMonitorService systemMonitor: null
 
     readonly property var easeInOut: [0.42, 0, 0.58, 1, 1, 1]
 

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Brimlet.Widgets
+import Brimlet.DropActions
 
 // The drop-actions zone: the enabled actions as tiles, for display only.
 Item {
@@ -8,7 +9,7 @@ Item {
 
     property string kind
     // The shared DropActionsService.
-    property QtObject drop: null
+    property DropActionsService drop: null
 
     readonly property alias model: vm
 

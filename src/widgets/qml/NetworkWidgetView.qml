@@ -6,7 +6,7 @@ Item {
     id: root
 
     // The shared SystemMonitorService.
-    property QtObject system: null
+    property SystemMonitorService system: null
 
     implicitWidth: rows.implicitWidth
     implicitHeight: rows.implicitHeight

@@ -8,7 +8,7 @@ Item {
 
     property string kind
     // The shared SystemMonitorService (its volume backend mutes).
-    property QtObject system: null
+    property SystemMonitorService system: null
 
     readonly property alias model: vm
 

@@ -9,7 +9,7 @@ Item {
 
     property string kind
     // The shared TodoService.
-    property QtObject todo: null
+    property TodoService todo: null
 
     readonly property alias model: vm
     readonly property color green: Qt.rgba(0.3, 0.9, 0.5, 1)

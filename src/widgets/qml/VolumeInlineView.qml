@@ -7,7 +7,7 @@ Item {
     id: root
 
     // The shared SystemMonitorService.
-    property QtObject monitor: null
+    property SystemMonitorService monitor: null
     readonly property real volume: monitor ? monitor.volume : 0
 
     implicitHeight: 16

@@ -7,7 +7,7 @@ Item {
     id: root
 
     // The shared WeatherService.
-    property QtObject weather: null
+    property WeatherService weather: null
     readonly property string symbolName: weather ? weather.sfSymbol : "cloud"
 
     implicitWidth: 150
