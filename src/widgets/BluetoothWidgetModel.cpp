@@ -7,14 +7,13 @@ BluetoothWidgetModel::BluetoothWidgetModel(QObject *parent)
 {
 }
 
-void BluetoothWidgetModel::setService(QObject *service)
+void BluetoothWidgetModel::setService(BluetoothService *service)
 {
-    auto *bluetooth = qobject_cast<BluetoothService *>(service);
-    if (bluetooth == m_service)
+    if (service == m_service)
         return;
     if (m_service)
         disconnect(m_service, nullptr, this, nullptr);
-    m_service = bluetooth;
+    m_service = service;
     // Every change rebuilds the rows: device equality ignores the name.
     if (m_service)
         connect(m_service, &BluetoothService::devicesChanged, this, &BluetoothWidgetModel::devicesChanged);

@@ -14,7 +14,7 @@ class BluetoothWidgetModel : public QObject
     Q_OBJECT
     QML_ELEMENT
     // The shared BluetoothService (null: no devices).
-    Q_PROPERTY(QObject *service READ service WRITE setService NOTIFY serviceChanged)
+    Q_PROPERTY(BluetoothService *service READ service WRITE setService NOTIFY serviceChanged)
     // "N connected", empty without devices.
     Q_PROPERTY(QString countText READ countText NOTIFY devicesChanged)
     Q_PROPERTY(bool isEmpty READ isEmpty NOTIFY devicesChanged)
@@ -26,8 +26,8 @@ public:
 
     explicit BluetoothWidgetModel(QObject *parent = nullptr);
 
-    QObject *service() const { return m_service; }
-    void setService(QObject *service);
+    BluetoothService *service() const { return m_service; }
+    void setService(BluetoothService *service);
 
     QString countText() const;
     bool isEmpty() const { return !m_service || m_service->devices().isEmpty(); }

@@ -8,14 +8,13 @@ DropActionsWidgetModel::DropActionsWidgetModel(QObject *parent)
 {
 }
 
-void DropActionsWidgetModel::setService(QObject *service)
+void DropActionsWidgetModel::setService(DropActionsService *service)
 {
-    auto *drop = qobject_cast<DropActionsService *>(service);
-    if (drop == m_service)
+    if (service == m_service)
         return;
     if (m_service)
         disconnect(m_service->settings(), nullptr, this, nullptr);
-    m_service = drop;
+    m_service = service;
     if (m_service)
         connect(m_service->settings(), &DropActionsSettings::enabledActionsChanged, this, &DropActionsWidgetModel::actionsChanged);
     Q_EMIT serviceChanged();

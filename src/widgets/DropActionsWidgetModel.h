@@ -13,7 +13,7 @@ class DropActionsWidgetModel : public QObject
     Q_OBJECT
     QML_ELEMENT
     // The shared DropActionsService (null: no actions).
-    Q_PROPERTY(QObject *service READ service WRITE setService NOTIFY serviceChanged)
+    Q_PROPERTY(DropActionsService *service READ service WRITE setService NOTIFY serviceChanged)
     // "N enabled", also for none.
     Q_PROPERTY(QString countText READ countText NOTIFY actionsChanged)
     Q_PROPERTY(bool isEmpty READ isEmpty NOTIFY actionsChanged)
@@ -28,8 +28,8 @@ public:
 
     explicit DropActionsWidgetModel(QObject *parent = nullptr);
 
-    QObject *service() const { return m_service; }
-    void setService(QObject *service);
+    DropActionsService *service() const { return m_service; }
+    void setService(DropActionsService *service);
 
     QString countText() const;
     bool isEmpty() const { return actions().isEmpty(); }

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "SystemMonitorService.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
 
 class AppAppearance;
-class SystemMonitorService;
 class VolumeControl;
 
 // The quick toggles zone: mute of the sound output and the application's
@@ -16,7 +17,7 @@ class QuickToggleModel : public QObject
     Q_OBJECT
     QML_ELEMENT
     // The shared SystemMonitorService, whose volume backend mutes.
-    Q_PROPERTY(QObject *system READ system WRITE setSystem NOTIFY systemChanged)
+    Q_PROPERTY(SystemMonitorService *system READ system WRITE setSystem NOTIFY systemChanged)
     Q_PROPERTY(bool isMuted READ isMuted NOTIFY isMutedChanged)
     Q_PROPERTY(bool isDark READ isDark NOTIFY isDarkChanged)
     Q_PROPERTY(QString muteSymbol READ muteSymbol NOTIFY isMutedChanged)
@@ -27,8 +28,8 @@ class QuickToggleModel : public QObject
 public:
     explicit QuickToggleModel(QObject *parent = nullptr);
 
-    QObject *system() const;
-    void setSystem(QObject *system);
+    SystemMonitorService *system() const { return m_system; }
+    void setSystem(SystemMonitorService *system);
     // Tests hand in their own backend and appearance.
     void setVolumeControl(VolumeControl *control);
     void setAppearance(AppAppearance *appearance);

@@ -5,14 +5,13 @@ TodoWidgetModel::TodoWidgetModel(QObject *parent)
 {
 }
 
-void TodoWidgetModel::setService(QObject *service)
+void TodoWidgetModel::setService(TodoService *service)
 {
-    auto *todo = qobject_cast<TodoService *>(service);
-    if (todo == m_service)
+    if (service == m_service)
         return;
     if (m_service)
         disconnect(m_service, nullptr, this, nullptr);
-    m_service = todo;
+    m_service = service;
     if (m_service) {
         connect(m_service, &TodoService::itemsChanged, this, &TodoWidgetModel::rebuild);
         connect(m_service, &TodoService::trashChanged, this, &TodoWidgetModel::rebuild);

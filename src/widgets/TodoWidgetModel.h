@@ -15,7 +15,7 @@ class TodoWidgetModel : public QObject
     Q_OBJECT
     QML_ELEMENT
     // The shared TodoService (null: an empty list that ignores actions).
-    Q_PROPERTY(QObject *service READ service WRITE setService NOTIFY serviceChanged)
+    Q_PROPERTY(TodoService *service READ service WRITE setService NOTIFY serviceChanged)
     Q_PROPERTY(bool showingAdd READ showingAdd NOTIFY showingAddChanged)
     Q_PROPERTY(bool showingTrash READ showingTrash NOTIFY showingTrashChanged)
     Q_PROPERTY(QString newTitle READ newTitle WRITE setNewTitle NOTIFY newTitleChanged)
@@ -40,8 +40,8 @@ public:
 
     explicit TodoWidgetModel(QObject *parent = nullptr);
 
-    QObject *service() const { return m_service; }
-    void setService(QObject *service);
+    TodoService *service() const { return m_service; }
+    void setService(TodoService *service);
 
     bool showingAdd() const { return m_showingAdd; }
     bool showingTrash() const { return m_showingTrash; }
