@@ -104,14 +104,13 @@ Item {
             Repeater {
                 model: vm.rows
                 delegate: BTDeviceRowView {
-                    required property var modelData
+                    required name
+                    required symbol
+                    required hasBattery
+                    required batteryText
+                    required batterySymbol
+                    required batteryColor
                     objectName: "deviceRow"
-                    name: modelData.name
-                    symbol: modelData.symbol
-                    hasBattery: modelData.hasBattery
-                    batteryText: modelData.batteryText
-                    batterySymbol: modelData.batterySymbol
-                    batteryColor: modelData.batteryColor
                     Layout.fillWidth: true
                 }
             }

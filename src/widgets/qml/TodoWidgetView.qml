@@ -149,13 +149,14 @@ Item {
                 Repeater {
                     model: vm.trashRows
                     delegate: RowLayout {
-                        required property var modelData
+                        id: trashRow
+                        required property string title
                         required property int index
                         objectName: "trashRow"
                         spacing: 6
                         Layout.fillWidth: true
                         Text {
-                            text: modelData.title
+                            text: trashRow.title
                             textFormat: Text.PlainText
                             font.pixelSize: 9
                             color: Qt.rgba(1, 1, 1, 0.45)
@@ -169,7 +170,7 @@ Item {
                             symbol: "arrow.uturn.left"
                             size: 9
                             color: root.blue
-                            TapHandler { onTapped: vm.restore(index) }
+                            TapHandler { onTapped: vm.restore(trashRow.index) }
                         }
                     }
                 }
@@ -249,14 +250,14 @@ Item {
                 Repeater {
                     model: vm.rows
                     delegate: TodoRowView {
-                        required property var modelData
+                        id: todoRow
                         required property int index
+                        required title
+                        required isCompleted
                         objectName: "todoRow"
-                        title: modelData.title
-                        isCompleted: modelData.isCompleted
                         Layout.fillWidth: true
-                        onCompleteClicked: vm.complete(index)
-                        onDeleteClicked: vm.remove(index)
+                        onCompleteClicked: vm.complete(todoRow.index)
+                        onDeleteClicked: vm.remove(todoRow.index)
                     }
                 }
                 Text {
