@@ -34,6 +34,8 @@ public:
     QString countText() const;
     bool isEmpty() const { return actions().isEmpty(); }
     QVariantList tiles() const;
+    // The first `count` of them.
+    Q_INVOKABLE QVariantList firstTiles(int count) const { return tiles().mid(0, std::max(count, 0)); }
 
     // How many adaptive columns fit into `width`; always at least one.
     Q_INVOKABLE static int columnsFor(double width, double minimum = kMinColumnWidth,

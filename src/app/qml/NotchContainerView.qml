@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Brimlet.App
 
@@ -160,7 +161,7 @@ Item {
                     bluetoothService: root.services.bluetoothService,
                     systemMonitor: root.services.systemMonitor,
                     dropService: root.services.dropService,
-                    screenCount: Qt.application.screens.length
+                    screenCount: Application.screens.length
                 })
                 source: WidgetViews.collapsedStripUrl()
             }

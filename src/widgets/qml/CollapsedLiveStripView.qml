@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import QtQuick.Shapes
@@ -28,7 +29,8 @@ Item {
         target: root.Window.window
         property: "hoverHoldRect"
         value: root.hoverHold
-        when: root.Window.window !== null && root.Window.window.hoverHoldRect !== undefined
+        // The overlay's window has it; a plain window (a test's) has not.
+        when: root.Window.window !== null && root.Window.window.hoverHoldRect !== undefined // qmllint disable type
         restoreMode: Binding.RestoreNone
     }
     // Leaving the slider ends volume mode, so the next hover opens the
@@ -183,7 +185,7 @@ Item {
                                 anchors.verticalCenter: parent.verticalCenter
                                 textFormat: Text.PlainText
                                 text: block.slide.first
-                                font.family: block.slide.firstMono ? WidgetFormats.monospaceFamily : Qt.application.font.family
+                                font.family: block.slide.firstMono ? WidgetFormats.monospaceFamily : Application.font.family
                                 font.pixelSize: block.slide.firstMono ? 10 : 9
                                 font.weight: Font.DemiBold
                                 color: block.slide.firstColor

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import Brimlet.Widgets
@@ -59,6 +60,7 @@ Item {
         }
 
         Item {
+            id: tileArea
             Layout.fillWidth: true
             // The header's texts may widen the column in a narrow zone; the
             // grid keeps to the zone.
@@ -98,8 +100,9 @@ Item {
                 rowSpacing: 5
                 // Keyed by position: the list may name an action twice.
                 Repeater {
-                    model: vm.tiles.slice(0, grid.parent.shown)
+                    model: vm.firstTiles(tileArea.shown)
                     delegate: Column {
+                        id: tile
                         required property var modelData
                         objectName: "tile"
                         width: grid.columnWidth
@@ -109,19 +112,19 @@ Item {
                             width: 22
                             height: 22
                             radius: 6
-                            color: Qt.rgba(modelData.tint.r, modelData.tint.g, modelData.tint.b, 0.12)
+                            color: Qt.rgba(tile.modelData.tint.r, tile.modelData.tint.g, tile.modelData.tint.b, 0.12)
                             SymbolGlyph {
                                 anchors.centerIn: parent
-                                symbol: modelData.symbol
+                                symbol: tile.modelData.symbol
                                 size: 11
                                 font.weight: Font.DemiBold
-                                color: modelData.tint
+                                color: tile.modelData.tint
                             }
                         }
                         Text {
                             objectName: "tileTitle"
                             width: parent.width
-                            text: modelData.title
+                            text: tile.modelData.title
                             textFormat: Text.PlainText
                             font.pixelSize: 7
                             color: Qt.rgba(1, 1, 1, 0.4)
@@ -134,14 +137,14 @@ Item {
                 }
                 Item {
                     objectName: "moreTile"
-                    visible: grid.parent.hidden > 0
+                    visible: tileArea.hidden > 0
                     width: grid.columnWidth
                     height: tileProbe.height
                     Text {
                         objectName: "moreText"
                         anchors.horizontalCenter: parent.horizontalCenter
                         y: (22 - height) / 2
-                        text: "+" + grid.parent.hidden
+                        text: "+" + tileArea.hidden
                         font.pixelSize: 9
                         font.weight: Font.DemiBold
                         color: Qt.rgba(1, 1, 1, 0.4)
