@@ -14,10 +14,10 @@ LiveStripModel::LiveStripModel(QObject *parent)
 
 QVariantMap LiveStripModel::emptySlide()
 {
-    QVariantMap p = LiveSlides::presentation(LiveSlide::calendar(QString(), QString()), true);
-    p.insert(QStringLiteral("kind"), QString());
-    p.insert(QStringLiteral("icon"), QString());
-    return p;
+    SlideLook look = LiveSlides::presentation(LiveSlide::calendar(QString(), QString()), true);
+    look.kind.clear();
+    look.icon.clear();
+    return ValueListModelBase::toMap(SlideLook::staticMetaObject, &look);
 }
 
 template<typename Service, typename... Signals>
@@ -113,13 +113,13 @@ void LiveStripModel::rebuild()
 {
     const LiveSources sources = readSources();
     const QList<LiveSlide> slides = LiveSlides::build(sources);
-    QVariantList presented;
+    QList<SlideLook> looks;
     for (const LiveSlide &slide : slides)
-        presented.append(LiveSlides::presentation(slide, sources.pomodoroPhase == 0));
+        looks.append(LiveSlides::presentation(slide, sources.pomodoroPhase == 0));
     const bool countChanged = slides.size() != m_slides.size();
-    if (slides != m_slides || presented != m_presented) {
+    if (slides != m_slides || looks != m_looks.values()) {
         m_slides = slides;
-        m_presented = presented;
+        m_looks.assign(looks);
         Q_EMIT slidesChanged();
     }
     if (countChanged)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LiveSlide.h"
+#include "ValueListModel.h"
 
 #include "BluetoothService.h"
 #include "CalendarService.h"
@@ -13,7 +14,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
-#include <QVariantList>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 class Clock;
@@ -34,9 +35,9 @@ class LiveStripModel : public QObject
                    NOTIFY servicesChanged)
     Q_PROPERTY(SystemMonitorService *systemMonitor READ systemMonitor WRITE setSystemMonitor NOTIFY servicesChanged)
 
-    // Each slide's presentation (see LiveSlides::presentation).
-    Q_PROPERTY(QVariantList slides READ slides NOTIFY slidesChanged)
-    // A presentation with every key and nothing to show.
+    // Each slide's look (SlideLook).
+    Q_PROPERTY(ValueListModelBase *slides READ slideModel CONSTANT)
+    // A look with every role and nothing to show.
     Q_PROPERTY(QVariantMap emptySlide READ emptySlide CONSTANT)
     Q_PROPERTY(int slideCount READ slideCount NOTIFY slidesChanged)
     Q_PROPERTY(int rotationIndex READ rotationIndex NOTIFY rotationIndexChanged)
@@ -63,7 +64,8 @@ public:
     SystemMonitorService *systemMonitor() const { return m_monitor; }
     void setSystemMonitor(SystemMonitorService *service);
 
-    QVariantList slides() const { return m_presented; }
+    const ValueListModel<SlideLook> &slides() const { return m_looks; }
+    ValueListModelBase *slideModel() { return &m_looks; }
     static QVariantMap emptySlide();
     const QList<LiveSlide> &slideList() const { return m_slides; }
     int slideCount() const { return int(m_slides.size()); }
@@ -113,7 +115,7 @@ private:
     const Clock *m_clock = nullptr;
 
     QList<LiveSlide> m_slides;
-    QVariantList m_presented;
+    ValueListModel<SlideLook> m_looks;
     int m_rotationIndex = 0;
     int m_lastCurrentIndex = 0;
     bool m_showVolume = false;

@@ -46,3 +46,47 @@ QVariantMap ValueListModelBase::toMap(const QMetaObject &type, const void *gadge
     }
     return map;
 }
+
+ValueListRow::ValueListRow(QObject *parent)
+    : QObject(parent)
+{
+}
+
+void ValueListRow::setModel(ValueListModelBase *model)
+{
+    if (model == m_model)
+        return;
+    if (m_model)
+        disconnect(m_model, nullptr, this, nullptr);
+    m_model = model;
+    if (m_model) {
+        connect(m_model, &QAbstractItemModel::dataChanged, this, &ValueListRow::refresh);
+        connect(m_model, &QAbstractItemModel::rowsInserted, this, &ValueListRow::refresh);
+        connect(m_model, &QAbstractItemModel::rowsRemoved, this, &ValueListRow::refresh);
+        connect(m_model, &QAbstractItemModel::rowsMoved, this, &ValueListRow::refresh);
+        connect(m_model, &QAbstractItemModel::modelReset, this, &ValueListRow::refresh);
+        connect(m_model, &QObject::destroyed, this, &ValueListRow::refresh, Qt::QueuedConnection);
+    }
+    Q_EMIT modelChanged();
+    refresh();
+}
+
+void ValueListRow::setRow(int row)
+{
+    if (row == m_row)
+        return;
+    m_row = row;
+    Q_EMIT rowChanged();
+    refresh();
+}
+
+void ValueListRow::refresh()
+{
+    const bool valid = m_model && m_row >= 0 && m_row < m_model->count();
+    const QVariantMap values = valid ? m_model->get(m_row) : QVariantMap();
+    if (valid == m_valid && values == m_values)
+        return;
+    m_valid = valid;
+    m_values = values;
+    Q_EMIT valuesChanged();
+}

@@ -3,6 +3,7 @@
 #include <QAbstractListModel>
 #include <QList>
 #include <QMetaObject>
+#include <QPointer>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
@@ -38,6 +39,41 @@ protected:
 
 private:
     const QMetaObject &m_rowType;
+};
+
+// One row of a ValueListModel for a view that shows a row by its number
+// (not a delegate): its roles by name, kept current as the model changes.
+class ValueListRow : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(ValueListModelBase *model READ model WRITE setModel NOTIFY modelChanged)
+    Q_PROPERTY(int row READ row WRITE setRow NOTIFY rowChanged)
+    // Empty while the row is out of the model's range.
+    Q_PROPERTY(QVariantMap values READ values NOTIFY valuesChanged)
+    Q_PROPERTY(bool valid READ valid NOTIFY valuesChanged)
+public:
+    explicit ValueListRow(QObject *parent = nullptr);
+
+    ValueListModelBase *model() const { return m_model; }
+    void setModel(ValueListModelBase *model);
+    int row() const { return m_row; }
+    void setRow(int row);
+    QVariantMap values() const { return m_values; }
+    bool valid() const { return m_valid; }
+
+Q_SIGNALS:
+    void modelChanged();
+    void rowChanged();
+    void valuesChanged();
+
+private:
+    void refresh();
+
+    QPointer<ValueListModelBase> m_model;
+    int m_row = 0;
+    QVariantMap m_values;
+    bool m_valid = false;
 };
 
 template<typename T>

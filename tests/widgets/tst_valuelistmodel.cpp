@@ -167,6 +167,48 @@ private Q_SLOTS:
         QCOMPARE(model.values(), entries(after));
         QTEST(announced.seen, "announced");
     }
+
+    // The strip reads its slide by number: the row follows the model.
+    void rowFollowsItsModel()
+    {
+        ValueListModel<Entry> model;
+        model.reset(entries(QStringLiteral("ab")));
+        ValueListRow row;
+        QSignalSpy changed(&row, &ValueListRow::valuesChanged);
+        row.setModel(&model);
+        row.setRow(1);
+        QVERIFY(row.valid());
+        QCOMPARE(row.values().value(QStringLiteral("title")).toString(), QStringLiteral("b"));
+        changed.clear();
+
+        model.replace(0, entries(QStringLiteral("x")).first()); // another row
+        QCOMPARE(changed.size(), 0);
+        model.replace(1, entries(QStringLiteral("Y")).first());
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(row.values().value(QStringLiteral("title")).toString(), QStringLiteral("Y"));
+        QVERIFY(row.values().value(QStringLiteral("done")).toBool());
+
+        model.insert(0, entries(QStringLiteral("z")).first()); // row 1 is now x
+        QCOMPARE(row.values().value(QStringLiteral("title")).toString(), QStringLiteral("x"));
+        model.remove(0, 2);
+        QCOMPARE(row.values().value(QStringLiteral("title")).toString(), QString());
+        QVERIFY(!row.valid());
+        model.reset(entries(QStringLiteral("pq")));
+        QVERIFY(row.valid());
+        QCOMPARE(row.values().value(QStringLiteral("title")).toString(), QStringLiteral("q"));
+        row.setRow(-1);
+        QVERIFY(!row.valid());
+        row.setRow(0);
+        QCOMPARE(row.values().value(QStringLiteral("title")).toString(), QStringLiteral("p"));
+        {
+            ValueListModel<Entry> gone;
+            gone.reset(entries(QStringLiteral("g")));
+            row.setModel(&gone);
+            QVERIFY(row.valid());
+        }
+        // A model that went away leaves an empty row, not a dangling one.
+        QTRY_VERIFY(!row.valid());
+    }
 };
 
 QTEST_GUILESS_MAIN(TestValueListModel)

@@ -102,8 +102,12 @@ Item {
         spacing: 0
         visible: !strip.showVolume && strip.slideCount > 0
 
-        readonly property var current: strip.currentIndex < strip.slides.length
-                                       ? strip.slides[strip.currentIndex] : strip.emptySlide
+        ValueListRow {
+            id: currentSlide
+            model: strip.slides
+            row: strip.currentIndex
+        }
+        readonly property var current: currentSlide.valid ? currentSlide.values : strip.emptySlide
 
         SymbolGlyph {
             objectName: "slideIcon"
@@ -130,8 +134,12 @@ Item {
                     Item {
                         id: block
                         property int slideIndex: 0
-                        readonly property var slide: slideIndex < strip.slides.length
-                                                     ? strip.slides[slideIndex] : strip.emptySlide
+                        ValueListRow {
+                            id: shownSlide
+                            model: strip.slides
+                            row: block.slideIndex
+                        }
+                        readonly property var slide: shownSlide.valid ? shownSlide.values : strip.emptySlide
                         width: parent ? parent.width : 0
                         height: parent ? parent.height : 0
 
