@@ -1,6 +1,7 @@
 // The overlay's windows and root views through the real factory, offscreen:
 // face choice, zone layout, widget registry, drag destination, window
 // flags, and snapshots of the three faces.
+#include "AppQmlTypes.h"
 #include "DragSession.h"
 #include "DropActionsService.h"
 #include "NotchState.h"
@@ -248,6 +249,12 @@ void TestOverlayViews::registeredFacesGetTheirServices()
     WidgetViewRegistry::registerDropRow(QUrl::fromLocalFile(m_dir.filePath(QStringLiteral("TestRow.qml"))));
     WidgetViewRegistry::registerCollapsedStrip(QUrl::fromLocalFile(m_dir.filePath(QStringLiteral("TestStrip.qml"))));
     make();
+    // The root view holds the services as one typed context.
+    auto *context = root()->property("services").value<NotchContext *>();
+    QVERIFY(context);
+    QCOMPARE(context->dropService(), m_drop.get());
+    QCOMPARE(context->dragSession(), m_session.get());
+    QCOMPARE(context->mediaService(), nullptr);
     const QList<QQuickItem *> strips = itemsNamed(root(), QStringLiteral("testStrip"));
     QCOMPARE(strips.size(), 1);
     QCOMPARE(strips[0]->property("cornerRadius").toDouble(), 10.0);
