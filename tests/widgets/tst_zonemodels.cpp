@@ -432,11 +432,11 @@ void TestZoneModels::dropTiles()
     QCOMPARE(changed.size(), 1);
     QCOMPARE(model.countText(), QStringLiteral("0 enabled"));
     QVERIFY(model.isEmpty());
-    QVERIFY(model.tiles().isEmpty());
+    QCOMPARE(model.tiles().count(), 0);
 
     service.settings()->setEnabledActions({DropActionID::Zip, DropActionID::OpenWith, DropActionID::Zip});
     QCOMPARE(model.countText(), QStringLiteral("3 enabled"));
-    const QVariantList tiles = model.tiles();
+    const QVariantList tiles = rowsOf(model.tiles());
     QCOMPARE(titlesOf(tiles), (QStringList{QStringLiteral("Zip"), QStringLiteral("Open With"), QStringLiteral("Zip")}));
     const QVariantMap open = tiles.at(1).toMap();
     QCOMPARE(open.value(QStringLiteral("symbol")).toString(), DropActions::icon(DropActionID::OpenWith));

@@ -76,8 +76,8 @@ Item {
             // over, the last place says how many ("+N").
             readonly property int rows: vm.rowsFor(height, tileProbe.height)
             readonly property int capacity: rows * grid.columns
-            readonly property int shown: vm.shownTiles(vm.tiles.length, capacity)
-            readonly property int hidden: vm.tiles.length - shown
+            readonly property int shown: vm.shownTiles(vm.tiles.count, capacity)
+            readonly property int hidden: vm.tiles.count - shown
 
             Column {
                 id: tileProbe
@@ -100,11 +100,16 @@ Item {
                 rowSpacing: 5
                 // Keyed by position: the list may name an action twice.
                 Repeater {
-                    model: vm.firstTiles(tileArea.shown)
+                    model: vm.tiles
                     delegate: Column {
                         id: tile
-                        required property var modelData
+                        required property int index
+                        required property string title
+                        required property string symbol
+                        required property color tint
                         objectName: "tile"
+                        // Only those that fit; the grid leaves the others out.
+                        visible: index < tileArea.shown
                         width: grid.columnWidth
                         spacing: 2
                         Rectangle {
@@ -112,19 +117,19 @@ Item {
                             width: 22
                             height: 22
                             radius: 6
-                            color: Qt.rgba(tile.modelData.tint.r, tile.modelData.tint.g, tile.modelData.tint.b, 0.12)
+                            color: Qt.rgba(tile.tint.r, tile.tint.g, tile.tint.b, 0.12)
                             SymbolGlyph {
                                 anchors.centerIn: parent
-                                symbol: tile.modelData.symbol
+                                symbol: tile.symbol
                                 size: 11
                                 font.weight: Font.DemiBold
-                                color: tile.modelData.tint
+                                color: tile.tint
                             }
                         }
                         Text {
                             objectName: "tileTitle"
                             width: parent.width
-                            text: tile.modelData.title
+                            text: tile.title
                             textFormat: Text.PlainText
                             font.pixelSize: 7
                             color: Qt.rgba(1, 1, 1, 0.4)
