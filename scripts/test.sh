@@ -18,6 +18,9 @@ XDG_RUNTIME_DIR=$(mktemp -d)
 trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
 
 status=0
+# Every QML module against the type information of the modules it uses;
+# any warning fails.
+cmake --build "$BUILD" --target all_qmllint || status=1
 # Every fuzz target replays its corpus once (seconds in all) where clang is.
 if command -v clang++ >/dev/null; then
   scripts/fuzz.sh --replay || status=1

@@ -12,6 +12,12 @@
 #include <QQmlContext>
 #include <QQmlEngine>
 
+NotchContext::NotchContext(const NotchServices &services, QObject *parent)
+    : QObject(parent)
+    , m_services(services)
+{
+}
+
 QList<qreal> ZoneLayoutQml::widths(qreal width, const QList<qreal> &weights) const
 {
     ZoneLayout::Weights w{1, 1, 1, 1, 1};

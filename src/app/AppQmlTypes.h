@@ -1,15 +1,82 @@
 #pragma once
 
-// Thin QML faces of the overlay's C++ arithmetic and registries.
+// Thin QML faces of the overlay's C++ arithmetic and registries, and the
+// typed services the overlay's views are handed.
+#include "BluetoothService.h"
+#include "CalendarService.h"
+#include "DragSession.h"
+#include "DropActionsService.h"
+#include "NotchServices.h"
+#include "NotesService.h"
+#include "NowPlayingService.h"
+#include "OverlayNotice.h"
+#include "PomodoroService.h"
+#include "SystemMonitorService.h"
+#include "TodoService.h"
+#include "WeatherService.h"
+
 #include <QColor>
 #include <QList>
 #include <QObject>
 #include <QQuickPaintedItem>
 #include <QVariantMap>
 #include <QUrl>
+#include <QtQml/qqml.h>
 #include <QtQml/qqmlregistration.h>
 
 class WidgetViewTable;
+
+// The shared services as one typed object, set once on each root view;
+// the views hand each widget the ones it declares. Any may be null.
+class NotchContext : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Built from the application's services")
+    Q_PROPERTY(NowPlayingService *mediaService READ mediaService CONSTANT)
+    Q_PROPERTY(SystemMonitorService *systemMonitor READ systemMonitor CONSTANT)
+    Q_PROPERTY(WeatherService *weatherService READ weatherService CONSTANT)
+    Q_PROPERTY(CalendarService *calendarService READ calendarService CONSTANT)
+    Q_PROPERTY(TodoService *todoService READ todoService CONSTANT)
+    Q_PROPERTY(NotesService *notesService READ notesService CONSTANT)
+    Q_PROPERTY(PomodoroService *pomodoroService READ pomodoroService CONSTANT)
+    Q_PROPERTY(BluetoothService *bluetoothService READ bluetoothService CONSTANT)
+    Q_PROPERTY(DropActionsService *dropService READ dropService CONSTANT)
+    // The drag the windows share.
+    Q_PROPERTY(DragSession *dragSession READ dragSession CONSTANT)
+public:
+    explicit NotchContext(const NotchServices &services, QObject *parent = nullptr);
+
+    NowPlayingService *mediaService() const { return m_services.mediaService; }
+    SystemMonitorService *systemMonitor() const { return m_services.systemMonitor; }
+    WeatherService *weatherService() const { return m_services.weatherService; }
+    CalendarService *calendarService() const { return m_services.calendarService; }
+    TodoService *todoService() const { return m_services.todoService; }
+    NotesService *notesService() const { return m_services.notesService; }
+    PomodoroService *pomodoroService() const { return m_services.pomodoroService; }
+    BluetoothService *bluetoothService() const { return m_services.bluetoothService; }
+    DropActionsService *dropService() const { return m_services.dropService; }
+    DragSession *dragSession() const { return m_services.dragSession; }
+
+private:
+    const NotchServices m_services;
+};
+
+// The drag the windows share, typed in QML.
+struct DragSessionForeign {
+    Q_GADGET
+    QML_FOREIGN(DragSession)
+    QML_NAMED_ELEMENT(DragSession)
+    QML_UNCREATABLE("Owned beside the windows")
+};
+
+// One window's notice, typed in QML.
+struct OverlayNoticeForeign {
+    Q_GADGET
+    QML_FOREIGN(OverlayNotice)
+    QML_NAMED_ELEMENT(OverlayNotice)
+    QML_UNCREATABLE("Owned by its window")
+};
 
 class ZoneLayoutQml : public QObject
 {

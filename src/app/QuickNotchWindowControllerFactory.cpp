@@ -1,17 +1,8 @@
 #include "QuickNotchWindowControllerFactory.h"
 
 #include "AppQmlTypes.h"
-#include "BluetoothService.h"
-#include "CalendarService.h"
 #include "DesktopInput.h"
 #include "DragSession.h"
-#include "DropActionsService.h"
-#include "NowPlayingService.h"
-#include "NotesService.h"
-#include "PomodoroService.h"
-#include "SystemMonitorService.h"
-#include "TodoService.h"
-#include "WeatherService.h"
 #include "Log.h"
 #include "NotchState.h"
 #include "NotchWindow.h"
@@ -38,24 +29,14 @@ public:
     QPointF position() const override { return QPointF(QCursor::pos()); }
 };
 
-QVariantMap rootProperties(NotchState *state, const NotchWindowConfig &config, const NotchServices &s)
+QVariantMap rootProperties(NotchState *state, NotchContext *context, const NotchWindowConfig &config)
 {
-    auto obj = [](QObject *o) { return QVariant::fromValue(o); };
     return {
         {QStringLiteral("notchWidth"), config.notchWidth},
         {QStringLiteral("notchHeight"), config.notchHeight},
         {QStringLiteral("cornerRadius"), config.cornerRadius},
-        {QStringLiteral("notchState"), obj(state)},
-        {QStringLiteral("mediaService"), obj(s.mediaService)},
-        {QStringLiteral("systemMonitor"), obj(s.systemMonitor)},
-        {QStringLiteral("weatherService"), obj(s.weatherService)},
-        {QStringLiteral("calendarService"), obj(s.calendarService)},
-        {QStringLiteral("todoService"), obj(s.todoService)},
-        {QStringLiteral("notesService"), obj(s.notesService)},
-        {QStringLiteral("pomodoroService"), obj(s.pomodoroService)},
-        {QStringLiteral("bluetoothService"), obj(s.bluetoothService)},
-        {QStringLiteral("dropService"), obj(s.dropService)},
-        {QStringLiteral("dragSession"), obj(s.dragSession)},
+        {QStringLiteral("notchState"), QVariant::fromValue(state)},
+        {QStringLiteral("services"), QVariant::fromValue(context)},
         {QStringLiteral("farLeftWidget"), NotchWidgetTypes::rawValue(config.widgets[0])},
         {QStringLiteral("leftWidget"), NotchWidgetTypes::rawValue(config.widgets[1])},
         {QStringLiteral("centerWidget"), NotchWidgetTypes::rawValue(config.widgets[2])},
@@ -187,12 +168,15 @@ std::unique_ptr<OverlayController> QuickNotchWindowControllerFactory::create(QSc
 
         if (m_rootComponent->isReady()) {
             QObject *object = m_rootComponent->beginCreate(m_engine.rootContext());
-            m_rootComponent->setInitialProperties(object, rootProperties(state, config, services));
+            auto *context = new NotchContext(services);
+            m_rootComponent->setInitialProperties(object, rootProperties(state, context, config));
             if (auto *item = qobject_cast<QQuickItem *>(object)) {
                 item->setParent(view);
                 item->setParentItem(view);
                 item->setSize(view->size());
             }
+            // A later child than the view it serves, so it goes after it.
+            context->setParent(view);
             m_rootComponent->completeCreate();
             if (m_rootComponent->isError())
                 qCWarning(lcWindowController).noquote() << "overlay view:" << m_rootComponent->errorString();

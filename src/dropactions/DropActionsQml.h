@@ -1,8 +1,12 @@
 #pragma once
 
+#include "DropActionsService.h"
+#include "DropActionsSettings.h"
+
 #include <QColor>
 #include <QObject>
 #include <QString>
+#include <QtQml/qqml.h>
 #include <QtQml/qqmlregistration.h>
 
 class QJSEngine;
@@ -31,4 +35,20 @@ public:
     Q_INVOKABLE double tileWidth(int count, double width) const;
     // The last status, else the prompt with the number of dragged files.
     Q_INVOKABLE QString caption(const QString &lastStatus, int fileCount) const;
+};
+
+// The shared drop actions and their settings, typed in QML; only C++
+// makes them.
+struct DropActionsServiceForeign {
+    Q_GADGET
+    QML_FOREIGN(DropActionsService)
+    QML_NAMED_ELEMENT(DropActionsService)
+    QML_UNCREATABLE("Shared by the application")
+};
+
+struct DropActionsSettingsForeign {
+    Q_GADGET
+    QML_FOREIGN(DropActionsSettings)
+    QML_NAMED_ELEMENT(DropActionsSettings)
+    QML_UNCREATABLE("Owned by the drop actions")
 };

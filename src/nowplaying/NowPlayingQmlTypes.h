@@ -1,8 +1,11 @@
 #pragma once
 
+#include "NowPlayingService.h"
+
 #include <QImage>
 #include <QObject>
 #include <QQuickPaintedItem>
+#include <QtQml/qqml.h>
 #include <QtQml/qqmlregistration.h>
 
 // The media widget's helpers for QML: time texts, progress and marquee
@@ -65,4 +68,12 @@ private:
     // m_image scaled to fill and cropped to m_scaled.size().
     QImage m_scaled;
     int m_scaleCount = 0;
+};
+
+// The shared now-playing service, typed in QML; only C++ makes it.
+struct NowPlayingServiceForeign {
+    Q_GADGET
+    QML_FOREIGN(NowPlayingService)
+    QML_NAMED_ELEMENT(NowPlayingService)
+    QML_UNCREATABLE("Shared by the application")
 };

@@ -8,11 +8,6 @@ DropActionsPaneState::DropActionsPaneState(QObject *parent)
 {
 }
 
-QObject *DropActionsPaneState::service() const
-{
-    return m_service;
-}
-
 void DropActionsPaneState::setContext(PreferencesContext *context)
 {
     if (m_context == context)

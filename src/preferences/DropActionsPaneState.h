@@ -18,7 +18,7 @@ class DropActionsPaneState : public QObject
     QML_ELEMENT
     Q_PROPERTY(PreferencesContext *context READ context WRITE setContext NOTIFY serviceChanged)
     // The manager's drop service.
-    Q_PROPERTY(QObject *service READ service NOTIFY serviceChanged)
+    Q_PROPERTY(DropActionsService *service READ service NOTIFY serviceChanged)
     // Every action's raw string, in declaration order.
     Q_PROPERTY(QStringList actions READ actions CONSTANT)
     // One Boolean per entry of `actions`.
@@ -33,7 +33,7 @@ public:
 
     PreferencesContext *context() const { return m_context; }
     void setContext(PreferencesContext *context);
-    QObject *service() const;
+    DropActionsService *service() const { return m_service; }
     DropActionsService *dropService() const { return m_service; }
 
     QStringList actions() const;

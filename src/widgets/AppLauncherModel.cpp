@@ -39,18 +39,12 @@ AppLauncherModel::AppLauncherModel(QObject *parent)
     whenReady(this, QtConcurrent::run(&AppLauncherModel::resolveAll), [this](const QList<DesktopApplication> &apps) {
         m_apps = apps;
         m_ready = true;
+        QList<AppRow> rows;
+        for (const DesktopApplication &app : apps)
+            rows.append(AppRow{app.id, app.name, app.icon});
+        m_rows.assign(rows);
         Q_EMIT appsChanged();
     });
-}
-
-QVariantList AppLauncherModel::apps() const
-{
-    QVariantList list;
-    for (const DesktopApplication &app : m_apps)
-        list.append(QVariantMap{{QStringLiteral("id"), app.id},
-                                {QStringLiteral("name"), app.name},
-                                {QStringLiteral("icon"), app.icon}});
-    return list;
 }
 
 void AppLauncherModel::open(int row)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ApplicationCatalog.h"
+#include "ValueListModel.h"
 
 #include <QIcon>
 #include <QList>
@@ -11,6 +12,20 @@
 
 #include <optional>
 
+// One application of the zone.
+struct AppRow {
+    Q_GADGET
+    // The desktop entry's id, name and Icon value.
+    Q_PROPERTY(QString id MEMBER id)
+    Q_PROPERTY(QString name MEMBER name)
+    Q_PROPERTY(QString icon MEMBER icon)
+public:
+    QString id;
+    QString name;
+    QString icon;
+    bool operator==(const AppRow &) const = default;
+};
+
 // The app launcher zone: the default file manager, web browser, mail
 // client and terminal, in that order, each shown when one is installed.
 // The lookups read desktop entries off the UI thread, once per widget:
@@ -19,8 +34,8 @@ class AppLauncherModel : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    // Maps of id, name and icon, one per role that resolved.
-    Q_PROPERTY(QVariantList apps READ apps NOTIFY appsChanged)
+    // One AppRow per role that resolved.
+    Q_PROPERTY(ValueListModelBase *apps READ appModel CONSTANT)
     Q_PROPERTY(bool ready READ ready NOTIFY appsChanged)
 
 public:
@@ -30,7 +45,8 @@ public:
 
     explicit AppLauncherModel(QObject *parent = nullptr);
 
-    QVariantList apps() const;
+    const ValueListModel<AppRow> &apps() const { return m_rows; }
+    ValueListModelBase *appModel() { return &m_rows; }
     bool ready() const { return m_ready; }
     const QList<DesktopApplication> &applications() const { return m_apps; }
 
@@ -50,6 +66,7 @@ Q_SIGNALS:
 
 private:
     QList<DesktopApplication> m_apps;
+    ValueListModel<AppRow> m_rows;
     bool m_ready = false;
 };
 

@@ -7,18 +7,29 @@ BluetoothWidgetModel::BluetoothWidgetModel(QObject *parent)
 {
 }
 
-void BluetoothWidgetModel::setService(QObject *service)
+void BluetoothWidgetModel::setService(BluetoothService *service)
 {
-    auto *bluetooth = qobject_cast<BluetoothService *>(service);
-    if (bluetooth == m_service)
+    if (service == m_service)
         return;
     if (m_service)
         disconnect(m_service, nullptr, this, nullptr);
-    m_service = bluetooth;
+    m_service = service;
     // Every change rebuilds the rows: device equality ignores the name.
     if (m_service)
-        connect(m_service, &BluetoothService::devicesChanged, this, &BluetoothWidgetModel::devicesChanged);
+        connect(m_service, &BluetoothService::devicesChanged, this, &BluetoothWidgetModel::update);
     Q_EMIT serviceChanged();
+    update();
+}
+
+void BluetoothWidgetModel::update()
+{
+    QList<DeviceRow> rows;
+    if (m_service) {
+        const QList<BTDevice> &devices = m_service->devices();
+        for (qsizetype i = 0; i < devices.size() && i < kShownRows; ++i)
+            rows.append(row(devices.at(i)));
+    }
+    m_rows.assign(rows);
     Q_EMIT devicesChanged();
 }
 
@@ -27,17 +38,6 @@ QString BluetoothWidgetModel::countText() const
     if (isEmpty())
         return {};
     return QString::number(m_service->devices().size()) + QStringLiteral(" connected");
-}
-
-QVariantList BluetoothWidgetModel::rows() const
-{
-    QVariantList list;
-    if (!m_service)
-        return list;
-    const QList<BTDevice> &devices = m_service->devices();
-    for (qsizetype i = 0; i < devices.size() && i < kShownRows; ++i)
-        list.append(row(devices.at(i)));
-    return list;
 }
 
 QString BluetoothWidgetModel::kindSymbol(BTDeviceType type)
@@ -57,19 +57,16 @@ QString BluetoothWidgetModel::batterySymbol(int level)
     return QStringLiteral("battery.25");
 }
 
-QVariantMap BluetoothWidgetModel::row(const BTDevice &device)
+DeviceRow BluetoothWidgetModel::row(const BTDevice &device)
 {
-    QVariantMap map{
-        {QStringLiteral("name"), device.name},
-        {QStringLiteral("symbol"), kindSymbol(device.deviceType)},
-        {QStringLiteral("hasBattery"), device.batteryLevel.has_value()},
-        {QStringLiteral("batteryColor"), device.batteryColor()},
-        {QStringLiteral("batteryText"), QString()},
-        {QStringLiteral("batterySymbol"), QString()},
-    };
+    DeviceRow row;
+    row.name = device.name;
+    row.symbol = kindSymbol(device.deviceType);
+    row.hasBattery = device.batteryLevel.has_value();
+    row.batteryColor = device.batteryColor();
     if (device.batteryLevel) {
-        map.insert(QStringLiteral("batteryText"), QString(QString::number(*device.batteryLevel) + QLatin1Char('%')));
-        map.insert(QStringLiteral("batterySymbol"), batterySymbol(*device.batteryLevel));
+        row.batteryText = QString::number(*device.batteryLevel) + QLatin1Char('%');
+        row.batterySymbol = batterySymbol(*device.batteryLevel);
     }
-    return map;
+    return row;
 }

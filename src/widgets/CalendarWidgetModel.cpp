@@ -11,14 +11,13 @@ CalendarWidgetModel::CalendarWidgetModel(QObject *parent)
     m_timer.start();
 }
 
-void CalendarWidgetModel::setService(QObject *service)
+void CalendarWidgetModel::setService(CalendarService *service)
 {
-    auto *calendar = qobject_cast<CalendarService *>(service);
-    if (calendar == m_service)
+    if (service == m_service)
         return;
     if (m_service)
         disconnect(m_service, nullptr, this, nullptr);
-    m_service = calendar;
+    m_service = service;
     if (m_service) {
         for (auto signal : {&CalendarService::isAuthorizedChanged, &CalendarService::currentEventChanged,
                             &CalendarService::nextEventChanged, &CalendarService::todayCountChanged})

@@ -18,7 +18,7 @@ class CalendarWidgetModel : public QObject
     Q_OBJECT
     QML_ELEMENT
     // The shared CalendarService (null: the access hint shows).
-    Q_PROPERTY(QObject *service READ service WRITE setService NOTIFY serviceChanged)
+    Q_PROPERTY(CalendarService *service READ service WRITE setService NOTIFY serviceChanged)
     Q_PROPERTY(Face face READ face NOTIFY changed)
     Q_PROPERTY(bool live READ live NOTIFY changed)
     Q_PROPERTY(QString title READ title NOTIFY changed)
@@ -41,8 +41,8 @@ public:
 
     explicit CalendarWidgetModel(QObject *parent = nullptr);
 
-    QObject *service() const { return m_service; }
-    void setService(QObject *service);
+    CalendarService *service() const { return m_service; }
+    void setService(CalendarService *service);
     // Wall time for the countdown texts (tests hand in a ManualClock).
     void setClock(const Clock *clock);
 

@@ -8,33 +8,31 @@ DropActionsWidgetModel::DropActionsWidgetModel(QObject *parent)
 {
 }
 
-void DropActionsWidgetModel::setService(QObject *service)
+void DropActionsWidgetModel::setService(DropActionsService *service)
 {
-    auto *drop = qobject_cast<DropActionsService *>(service);
-    if (drop == m_service)
+    if (service == m_service)
         return;
     if (m_service)
         disconnect(m_service->settings(), nullptr, this, nullptr);
-    m_service = drop;
+    m_service = service;
     if (m_service)
-        connect(m_service->settings(), &DropActionsSettings::enabledActionsChanged, this, &DropActionsWidgetModel::actionsChanged);
+        connect(m_service->settings(), &DropActionsSettings::enabledActionsChanged, this, &DropActionsWidgetModel::update);
     Q_EMIT serviceChanged();
+    update();
+}
+
+void DropActionsWidgetModel::update()
+{
+    QList<ActionTile> tiles;
+    for (DropActionID id : actions())
+        tiles.append(ActionTile{DropActions::title(id), DropActions::icon(id), DropActions::tint(id)});
+    m_tiles.assign(tiles);
     Q_EMIT actionsChanged();
 }
 
 QString DropActionsWidgetModel::countText() const
 {
     return QString::number(actions().size()) + QStringLiteral(" enabled");
-}
-
-QVariantList DropActionsWidgetModel::tiles() const
-{
-    QVariantList list;
-    for (DropActionID id : actions())
-        list.append(QVariantMap{{QStringLiteral("title"), DropActions::title(id)},
-                                {QStringLiteral("symbol"), DropActions::icon(id)},
-                                {QStringLiteral("tint"), DropActions::tint(id)}});
-    return list;
 }
 
 int DropActionsWidgetModel::columnsFor(double width, double minimum, double spacing)

@@ -1,11 +1,26 @@
 #pragma once
 
 #include "DropActionsService.h"
+#include "ValueListModel.h"
+
+#include <QColor>
 
 #include <QObject>
 #include <QPointer>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
+
+// One action's tile.
+struct ActionTile {
+    Q_GADGET
+    Q_PROPERTY(QString title MEMBER title)
+    Q_PROPERTY(QString symbol MEMBER symbol)
+    Q_PROPERTY(QColor tint MEMBER tint)
+public:
+    QString title;
+    QString symbol;
+    QColor tint;
+    bool operator==(const ActionTile &) const = default;
+};
 
 // The drop-actions zone: a display of the enabled actions as tiles.
 class DropActionsWidgetModel : public QObject
@@ -13,12 +28,12 @@ class DropActionsWidgetModel : public QObject
     Q_OBJECT
     QML_ELEMENT
     // The shared DropActionsService (null: no actions).
-    Q_PROPERTY(QObject *service READ service WRITE setService NOTIFY serviceChanged)
+    Q_PROPERTY(DropActionsService *service READ service WRITE setService NOTIFY serviceChanged)
     // "N enabled", also for none.
     Q_PROPERTY(QString countText READ countText NOTIFY actionsChanged)
     Q_PROPERTY(bool isEmpty READ isEmpty NOTIFY actionsChanged)
-    // Maps of title, symbol and tint, in the user's order (duplicates kept).
-    Q_PROPERTY(QVariantList tiles READ tiles NOTIFY actionsChanged)
+    // The tiles in the user's order (duplicates kept).
+    Q_PROPERTY(ValueListModelBase *tiles READ tileModel CONSTANT)
 
 public:
     // The grid's adaptive column: at least this wide, this far apart.
@@ -28,12 +43,13 @@ public:
 
     explicit DropActionsWidgetModel(QObject *parent = nullptr);
 
-    QObject *service() const { return m_service; }
-    void setService(QObject *service);
+    DropActionsService *service() const { return m_service; }
+    void setService(DropActionsService *service);
 
     QString countText() const;
     bool isEmpty() const { return actions().isEmpty(); }
-    QVariantList tiles() const;
+    const ValueListModel<ActionTile> &tiles() const { return m_tiles; }
+    ValueListModelBase *tileModel() { return &m_tiles; }
 
     // How many adaptive columns fit into `width`; always at least one.
     Q_INVOKABLE static int columnsFor(double width, double minimum = kMinColumnWidth,
@@ -55,5 +71,8 @@ Q_SIGNALS:
 private:
     QList<DropActionID> actions() const { return m_service ? m_service->settings()->enabledActions() : QList<DropActionID>(); }
 
+    void update();
+
     QPointer<DropActionsService> m_service;
+    ValueListModel<ActionTile> m_tiles;
 };

@@ -123,9 +123,9 @@ QColor withOpacity(QColor c, double opacity)
 const QColor kRed = QColor::fromRgbF(1.0f, 0.231f, 0.188f); // the platform's red, #FF3B30
 } // namespace
 
-QVariantMap presentation(const LiveSlide &slide, bool pomodoroIsWork)
+SlideLook presentation(const LiveSlide &slide, bool pomodoroIsWork)
 {
-    QVariantMap p;
+    SlideLook p;
     QString icon;
     QColor iconColor;
     // First and second text, and whether they stand in a row (else a column).
@@ -135,14 +135,14 @@ QVariantMap presentation(const LiveSlide &slide, bool pomodoroIsWork)
     bool row = false;
     switch (slide.kind) {
     case LiveSlide::Kind::media:
-        p.insert(QStringLiteral("kind"), QStringLiteral("media"));
+        p.kind = QStringLiteral("media");
         icon = slide.isPlaying ? QStringLiteral("music.note") : QStringLiteral("play.slash");
         iconColor = white(0.4);
         first = slide.title;
         second = slide.artist;
         break;
     case LiveSlide::Kind::pomodoro:
-        p.insert(QStringLiteral("kind"), QStringLiteral("pomodoro"));
+        p.kind = QStringLiteral("pomodoro");
         icon = pomodoroIsWork ? QStringLiteral("timer") : QStringLiteral("cup.and.saucer.fill");
         iconColor = withOpacity(slide.color, 0.85);
         first = slide.time;
@@ -150,14 +150,14 @@ QVariantMap presentation(const LiveSlide &slide, bool pomodoroIsWork)
         row = true;
         break;
     case LiveSlide::Kind::calendar:
-        p.insert(QStringLiteral("kind"), QStringLiteral("calendar"));
+        p.kind = QStringLiteral("calendar");
         icon = QStringLiteral("calendar");
         iconColor = QColor::fromRgbF(0.4f, 0.7f, 1.0f, 0.8f);
         first = slide.title;
         second = slide.info;
         break;
     case LiveSlide::Kind::bluetooth: {
-        p.insert(QStringLiteral("kind"), QStringLiteral("bluetooth"));
+        p.kind = QStringLiteral("bluetooth");
         const bool low = slide.battery && *slide.battery <= 19;
         icon = slide.symbol;
         iconColor = low ? withOpacity(kRed, 0.85) : white(0.4);
@@ -168,16 +168,16 @@ QVariantMap presentation(const LiveSlide &slide, bool pomodoroIsWork)
         break;
     }
     }
-    p.insert(QStringLiteral("icon"), icon);
-    p.insert(QStringLiteral("iconColor"), iconColor);
-    p.insert(QStringLiteral("first"), first);
+    p.icon = icon;
+    p.iconColor = iconColor;
+    p.first = first;
     // Only the pomodoro time takes its slide's colour and the monospaced design.
     const bool timeText = slide.kind == LiveSlide::Kind::pomodoro;
-    p.insert(QStringLiteral("firstColor"), timeText ? slide.color : white(1));
-    p.insert(QStringLiteral("firstMono"), timeText);
-    p.insert(QStringLiteral("second"), second);
-    p.insert(QStringLiteral("secondColor"), secondColor);
-    p.insert(QStringLiteral("row"), row);
+    p.firstColor = timeText ? slide.color : white(1);
+    p.firstMono = timeText;
+    p.second = second;
+    p.secondColor = secondColor;
+    p.row = row;
     return p;
 }
 

@@ -5,7 +5,7 @@
 #include <QColor>
 #include <QList>
 #include <QString>
-#include <QVariantMap>
+#include <QObject>
 
 #include <optional>
 
@@ -37,6 +37,35 @@ struct LiveSlide {
     static LiveSlide bluetooth(const QString &name, std::optional<int> battery, const QString &symbol);
 };
 
+// How the strip draws a slide: icon (symbol name and colour) and up to two
+// texts with their colours and whether they sit side by side.
+struct SlideLook {
+    Q_GADGET
+    // "media", "pomodoro", "calendar", "bluetooth"; empty for no slide.
+    Q_PROPERTY(QString kind MEMBER kind)
+    Q_PROPERTY(QString icon MEMBER icon)
+    Q_PROPERTY(QColor iconColor MEMBER iconColor)
+    Q_PROPERTY(QString first MEMBER first)
+    Q_PROPERTY(QColor firstColor MEMBER firstColor)
+    // The first text in the monospaced design (the pomodoro time).
+    Q_PROPERTY(bool firstMono MEMBER firstMono)
+    Q_PROPERTY(QString second MEMBER second)
+    Q_PROPERTY(QColor secondColor MEMBER secondColor)
+    // The texts side by side, else one above the other.
+    Q_PROPERTY(bool row MEMBER row)
+public:
+    QString kind;
+    QString icon;
+    QColor iconColor;
+    QString first;
+    QColor firstColor;
+    bool firstMono = false;
+    QString second;
+    QColor secondColor;
+    bool row = false;
+    bool operator==(const SlideLook &) const = default;
+};
+
 // What the strip reads from its services, at one moment.
 struct LiveSources {
     QString mediaTitle;
@@ -63,7 +92,5 @@ QString phaseLabel(int phase);
 int currentIndex(int rotationIndex, int count);
 // The rotation index after the number of slides became `count`.
 int clampRotationIndex(int rotationIndex, int count);
-// How the strip draws a slide: icon (symbol name and colour) and up to two
-// texts with their colours and whether they sit side by side.
-QVariantMap presentation(const LiveSlide &slide, bool pomodoroIsWork);
+SlideLook presentation(const LiveSlide &slide, bool pomodoroIsWork);
 } // namespace LiveSlides

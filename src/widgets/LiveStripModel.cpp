@@ -1,11 +1,7 @@
 #include "LiveStripModel.h"
 
-#include "CalendarService.h"
 #include "Clock.h"
 
-#include <QMetaMethod>
-#include <QMetaProperty>
-#include <QSet>
 
 LiveStripModel::LiveStripModel(QObject *parent)
     : QObject(parent)
@@ -18,30 +14,22 @@ LiveStripModel::LiveStripModel(QObject *parent)
 
 QVariantMap LiveStripModel::emptySlide()
 {
-    QVariantMap p = LiveSlides::presentation(LiveSlide::calendar(QString(), QString()), true);
-    p.insert(QStringLiteral("kind"), QString());
-    p.insert(QStringLiteral("icon"), QString());
-    return p;
+    SlideLook look = LiveSlides::presentation(LiveSlide::calendar(QString(), QString()), true);
+    look.kind.clear();
+    look.icon.clear();
+    return ValueListModelBase::toMap(SlideLook::staticMetaObject, &look);
 }
 
-void LiveStripModel::observe(QPointer<QObject> &slot, QList<QMetaObject::Connection> &connections, QObject *service)
+template<typename Service, typename... Signals>
+void LiveStripModel::observe(QPointer<Service> &slot, QList<QMetaObject::Connection> &connections, Service *service,
+                             Signals... signals)
 {
     for (const QMetaObject::Connection &c : std::as_const(connections))
         disconnect(c);
     connections.clear();
     slot = service;
     if (service) {
-        // Any announced property of the service redraws the strip.
-        const QMetaObject *meta = service->metaObject();
-        const QMetaMethod rebuildSlot = metaObject()->method(metaObject()->indexOfSlot("rebuild()"));
-        QSet<int> seen;
-        for (int i = QObject::staticMetaObject.propertyCount(); i < meta->propertyCount(); ++i) {
-            const QMetaProperty property = meta->property(i);
-            if (!property.hasNotifySignal() || seen.contains(property.notifySignalIndex()))
-                continue;
-            seen.insert(property.notifySignalIndex());
-            connections.append(connect(service, property.notifySignal(), this, rebuildSlot));
-        }
+        (connections.append(connect(service, signals, this, &LiveStripModel::rebuild)), ...);
         connections.append(connect(service, &QObject::destroyed, this, &LiveStripModel::rebuild,
                                    Qt::QueuedConnection));
     }
@@ -49,31 +37,35 @@ void LiveStripModel::observe(QPointer<QObject> &slot, QList<QMetaObject::Connect
     rebuild();
 }
 
-void LiveStripModel::setMediaService(QObject *service)
+void LiveStripModel::setMediaService(NowPlayingService *service)
 {
-    observe(m_media, m_mediaConnections, service);
+    observe(m_media, m_mediaConnections, service, &NowPlayingService::nowPlayingChanged);
 }
 
-void LiveStripModel::setPomodoroService(QObject *service)
+void LiveStripModel::setPomodoroService(PomodoroService *service)
 {
-    observe(m_pomodoro, m_pomodoroConnections, service);
+    observe(m_pomodoro, m_pomodoroConnections, service, &PomodoroService::isRunningChanged,
+            &PomodoroService::phaseChanged, &PomodoroService::secondsRemainingChanged);
 }
 
-void LiveStripModel::setCalendarService(QObject *service)
+void LiveStripModel::setCalendarService(CalendarService *service)
 {
-    observe(m_calendar, m_calendarConnections, service);
+    observe(m_calendar, m_calendarConnections, service, &CalendarService::currentEventChanged,
+            &CalendarService::nextEventChanged);
 }
 
-void LiveStripModel::setBluetoothService(QObject *service)
+void LiveStripModel::setBluetoothService(BluetoothService *service)
 {
-    observe(m_bluetooth, m_bluetoothConnections, service);
+    observe(m_bluetooth, m_bluetoothConnections, service, &BluetoothService::devicesChanged);
 }
 
-void LiveStripModel::setSystemMonitor(QObject *service)
+void LiveStripModel::setSystemMonitor(SystemMonitorService *service)
 {
-    // Observed like the others: its samples every two seconds keep the
-    // calendar countdown fresh.
-    observe(m_monitor, m_monitorConnections, service);
+    // Its samples every two seconds keep the calendar countdown fresh.
+    using S = SystemMonitorService;
+    observe(m_monitor, m_monitorConnections, service, &S::cpuUsageChanged, &S::memUsedGBChanged,
+            &S::memTotalGBChanged, &S::volumeChanged, &S::netUpKBsChanged, &S::netDownKBsChanged,
+            &S::diskUsedGBChanged, &S::diskTotalGBChanged);
 }
 
 void LiveStripModel::setRotationIntervalMs(int ms)
@@ -94,33 +86,26 @@ LiveSources LiveStripModel::readSources() const
 {
     LiveSources s;
     if (m_media) {
-        s.mediaTitle = m_media->property("title").toString();
-        s.mediaArtist = m_media->property("artist").toString();
-        s.mediaPlaying = m_media->property("isPlaying").toBool();
+        s.mediaTitle = m_media->title();
+        s.mediaArtist = m_media->artist();
+        s.mediaPlaying = m_media->isPlaying();
     }
     if (m_pomodoro) {
-        s.pomodoroRunning = m_pomodoro->property("isRunning").toBool();
-        s.pomodoroPhase = m_pomodoro->property("phase").toInt();
-        s.pomodoroTime = m_pomodoro->property("timeString").toString();
-        s.pomodoroColor = m_pomodoro->property("phaseColor").value<QColor>();
+        s.pomodoroRunning = m_pomodoro->isRunning();
+        s.pomodoroPhase = int(m_pomodoro->phase());
+        s.pomodoroTime = m_pomodoro->timeString();
+        s.pomodoroColor = m_pomodoro->phaseColor();
     }
     if (m_calendar) {
-        QVariant event = m_calendar->property("currentEvent");
-        if (!event.canConvert<CalendarEventInfo>())
-            event = m_calendar->property("nextEvent");
-        if (event.canConvert<CalendarEventInfo>()) {
-            const auto info = event.value<CalendarEventInfo>();
+        const std::optional<CalendarEventInfo> &event =
+            m_calendar->currentEvent() ? m_calendar->currentEvent() : m_calendar->nextEvent();
+        if (event) {
             const QDateTime now = m_clock ? m_clock->now() : QDateTime::currentDateTime();
-            s.event = std::make_pair(info.title, info.countdownText(now));
+            s.event = std::make_pair(event->title, event->countdownText(now));
         }
     }
-    if (m_bluetooth) {
-        const QVariantList devices = m_bluetooth->property("devices").toList();
-        for (const QVariant &d : devices) {
-            if (d.canConvert<BTDevice>())
-                s.devices.append(d.value<BTDevice>());
-        }
-    }
+    if (m_bluetooth)
+        s.devices = m_bluetooth->devices();
     return s;
 }
 
@@ -128,13 +113,13 @@ void LiveStripModel::rebuild()
 {
     const LiveSources sources = readSources();
     const QList<LiveSlide> slides = LiveSlides::build(sources);
-    QVariantList presented;
+    QList<SlideLook> looks;
     for (const LiveSlide &slide : slides)
-        presented.append(LiveSlides::presentation(slide, sources.pomodoroPhase == 0));
+        looks.append(LiveSlides::presentation(slide, sources.pomodoroPhase == 0));
     const bool countChanged = slides.size() != m_slides.size();
-    if (slides != m_slides || presented != m_presented) {
+    if (slides != m_slides || looks != m_looks.values()) {
         m_slides = slides;
-        m_presented = presented;
+        m_looks.assign(looks);
         Q_EMIT slidesChanged();
     }
     if (countChanged)

@@ -1,35 +1,43 @@
 #pragma once
 
 #include "LiveSlide.h"
+#include "ValueListModel.h"
+
+#include "BluetoothService.h"
+#include "CalendarService.h"
+#include "NowPlayingService.h"
+#include "PomodoroService.h"
+#include "SystemMonitorService.h"
 
 #include <QList>
 #include <QMetaObject>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
-#include <QVariantList>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 class Clock;
 
 // State and behaviour of one collapsed live strip: the slides built from
 // the services, their rotation and the volume mode. One lives inside each
-// strip view and goes with it, so every collapse starts over. Services are
-// read by property name and may be null. The notices shown over the strip
+// strip view and goes with it, so every collapse starts over. Any service
+// may be null. The notices shown over the strip
 // belong to its window (OverlayNotice), so they outlive a strip.
 class LiveStripModel : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QObject *mediaService READ mediaService WRITE setMediaService NOTIFY servicesChanged)
-    Q_PROPERTY(QObject *pomodoroService READ pomodoroService WRITE setPomodoroService NOTIFY servicesChanged)
-    Q_PROPERTY(QObject *calendarService READ calendarService WRITE setCalendarService NOTIFY servicesChanged)
-    Q_PROPERTY(QObject *bluetoothService READ bluetoothService WRITE setBluetoothService NOTIFY servicesChanged)
-    Q_PROPERTY(QObject *systemMonitor READ systemMonitor WRITE setSystemMonitor NOTIFY servicesChanged)
+    Q_PROPERTY(NowPlayingService *mediaService READ mediaService WRITE setMediaService NOTIFY servicesChanged)
+    Q_PROPERTY(PomodoroService *pomodoroService READ pomodoroService WRITE setPomodoroService NOTIFY servicesChanged)
+    Q_PROPERTY(CalendarService *calendarService READ calendarService WRITE setCalendarService NOTIFY servicesChanged)
+    Q_PROPERTY(BluetoothService *bluetoothService READ bluetoothService WRITE setBluetoothService
+                   NOTIFY servicesChanged)
+    Q_PROPERTY(SystemMonitorService *systemMonitor READ systemMonitor WRITE setSystemMonitor NOTIFY servicesChanged)
 
-    // Each slide's presentation (see LiveSlides::presentation).
-    Q_PROPERTY(QVariantList slides READ slides NOTIFY slidesChanged)
-    // A presentation with every key and nothing to show.
+    // Each slide's look (SlideLook).
+    Q_PROPERTY(ValueListModelBase *slides READ slideModel CONSTANT)
+    // A look with every role and nothing to show.
     Q_PROPERTY(QVariantMap emptySlide READ emptySlide CONSTANT)
     Q_PROPERTY(int slideCount READ slideCount NOTIFY slidesChanged)
     Q_PROPERTY(int rotationIndex READ rotationIndex NOTIFY rotationIndexChanged)
@@ -45,18 +53,19 @@ public:
 
     explicit LiveStripModel(QObject *parent = nullptr);
 
-    QObject *mediaService() const { return m_media; }
-    void setMediaService(QObject *service);
-    QObject *pomodoroService() const { return m_pomodoro; }
-    void setPomodoroService(QObject *service);
-    QObject *calendarService() const { return m_calendar; }
-    void setCalendarService(QObject *service);
-    QObject *bluetoothService() const { return m_bluetooth; }
-    void setBluetoothService(QObject *service);
-    QObject *systemMonitor() const { return m_monitor; }
-    void setSystemMonitor(QObject *service);
+    NowPlayingService *mediaService() const { return m_media; }
+    void setMediaService(NowPlayingService *service);
+    PomodoroService *pomodoroService() const { return m_pomodoro; }
+    void setPomodoroService(PomodoroService *service);
+    CalendarService *calendarService() const { return m_calendar; }
+    void setCalendarService(CalendarService *service);
+    BluetoothService *bluetoothService() const { return m_bluetooth; }
+    void setBluetoothService(BluetoothService *service);
+    SystemMonitorService *systemMonitor() const { return m_monitor; }
+    void setSystemMonitor(SystemMonitorService *service);
 
-    QVariantList slides() const { return m_presented; }
+    const ValueListModel<SlideLook> &slides() const { return m_looks; }
+    ValueListModelBase *slideModel() { return &m_looks; }
     static QVariantMap emptySlide();
     const QList<LiveSlide> &slideList() const { return m_slides; }
     int slideCount() const { return int(m_slides.size()); }
@@ -89,21 +98,24 @@ Q_SIGNALS:
     void timingChanged();
 
 private:
-    void observe(QPointer<QObject> &slot, QList<QMetaObject::Connection> &connections, QObject *service);
+    // Points `slot` at `service` and rebuilds on each of its `signals`.
+    template<typename Service, typename... Signals>
+    void observe(QPointer<Service> &slot, QList<QMetaObject::Connection> &connections, Service *service,
+                 Signals... signals);
     void setRotationIndex(int index);
     LiveSources readSources() const;
 
-    QPointer<QObject> m_media;
-    QPointer<QObject> m_pomodoro;
-    QPointer<QObject> m_calendar;
-    QPointer<QObject> m_bluetooth;
-    QPointer<QObject> m_monitor;
+    QPointer<NowPlayingService> m_media;
+    QPointer<PomodoroService> m_pomodoro;
+    QPointer<CalendarService> m_calendar;
+    QPointer<BluetoothService> m_bluetooth;
+    QPointer<SystemMonitorService> m_monitor;
     QList<QMetaObject::Connection> m_mediaConnections, m_pomodoroConnections, m_calendarConnections,
         m_bluetoothConnections, m_monitorConnections;
     const Clock *m_clock = nullptr;
 
     QList<LiveSlide> m_slides;
-    QVariantList m_presented;
+    ValueListModel<SlideLook> m_looks;
     int m_rotationIndex = 0;
     int m_lastCurrentIndex = 0;
     bool m_showVolume = false;

@@ -17,18 +17,12 @@ void QuickToggleModel::classBegin()
         setAppearance(AppAppearance::of(qmlEngine(this)));
 }
 
-QObject *QuickToggleModel::system() const
+void QuickToggleModel::setSystem(SystemMonitorService *system)
 {
-    return m_system;
-}
-
-void QuickToggleModel::setSystem(QObject *system)
-{
-    auto *monitor = qobject_cast<SystemMonitorService *>(system);
-    if (monitor == m_system)
+    if (system == m_system)
         return;
-    m_system = monitor;
-    m_volume = monitor ? monitor->volumeControl() : nullptr;
+    m_system = system;
+    m_volume = system ? system->volumeControl() : nullptr;
     Q_EMIT systemChanged();
     // Handed in after the widget was shown: read its state now.
     if (m_synced)

@@ -1,12 +1,13 @@
 #pragma once
 
+#include "SystemMonitorService.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QQmlParserStatus>
 #include <QtQml/qqmlregistration.h>
 
 class AppAppearance;
-class SystemMonitorService;
 class VolumeControl;
 
 // The quick toggles zone: mute of the sound output and the application's
@@ -18,7 +19,7 @@ class QuickToggleModel : public QObject, public QQmlParserStatus
     Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
     // The shared SystemMonitorService, whose volume backend mutes.
-    Q_PROPERTY(QObject *system READ system WRITE setSystem NOTIFY systemChanged)
+    Q_PROPERTY(SystemMonitorService *system READ system WRITE setSystem NOTIFY systemChanged)
     Q_PROPERTY(bool isMuted READ isMuted NOTIFY isMutedChanged)
     Q_PROPERTY(bool isDark READ isDark NOTIFY isDarkChanged)
     Q_PROPERTY(QString muteSymbol READ muteSymbol NOTIFY isMutedChanged)
@@ -29,8 +30,8 @@ class QuickToggleModel : public QObject, public QQmlParserStatus
 public:
     explicit QuickToggleModel(QObject *parent = nullptr);
 
-    QObject *system() const;
-    void setSystem(QObject *system);
+    SystemMonitorService *system() const { return m_system; }
+    void setSystem(SystemMonitorService *system);
     // Tests hand in their own backend and appearance. Made in QML, the
     // model takes the appearance of its engine; without one the pill only
     // flips.

@@ -5,14 +5,13 @@ TodoWidgetModel::TodoWidgetModel(QObject *parent)
 {
 }
 
-void TodoWidgetModel::setService(QObject *service)
+void TodoWidgetModel::setService(TodoService *service)
 {
-    auto *todo = qobject_cast<TodoService *>(service);
-    if (todo == m_service)
+    if (service == m_service)
         return;
     if (m_service)
         disconnect(m_service, nullptr, this, nullptr);
-    m_service = todo;
+    m_service = service;
     if (m_service) {
         connect(m_service, &TodoService::itemsChanged, this, &TodoWidgetModel::rebuild);
         connect(m_service, &TodoService::trashChanged, this, &TodoWidgetModel::rebuild);
@@ -39,6 +38,14 @@ void TodoWidgetModel::rebuild()
         m_trashCount = int(trash.size());
         m_shownTrash = trash.mid(0, kShownRows);
     }
+    QList<TodoRow> rows;
+    for (const TodoItem &item : std::as_const(m_shown))
+        rows.append(TodoRow{item.title, item.isCompleted});
+    m_rows.assign(rows);
+    QList<TrashRow> trashRows;
+    for (const TrashedItem &entry : std::as_const(m_shownTrash))
+        trashRows.append(TrashRow{entry.item.title});
+    m_trashRows.assign(trashRows);
     // An empty trash list would be a dead end: its button has gone.
     const bool closeTrash = m_showingTrash && m_trashCount == 0;
     if (closeTrash)
@@ -68,23 +75,6 @@ TodoWidgetModel::Face TodoWidgetModel::face() const
     if (m_openCount == 0)
         return AllDone;
     return TodoList;
-}
-
-QVariantList TodoWidgetModel::rows() const
-{
-    QVariantList list;
-    for (const TodoItem &item : m_shown)
-        list.append(QVariantMap{{QStringLiteral("title"), item.title},
-                                {QStringLiteral("isCompleted"), item.isCompleted}});
-    return list;
-}
-
-QVariantList TodoWidgetModel::trashRows() const
-{
-    QVariantList list;
-    for (const TrashedItem &entry : m_shownTrash)
-        list.append(QVariantMap{{QStringLiteral("title"), entry.item.title}});
-    return list;
 }
 
 QString TodoWidgetModel::moreText(int count)

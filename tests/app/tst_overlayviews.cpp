@@ -3,6 +3,7 @@
 // flags, and snapshots of the three faces.
 #include "AppAppearance.h"
 #include "DesktopInput.h"
+#include "AppQmlTypes.h"
 #include "DragSession.h"
 #include "DropActionsService.h"
 #include "NotchState.h"
@@ -258,6 +259,12 @@ void TestOverlayViews::registeredFacesGetTheirServices()
     m_views.setDropRow(QUrl::fromLocalFile(m_dir.filePath(QStringLiteral("TestRow.qml"))));
     m_views.setCollapsedStrip(QUrl::fromLocalFile(m_dir.filePath(QStringLiteral("TestStrip.qml"))));
     make();
+    // The root view holds the services as one typed context.
+    auto *context = root()->property("services").value<NotchContext *>();
+    QVERIFY(context);
+    QCOMPARE(context->dropService(), m_drop.get());
+    QCOMPARE(context->dragSession(), m_session.get());
+    QCOMPARE(context->mediaService(), nullptr);
     const QList<QQuickItem *> strips = itemsNamed(root(), QStringLiteral("testStrip"));
     QCOMPARE(strips.size(), 1);
     QCOMPARE(strips[0]->property("cornerRadius").toDouble(), 10.0);

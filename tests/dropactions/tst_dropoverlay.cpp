@@ -13,6 +13,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(Brimlet_DropActionsPlugin)
+Q_IMPORT_QML_PLUGIN(Brimlet_AppPlugin)
 
 class TestDropOverlay : public QObject
 {

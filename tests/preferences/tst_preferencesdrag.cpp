@@ -17,6 +17,7 @@
 
 Q_IMPORT_QML_PLUGIN(Brimlet_PreferencesPlugin)
 Q_IMPORT_QML_PLUGIN(Brimlet_AppPlugin)
+Q_IMPORT_QML_PLUGIN(Brimlet_DropActionsPlugin)
 
 namespace {
 using W = NotchWidgetType;

@@ -22,8 +22,8 @@ BTDevice device(const QString &id, std::optional<int> level, BTDeviceType type =
 QStringList kinds(const LiveStripModel &m)
 {
     QStringList out;
-    for (const QVariant &s : m.slides())
-        out << s.toMap().value(QStringLiteral("kind")).toString();
+    for (const SlideLook &s : m.slides().values())
+        out << s.kind;
     return out;
 }
 } // namespace
@@ -202,15 +202,15 @@ void TestLiveStrip::presentation()
     QFETCH(QString, second);
     QFETCH(QColor, secondColor);
     QFETCH(bool, row);
-    const QVariantMap p = LiveSlides::presentation(slide, work);
-    QCOMPARE(p.value(QStringLiteral("icon")).toString(), icon);
-    QCOMPARE(p.value(QStringLiteral("iconColor")).value<QColor>(), iconColor);
-    QCOMPARE(p.value(QStringLiteral("second")).toString(), second);
-    QCOMPARE(p.value(QStringLiteral("secondColor")).value<QColor>(), secondColor);
-    QCOMPARE(p.value(QStringLiteral("row")).toBool(), row);
+    const SlideLook p = LiveSlides::presentation(slide, work);
+    QCOMPARE(p.icon, icon);
+    QCOMPARE(p.iconColor, iconColor);
+    QCOMPARE(p.second, second);
+    QCOMPARE(p.secondColor, secondColor);
+    QCOMPARE(p.row, row);
     const bool isTime = slide.kind == LiveSlide::Kind::pomodoro;
-    QCOMPARE(p.value(QStringLiteral("firstMono")).toBool(), isTime);
-    QCOMPARE(p.value(QStringLiteral("firstColor")).value<QColor>(), isTime ? slide.color : QColor::fromRgbF(1, 1, 1));
+    QCOMPARE(p.firstMono, isTime);
+    QCOMPARE(p.firstColor, isTime ? slide.color : QColor::fromRgbF(1, 1, 1));
 }
 
 void TestLiveStrip::noSourcesNoSlides()
@@ -255,10 +255,10 @@ void TestLiveStrip::allFourRotate()
     QCOMPARE(kinds(m), (QStringList{QStringLiteral("media"), QStringLiteral("pomodoro"), QStringLiteral("calendar"),
                                     QStringLiteral("bluetooth")}));
     QCOMPARE(m.dotCount(), 4);
-    const QVariantMap calendar = m.slides().at(2).toMap();
+    const QVariantMap calendar = m.slides().get(2);
     QCOMPARE(calendar.value(QStringLiteral("first")).toString(), QStringLiteral("Standup"));
     QCOMPARE(calendar.value(QStringLiteral("second")).toString(), QStringLiteral("In 25m"));
-    QCOMPARE(m.slides().at(1).toMap().value(QStringLiteral("first")).toString(), QStringLiteral("25:00"));
+    QCOMPARE(m.slides().get(1).value(QStringLiteral("first")).toString(), QStringLiteral("25:00"));
 
     QSignalSpy current(&m, &LiveStripModel::currentIndexChanged);
     QList<int> shown{m.currentIndex()};
@@ -303,7 +303,7 @@ void TestLiveStrip::shrinkingClampsTheIndex()
     QCOMPARE(slides.size(), 0);
     s.pomodoro.tick();
     QCOMPARE(slides.size(), 1);
-    QCOMPARE(m.slides().at(1).toMap().value(QStringLiteral("first")).toString(), QStringLiteral("24:59"));
+    QCOMPARE(m.slides().get(1).value(QStringLiteral("first")).toString(), QStringLiteral("24:59"));
 }
 
 void TestLiveStrip::lowestBatteryDevice()
@@ -315,7 +315,7 @@ void TestLiveStrip::lowestBatteryDevice()
                   btDevice(QStringLiteral("b"), QStringLiteral("Keyboard"), 45),
                   btDevice(QStringLiteral("c"), QStringLiteral("Mouse"), 12)});
     QCOMPARE(m.slideCount(), 1);
-    const QVariantMap slide = m.slides().first().toMap();
+    const QVariantMap slide = m.slides().get(0);
     QCOMPARE(slide.value(QStringLiteral("first")).toString(), QStringLiteral("Mouse"));
     QCOMPARE(slide.value(QStringLiteral("second")).toString(), QStringLiteral("12%"));
     QCOMPARE(slide.value(QStringLiteral("icon")).toString(), QStringLiteral("computermouse.fill"));
@@ -329,11 +329,11 @@ void TestLiveStrip::calendarCountdownFollowsTheClock()
     m.setClock(&s.clock);
     m.setCalendarService(&s.calendar);
     m.setSystemMonitor(s.monitor.get());
-    QCOMPARE(m.slides().first().toMap().value(QStringLiteral("second")).toString(), QStringLiteral("In 10m"));
+    QCOMPARE(m.slides().get(0).value(QStringLiteral("second")).toString(), QStringLiteral("In 10m"));
     // The monitor's next sample redraws the strip with the time moved on.
     s.clock.advanceMs(5 * 60 * 1000);
     s.monitor->sample();
-    QCOMPARE(m.slides().first().toMap().value(QStringLiteral("second")).toString(), QStringLiteral("In 5m"));
+    QCOMPARE(m.slides().get(0).value(QStringLiteral("second")).toString(), QStringLiteral("In 5m"));
 }
 
 void TestLiveStrip::volumeModeKeepsRotating()

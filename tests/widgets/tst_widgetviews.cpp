@@ -1,3 +1,4 @@
+#include "LoopbackHttpServer.h"
 #include "SymbolGlyphs.h"
 #include "LiveStripModel.h"
 #include "Symbols.h"
@@ -7,6 +8,7 @@
 #include "WidgetTestSupport.h"
 
 #include <QFontDatabase>
+#include <QMutex>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -71,16 +73,22 @@ struct View {
     }
 };
 
-// A stand-in service made from QML properties of the same names.
-QObject *fakeService(QQmlEngine *engine, const QByteArray &properties)
-{
-    QQmlComponent component(engine);
-    component.setData("import QtQml\nQtObject {\n" + properties + "\n}\n", QUrl());
-    QObject *object = component.create();
-    if (!object)
-        qWarning() << component.errors();
-    return object;
-}
+// A /proc whose counters the test moves on between samples: per-processor
+// ticks (busy, idle), memory, and the bytes of one wired interface.
+struct MovingProc {
+    ProcFixture proc;
+    quint64 busy = 0, idle = 0, sent = 0, received = 0;
+    void write(quint64 memTotalKiB, quint64 memAvailableKiB)
+    {
+        proc.write("stat", QByteArray("cpu0 ") + QByteArray::number(busy) + " 0 0 " + QByteArray::number(idle)
+                               + " 0 0 0 0 0 0\n");
+        proc.write("meminfo", "MemTotal: " + QByteArray::number(memTotalKiB) + " kB\nMemAvailable: "
+                                  + QByteArray::number(memAvailableKiB) + " kB\n");
+        proc.write("net/dev", "Inter-|   Receive |  Transmit\n face |bytes packets|bytes packets\n    eth0: "
+                                  + QByteArray::number(received) + " 0 0 0 0 0 0 0 " + QByteArray::number(sent)
+                                  + " 0 0 0 0 0 0 0\n");
+    }
+};
 
 QVariant obj(QObject *o)
 {
@@ -296,16 +304,25 @@ void TestWidgetViews::volumeSteps()
 
 void TestWidgetViews::network()
 {
-    QQmlEngine engine;
-    std::unique_ptr<QObject> fake(fakeService(&engine, "property double netUpKBs: 1536\n"
-                                                       "property double netDownKBs: 0.5"));
-    QVERIFY(fake);
-    View v("NetworkWidgetView.qml", {{QStringLiteral("system"), obj(fake.get())}});
+    // One second between samples: 1.5 MiB sent, 512 bytes received.
+    ManualClock clock;
+    MovingProc proc;
+    proc.write(16777216, 4194304);
+    SystemMonitorService monitor(nullptr, clock, proc.proc.dir.path(), QDir::tempPath(), 3'600'000);
+    proc.sent += 1536 * 1024;
+    proc.received += 512;
+    proc.write(16777216, 4194304);
+    clock.advanceMs(1000);
+    monitor.sample();
+    View v("NetworkWidgetView.qml", {{QStringLiteral("system"), obj(&monitor)}});
     QVERIFY2(v.ok(), qPrintable(v.error()));
     QCOMPARE(v.find("upRow")->property("rateText").toString(), QStringLiteral("1.5 MB/s"));
     QCOMPARE(v.find("downRow")->property("rateText").toString(), QStringLiteral("0 B/s"));
     v.snapshot(QStringLiteral("network"));
-    fake->setProperty("netDownKBs", 1023.4);
+    proc.received += 1047962; // 1023.4 KiB
+    proc.write(16777216, 4194304);
+    clock.advanceMs(1000);
+    monitor.sample();
     QCOMPARE(v.find("downRow")->property("rateText").toString(), QStringLiteral("1023 KB/s"));
 }
 
@@ -320,12 +337,15 @@ void TestWidgetViews::weather()
     QCOMPARE(v.text("conditionSymbol"), glyph("cloud"));
     v.snapshot(QStringLiteral("weather-initial"));
 
-    QQmlEngine engine;
-    std::unique_ptr<QObject> fake(fakeService(
-        &engine, "property string temperature: \"12°\"\n"
-                 "property string condition: \"<b>Patchy light rain with thunder in the area</b>\"\n"
-                 "property string sfSymbol: \"cloud.bolt.rain.fill\""));
-    View w("WeatherWidgetView.qml", {{QStringLiteral("weather"), obj(fake.get())}}, QSize(150, 60));
+    LoopbackHttpServer server;
+    QVERIFY(server.listen());
+    server.setResponse(QStringLiteral("/"),
+                       "{\"current_condition\": [{\"temp_C\": \"12\", \"weatherCode\": \"386\", \"weatherDesc\": "
+                       "[{\"value\": \"<b>Patchy light rain with thunder in the area</b>\"}]}], \"nearest_area\": []}");
+    WeatherService answered(server.baseUrl(), 3'600'000);
+    QSignalSpy symbol(&answered, &WeatherService::sfSymbolChanged);
+    QVERIFY(symbol.wait(5000));
+    View w("WeatherWidgetView.qml", {{QStringLiteral("weather"), obj(&answered)}}, QSize(150, 60));
     QVERIFY2(w.ok(), qPrintable(w.error()));
     QCOMPARE(w.text("temperatureText"), QStringLiteral("12°"));
     QCOMPARE(w.text("conditionSymbol"), glyph("cloud.bolt.rain.fill"));
@@ -402,13 +422,32 @@ void TestWidgetViews::pomodoro()
 
 void TestWidgetViews::systemMonitor()
 {
-    QQmlEngine engine;
-    std::unique_ptr<QObject> fake(fakeService(&engine, "property double cpuUsage: 42.4\n"
-                                                       "property double memUsedGB: 12.34\n"
-                                                       "property double memTotalGB: 16\n"
-                                                       "property double diskUsedGB: 499.5\n"
-                                                       "property double diskTotalGB: 500"));
-    View v("SystemMonitorWidgetView.qml", {{QStringLiteral("system"), obj(fake.get())}});
+    // 42.4% busy since the first sample, 12.34 of 16 GiB used, 0.5 of
+    // 500 GiB free on the disk.
+    ManualClock clock;
+    MovingProc proc;
+    proc.write(16777216, 4194304);
+    SystemMonitorService monitor(nullptr, clock, proc.proc.dir.path(), QDir::tempPath(), 3'600'000);
+    // The first sample asks the real file system; the stand-in answers after it.
+    QSignalSpy firstDisk(&monitor, &SystemMonitorService::diskTotalGBChanged);
+    QVERIFY(firstDisk.wait(2000));
+    std::pair<quint64, quint64> disk{500ull << 30, 512ull << 20};
+    QMutex diskLock;
+    monitor.setDiskQuery([&](const QString &) -> std::optional<std::pair<quint64, quint64>> {
+        const QMutexLocker locker(&diskLock);
+        return disk;
+    });
+    const auto sample = [&](quint64 busy, quint64 idle, quint64 memTotalKiB, quint64 memAvailableKiB) {
+        proc.busy += busy;
+        proc.idle += idle;
+        proc.write(memTotalKiB, memAvailableKiB);
+        // Each sample's disk answer lands before the next sample asks again.
+        QSignalSpy disk(&monitor, &SystemMonitorService::diskTotalGBChanged);
+        monitor.sample();
+        QVERIFY(disk.wait(2000));
+    };
+    sample(424, 576, 16777216, 3837788);
+    View v("SystemMonitorWidgetView.qml", {{QStringLiteral("system"), obj(&monitor)}});
     QVERIFY2(v.ok(), qPrintable(v.error()));
     const QColor green = QColor::fromRgbF(0.35f, 0.85f, 0.5f);
     const QColor orange = QColor::fromRgbF(1.0f, 0.6f, 0.2f);
@@ -424,16 +463,22 @@ void TestWidgetViews::systemMonitor()
     QVERIFY(qAbs(cpuBar->width() - cpuBar->parentItem()->width() * 0.424) < 1e-6);
     v.snapshot(QStringLiteral("system-monitor"));
 
-    fake->setProperty("cpuUsage", 85.0);
+    sample(850, 150, 16777216, 3837788);
     QCOMPARE(v.color("cpuRowValue"), hex(orange));
-    fake->setProperty("cpuUsage", 85.1);
+    sample(851, 149, 16777216, 3837788);
     QCOMPARE(v.color("cpuRowValue"), hex(red));
-    fake->setProperty("diskTotalGB", 0.0);
+    {
+        const QMutexLocker locker(&diskLock);
+        disk = {0, 0};
+    }
+    sample(851, 149, 16777216, 3837788);
     QCOMPARE(v.text("diskRowValue"), QStringLiteral("\u2014"));
     QCOMPARE(v.color("diskRowValue"), hex(green));
-    fake->setProperty("memTotalGB", 0.0);
+    // No memory total: the bar's share is none (the service then counts
+    // nothing as used either).
+    sample(851, 149, 0, 0);
     QCOMPARE(v.color("ramRowValue"), hex(green));
-    QCOMPARE(v.text("ramRowValue"), QStringLiteral("12.3G"));
+    QCOMPARE(v.text("ramRowValue"), QStringLiteral("0.0G"));
 }
 
 void TestWidgetViews::systemMonitorOnRealService()

@@ -14,12 +14,26 @@
 using namespace ZoneFixtures;
 
 namespace {
+// A list model's rows as maps of their roles.
+QVariantList rowsOf(const ValueListModelBase &model)
+{
+    QVariantList rows;
+    for (int i = 0; i < model.count(); ++i)
+        rows << model.get(i);
+    return rows;
+}
+
 QStringList titlesOf(const QVariantList &rows)
 {
     QStringList out;
     for (const QVariant &row : rows)
         out << row.toMap().value(QStringLiteral("title")).toString();
     return out;
+}
+
+QStringList titlesOf(const ValueListModelBase &model)
+{
+    return titlesOf(rowsOf(model));
 }
 } // namespace
 
@@ -204,7 +218,7 @@ void TestZoneModels::todoTrash()
     TodoWidgetModel model;
     model.setService(t.service.get());
     QTEST(model.hasTrash(), "button");
-    QTEST(int(model.trashRows().size()), "rows");
+    QTEST(model.trashRows().count(), "rows");
     QTEST(model.trashMoreText(), "more");
     if (count)
         QCOMPARE(titlesOf(model.trashRows()).first(), t.service->trash().first().item.title);
@@ -251,7 +265,7 @@ void TestZoneModels::todoFaces()
     QCOMPARE(bare.face(), TodoWidgetModel::AccessHint);
     bare.complete(0);
     bare.restore(0);
-    QVERIFY(bare.rows().isEmpty());
+    QCOMPARE(bare.rows().count(), 0);
 }
 
 void TestZoneModels::todoSubmit_data()
@@ -353,7 +367,7 @@ void TestZoneModels::bluetoothRows()
     model.setService(b.service.get());
     QVERIFY(model.isEmpty());
     QCOMPARE(model.countText(), QString());
-    QVERIFY(model.rows().isEmpty());
+    QCOMPARE(model.rows().count(), 0);
 
     b.source.add(QStringLiteral("00:00:00:00:00:01"), QStringLiteral("AirPods Pro"), 15);
     b.source.add(QStringLiteral("00:00:00:00:00:02"), QStringLiteral("MX Master"), 80);
@@ -364,7 +378,7 @@ void TestZoneModels::bluetoothRows()
     QVERIFY(b.refresh());
     QVERIFY(changed.size() >= 1);
     QCOMPARE(model.countText(), QStringLiteral("5 connected"));
-    const QVariantList rows = model.rows();
+    const QVariantList rows = rowsOf(model.rows());
     QCOMPARE(rows.size(), 3);
     for (int i = 0; i < 3; ++i)
         QCOMPARE(rows.at(i).toMap().value(QStringLiteral("name")).toString(), b.service->devices().at(i).name);
@@ -380,9 +394,9 @@ void TestZoneModels::bluetoothRows()
 
     BTDevice bare;
     bare.name = QStringLiteral("No level");
-    const QVariantMap none = BluetoothWidgetModel::row(bare);
-    QVERIFY(!none.value(QStringLiteral("hasBattery")).toBool());
-    QCOMPARE(none.value(QStringLiteral("batteryText")).toString(), QString());
+    const DeviceRow none = BluetoothWidgetModel::row(bare);
+    QVERIFY(!none.hasBattery);
+    QCOMPARE(none.batteryText, QString());
 }
 
 void TestZoneModels::dropColumns_data()
@@ -418,11 +432,11 @@ void TestZoneModels::dropTiles()
     QCOMPARE(changed.size(), 1);
     QCOMPARE(model.countText(), QStringLiteral("0 enabled"));
     QVERIFY(model.isEmpty());
-    QVERIFY(model.tiles().isEmpty());
+    QCOMPARE(model.tiles().count(), 0);
 
     service.settings()->setEnabledActions({DropActionID::Zip, DropActionID::OpenWith, DropActionID::Zip});
     QCOMPARE(model.countText(), QStringLiteral("3 enabled"));
-    const QVariantList tiles = model.tiles();
+    const QVariantList tiles = rowsOf(model.tiles());
     QCOMPARE(titlesOf(tiles), (QStringList{QStringLiteral("Zip"), QStringLiteral("Open With"), QStringLiteral("Zip")}));
     const QVariantMap open = tiles.at(1).toMap();
     QCOMPARE(open.value(QStringLiteral("symbol")).toString(), DropActions::icon(DropActionID::OpenWith));

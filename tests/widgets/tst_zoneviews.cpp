@@ -16,6 +16,7 @@
 #include <QtQml/QQmlExtensionPlugin>
 
 Q_IMPORT_QML_PLUGIN(Brimlet_WidgetsPlugin)
+Q_IMPORT_QML_PLUGIN(Brimlet_DropActionsPlugin)
 
 using namespace ZoneFixtures;
 

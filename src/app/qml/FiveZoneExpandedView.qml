@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Brimlet.App
 
@@ -12,15 +13,7 @@ Item {
     required property string centerWidget
     required property string rightWidget
     required property string farRightWidget
-    required property QtObject mediaService
-    required property QtObject systemMonitor
-    required property QtObject weatherService
-    required property QtObject calendarService
-    required property QtObject todoService
-    required property QtObject notesService
-    required property QtObject pomodoroService
-    required property QtObject bluetoothService
-    required property QtObject dropService
+    required property NotchContext services
     required property real farLeftZoneWidth
     required property real leftZoneWidth
     required property real centerZoneWidth
@@ -63,15 +56,7 @@ Item {
                             width: panel.zoneWidths[cell.index]
                             height: parent.height
                             type: panel.kinds[cell.index]
-                            media: panel.mediaService
-                            system: panel.systemMonitor
-                            weather: panel.weatherService
-                            cal: panel.calendarService
-                            todo: panel.todoService
-                            notes: panel.notesService
-                            pomodoro: panel.pomodoroService
-                            bluetooth: panel.bluetoothService
-                            drop: panel.dropService
+                            services: panel.services
                         }
                         ZoneDivider {
                             visible: cell.index < 4

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Brimlet.App
 
@@ -10,18 +11,9 @@ Item {
     required property real notchHeight
     required property real cornerRadius
     // The window's NotchState (named so, as Item already has a `state`).
-    required property QtObject notchState
-    required property QtObject mediaService
-    required property QtObject systemMonitor
-    required property QtObject weatherService
-    required property QtObject calendarService
-    required property QtObject todoService
-    required property QtObject notesService
-    required property QtObject pomodoroService
-    required property QtObject bluetoothService
-    required property QtObject dropService
-    // The DragSession the windows share.
-    required property QtObject dragSession
+    required property NotchState notchState
+    // The shared services and the drag, the same for every window.
+    required property NotchContext services
     required property string farLeftWidget
     required property string leftWidget
     required property string centerWidget
@@ -34,6 +26,7 @@ Item {
     required property real farRightZoneWidth
     required property real expandedTopPadding
 
+    readonly property DragSession dragSession: services ? services.dragSession : null
     readonly property bool isDragging: dragSession ? dragSession.isDragging : false
     readonly property bool isExpanded: notchState ? notchState.isExpanded : false
     readonly property string face: OverlayFaces.faceFor(isDragging, isExpanded)
@@ -104,7 +97,7 @@ Item {
             ViewLoader {
                 id: dropRowLoader
                 anchors.fill: parent
-                properties: ({ service: root.dropService, session: root.dragSession })
+                properties: ({ service: root.services.dropService, session: root.dragSession })
                 source: WidgetViews.dropRowUrl()
             }
         }
@@ -132,15 +125,7 @@ Item {
                 centerWidget: root.centerWidget
                 rightWidget: root.rightWidget
                 farRightWidget: root.farRightWidget
-                mediaService: root.mediaService
-                systemMonitor: root.systemMonitor
-                weatherService: root.weatherService
-                calendarService: root.calendarService
-                todoService: root.todoService
-                notesService: root.notesService
-                pomodoroService: root.pomodoroService
-                bluetoothService: root.bluetoothService
-                dropService: root.dropService
+                services: root.services
                 farLeftZoneWidth: root.farLeftZoneWidth
                 leftZoneWidth: root.leftZoneWidth
                 centerZoneWidth: root.centerZoneWidth
@@ -170,13 +155,13 @@ Item {
                 anchors.fill: parent
                 properties: ({
                     cornerRadius: root.cornerRadius,
-                    mediaService: root.mediaService,
-                    pomodoroService: root.pomodoroService,
-                    calendarService: root.calendarService,
-                    bluetoothService: root.bluetoothService,
-                    systemMonitor: root.systemMonitor,
-                    dropService: root.dropService,
-                    screenCount: Qt.application.screens.length
+                    mediaService: root.services.mediaService,
+                    pomodoroService: root.services.pomodoroService,
+                    calendarService: root.services.calendarService,
+                    bluetoothService: root.services.bluetoothService,
+                    systemMonitor: root.services.systemMonitor,
+                    dropService: root.services.dropService,
+                    screenCount: Application.screens.length
                 })
                 source: WidgetViews.collapsedStripUrl()
             }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 
 // The hairline between two zones, 10 points short of the row's top and bottom.

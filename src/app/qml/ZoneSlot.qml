@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Brimlet.App
 
@@ -6,23 +7,23 @@ Item {
     id: slot
 
     required property string type
-    required property QtObject media
-    required property QtObject system
-    required property QtObject weather
-    required property QtObject cal
-    required property QtObject todo
-    required property QtObject notes
-    required property QtObject pomodoro
-    required property QtObject bluetooth
-    required property QtObject drop
+    required property NotchContext services
 
     readonly property url viewUrl: WidgetViews.urlFor(type)
 
     ViewLoader {
         anchors.fill: parent
         properties: ({
-            kind: slot.type, media: slot.media, system: slot.system, weather: slot.weather, cal: slot.cal,
-            todo: slot.todo, notes: slot.notes, pomodoro: slot.pomodoro, bluetooth: slot.bluetooth, drop: slot.drop
+            kind: slot.type,
+            media: slot.services.mediaService,
+            system: slot.services.systemMonitor,
+            weather: slot.services.weatherService,
+            cal: slot.services.calendarService,
+            todo: slot.services.todoService,
+            notes: slot.services.notesService,
+            pomodoro: slot.services.pomodoroService,
+            bluetooth: slot.services.bluetoothService,
+            drop: slot.services.dropService
         })
         source: slot.viewUrl
     }

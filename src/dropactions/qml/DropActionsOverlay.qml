@@ -1,5 +1,7 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Brimlet.DropActions
+import Brimlet.App
 import QtQuick.Shapes
 
 // The face shown while files are dragged: one tile per enabled action and
@@ -9,8 +11,8 @@ Item {
     id: overlay
 
     // The DropActionsService, and the DragSession it shows.
-    required property QtObject service
-    required property QtObject session
+    required property DropActionsService service
+    required property DragSession session
 
     readonly property var actions: service ? service.settings.enabledActionsRaw : []
 

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Brimlet.NowPlaying
 
@@ -24,7 +25,8 @@ Item {
         objectName: "artworkImage"
         anchors.fill: parent
         radius: 6
-        image: art.image === undefined || art.image === null ? undefined : art.image
+        // Qt 6.4's qmllint has no type for QImage.
+        image: art.image === undefined || art.image === null ? undefined : art.image // qmllint disable type
         opacity: hasImage ? 1 : 0
         Behavior on opacity {
             NumberAnimation { duration: 350; easing.type: Easing.Bezier; easing.bezierCurve: [0.42, 0, 0.58, 1, 1, 1] }

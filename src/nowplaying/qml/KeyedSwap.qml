@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 
 // Replaces its content with a fresh instance of `delegate` whenever `key`
@@ -26,6 +27,7 @@ Item {
     }
 
     // Later, so that `snapshot` already holds the values that came with the key.
-    onKeyChanged: if (delegate) Qt.callLater(swap.swapIn, true)
+    // Qt 6.4's qmllint does not take Qt.callLater for a method.
+    onKeyChanged: if (delegate) Qt.callLater(swap.swapIn, true) // qmllint disable type
     Component.onCompleted: swapIn(false)
 }

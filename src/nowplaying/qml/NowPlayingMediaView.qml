@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Brimlet.NowPlaying
 
@@ -8,8 +9,8 @@ Item {
 
     // The shared NowPlayingService, given either as `mediaService` or, as a
     // zone hands its services to a loaded widget, as `media`.
-    property QtObject media: null
-    property QtObject mediaService: media
+    property NowPlayingService media: null
+    property NowPlayingService mediaService: media
 
     readonly property string title: mediaService ? mediaService.title : ""
     readonly property string artist: mediaService ? mediaService.artist : ""
@@ -19,7 +20,8 @@ Item {
     readonly property string trackKey: title + artist
     property real now: Date.now()
 
-    readonly property var artwork: mediaService ? mediaService.artwork : undefined
+    // Qt 6.4's qmllint has no type for QImage.
+    readonly property var artwork: mediaService ? mediaService.artwork : undefined // qmllint disable type
     // The row's arrangement for the width inside the side margins.
     readonly property real contentWidth: Math.max(0, width - 16)
     readonly property bool ownLine: NowPlayingFormat.textsOnOwnLine(contentWidth)
@@ -228,7 +230,8 @@ Item {
             }
             duration: root.mediaService ? root.mediaService.duration : 0
             elapsedAtFetch: root.mediaService ? root.mediaService.elapsedAtFetch : 0
-            fetchTimestamp: root.mediaService ? root.mediaService.fetchTimestamp : 0
+            // Qt 6.4's qmllint has no type for a 64-bit integer.
+            fetchTimestamp: root.mediaService ? root.mediaService.fetchTimestamp : 0 // qmllint disable type
             isPlaying: root.isPlaying
             now: root.now
             barHeight: 3

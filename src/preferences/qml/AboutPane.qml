@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import QtQuick.Controls.Fusion
@@ -36,7 +37,7 @@ Item {
             Layout.alignment: Qt.AlignHCenter
             Label {
                 text: "Brimlet"
-                font.pointSize: Qt.application.font.pointSize * 1.8
+                font.pointSize: Application.font.pointSize * 1.8
                 font.bold: true
                 Layout.alignment: Qt.AlignHCenter
             }
@@ -75,7 +76,7 @@ Item {
                 visible: pane.updater === null || !pane.updater.hasFeed
                 text: "Update checks are off in this build"
                 textFormat: Text.PlainText
-                font.pointSize: Qt.application.font.pointSize * 0.85
+                font.pointSize: Application.font.pointSize * 0.85
                 color: pane.secondary
                 Layout.alignment: Qt.AlignHCenter
             }
@@ -139,7 +140,7 @@ Item {
         Divider {}
         Label {
             text: "Made with C++ and Qt Quick"
-            font.pointSize: Qt.application.font.pointSize * 0.85
+            font.pointSize: Application.font.pointSize * 0.85
             color: pane.tertiary
             Layout.alignment: Qt.AlignHCenter
         }

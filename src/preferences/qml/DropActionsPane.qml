@@ -1,7 +1,9 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import QtQuick.Controls.Fusion
 import Brimlet.Preferences
+import Brimlet.DropActions
 
 // Which drop actions show, where the shelf, copy and move actions write,
 // and the image conversion's output format.
@@ -13,7 +15,7 @@ FormPage {
         id: paneState
         context: pane.context
     }
-    readonly property var service: paneState.service
+    readonly property DropActionsService service: paneState.service
     SystemPalette { id: pal }
 
     FormSection {

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import QtQuick.Controls.Fusion
@@ -29,7 +30,7 @@ RowLayout {
     }
     Button {
         text: "Choose…"
-        font.pointSize: Qt.application.font.pointSize * 0.9
+        font.pointSize: Application.font.pointSize * 0.9
         onClicked: picker.choose()
     }
 }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import QtQuick.Controls.Fusion
@@ -40,7 +41,7 @@ ColumnLayout {
         text: section.footer
         textFormat: Text.PlainText
         wrapMode: Text.WordWrap
-        font.pointSize: Qt.application.font.pointSize * 0.85
+        font.pointSize: Application.font.pointSize * 0.85
         color: Qt.rgba(pal.windowText.r, pal.windowText.g, pal.windowText.b, 0.6)
         Layout.fillWidth: true
         Layout.leftMargin: 4

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import QtQuick.Controls.Fusion
@@ -83,7 +84,7 @@ FormPage {
             text: "Black space at the top of the expanded notch. Set to 0 to hide it, or increase to cover the physical notch area on your display."
             textFormat: Text.PlainText
             wrapMode: Text.WordWrap
-            font.pointSize: Qt.application.font.pointSize * 0.85
+            font.pointSize: Application.font.pointSize * 0.85
             color: Qt.rgba(pal.windowText.r, pal.windowText.g, pal.windowText.b, 0.6)
             Layout.fillWidth: true
         }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import QtQuick.Controls.Fusion
@@ -35,7 +36,7 @@ RowLayout {
         Label {
             text: row.permission.detail
             textFormat: Text.PlainText
-            font.pointSize: Qt.application.font.pointSize * 0.85
+            font.pointSize: Application.font.pointSize * 0.85
             color: row.secondary
         }
         Label {
@@ -44,7 +45,7 @@ RowLayout {
             text: row.permission.hint
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
-            font.pointSize: Qt.application.font.pointSize * 0.85
+            font.pointSize: Application.font.pointSize * 0.85
             color: pal.windowText
             Layout.fillWidth: true
             Layout.topMargin: 2
@@ -67,7 +68,7 @@ RowLayout {
             objectName: "badge"
             text: row.permission.badge
             textFormat: Text.PlainText
-            font.pointSize: Qt.application.font.pointSize * 0.85
+            font.pointSize: Application.font.pointSize * 0.85
             color: row.secondary
         }
     }
@@ -76,7 +77,7 @@ RowLayout {
         visible: text.length > 0
         text: row.permission.actionText
         flat: true
-        font.pointSize: Qt.application.font.pointSize * 0.85
+        font.pointSize: Application.font.pointSize * 0.85
         palette.buttonText: pal.highlight
         Layout.alignment: Qt.AlignTop
         onClicked: row.act()

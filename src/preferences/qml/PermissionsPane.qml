@@ -1,6 +1,5 @@
+pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Layouts
-import QtQuick.Controls.Fusion
 import Brimlet.Preferences
 
 // What the widgets can use right now, read afresh each time it is shown.

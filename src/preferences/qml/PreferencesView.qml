@@ -7,6 +7,10 @@ import Brimlet.Preferences
 // selected section's pane, made afresh at each selection.
 Rectangle {
     id: view
+    // The panes are made by a Loader, which in Qt 6.4 cannot make a
+    // component bound to this file (pragma ComponentBehavior: Bound), so the
+    // components here read this file's ids from its context.
+    // qmllint disable unqualified
     required property PreferencesContext context
     // The selected section's title; never empty.
     property string selection: "General"
@@ -34,7 +38,8 @@ Rectangle {
                 topMargin: 8
                 interactive: false
                 model: view.context.sectionTitles
-                currentIndex: view.context.sectionTitles.indexOf(view.selection)
+                // Qt 6.4's qmllint knows no list methods on a QStringList.
+                currentIndex: view.context.sectionTitles.indexOf(view.selection) // qmllint disable type
                 delegate: ItemDelegate {
                     id: sectionRow
                     required property int index
@@ -77,7 +82,7 @@ Rectangle {
                 objectName: "navigationTitle"
                 text: view.selection
                 textFormat: Text.PlainText
-                font.pointSize: Qt.application.font.pointSize * 1.3
+                font.pointSize: Application.font.pointSize * 1.3
                 font.bold: true
                 Layout.margins: 14
                 Layout.bottomMargin: 4

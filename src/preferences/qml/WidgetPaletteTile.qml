@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import QtQuick.Controls.Fusion
@@ -67,6 +68,7 @@ Item {
     DragHandler {
         id: dragHandler
         target: null
-        onActiveChanged: if (active) Qt.callLater(tile.startDrag)
+        // Qt 6.4's qmllint does not take Qt.callLater for a method.
+        onActiveChanged: if (active) Qt.callLater(tile.startDrag) // qmllint disable type
     }
 }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import QtQuick.Controls.Fusion
@@ -24,7 +25,7 @@ ScrollView {
     component Caption: Label {
         textFormat: Text.PlainText
         wrapMode: Text.WordWrap
-        font.pointSize: Qt.application.font.pointSize * 0.85
+        font.pointSize: Application.font.pointSize * 0.85
         color: Qt.rgba(pal.windowText.r, pal.windowText.g, pal.windowText.b, 0.6)
         Layout.fillWidth: true
     }
@@ -85,7 +86,7 @@ ScrollView {
                     objectName: "resetButton"
                     text: "Reset"
                     flat: true
-                    font.pointSize: Qt.application.font.pointSize * 0.85
+                    font.pointSize: Application.font.pointSize * 0.85
                     palette.buttonText: Qt.rgba(pal.windowText.r, pal.windowText.g, pal.windowText.b, 0.6)
                     onClicked: widgetsState.resetZoneWidths()
                 }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import QtQuick.Controls.Fusion
@@ -109,7 +110,8 @@ ColumnLayout {
         DragHandler {
             id: dragHandler
             target: null
-            onActiveChanged: if (active) Qt.callLater(tile.startDrag)
+            // Qt 6.4's qmllint does not take Qt.callLater for a method.
+            onActiveChanged: if (active) Qt.callLater(tile.startDrag) // qmllint disable type
         }
 
         TapHandler {

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Brimlet.Widgets
 
@@ -25,15 +26,14 @@ Item {
         spacing: 10
         // Icons shrink rather than reach the dividers: 10 points clear of
         // each, as the other zones' contents.
-        readonly property real iconSize: vm.iconSizeFor(root.width - 20, vm.apps.length)
+        readonly property real iconSize: vm.iconSizeFor(root.width - 20, vm.apps.count)
         Repeater {
             model: vm.apps
             delegate: AppIconButton {
-                required property var modelData
                 required property int index
+                required icon
+                required name
                 objectName: "appButton"
-                icon: modelData.icon
-                name: modelData.name
                 iconSize: row.iconSize
                 onClicked: vm.open(index)
             }
@@ -43,7 +43,7 @@ Item {
     // Nothing resolved: say so rather than leave the zone blank.
     Text {
         objectName: "emptyText"
-        visible: vm.ready && vm.apps.length === 0
+        visible: vm.ready && vm.apps.count === 0
         anchors.centerIn: parent
         width: Math.min(implicitWidth, root.width - 20)
         elide: Text.ElideRight

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import Brimlet.Widgets
@@ -8,7 +9,7 @@ Item {
 
     property string kind
     // The shared BluetoothService.
-    property QtObject bluetooth: null
+    property BluetoothService bluetooth: null
 
     readonly property alias model: vm
 
@@ -104,14 +105,13 @@ Item {
             Repeater {
                 model: vm.rows
                 delegate: BTDeviceRowView {
-                    required property var modelData
+                    required name
+                    required symbol
+                    required hasBattery
+                    required batteryText
+                    required batterySymbol
+                    required batteryColor
                     objectName: "deviceRow"
-                    name: modelData.name
-                    symbol: modelData.symbol
-                    hasBattery: modelData.hasBattery
-                    batteryText: modelData.batteryText
-                    batterySymbol: modelData.batterySymbol
-                    batteryColor: modelData.batteryColor
                     Layout.fillWidth: true
                 }
             }

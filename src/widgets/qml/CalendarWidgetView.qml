@@ -9,7 +9,7 @@ Item {
 
     property string kind
     // The shared CalendarService.
-    property QtObject cal: null
+    property CalendarService cal: null
 
     readonly property alias model: vm
 
@@ -28,6 +28,10 @@ Item {
                        : vm.face === CalendarWidgetModel.EventBlock ? eventBlock : emptyNotice
     }
 
+    // The faces below are made by a Loader, which in Qt 6.4 cannot make a
+    // component bound to this file (pragma ComponentBehavior: Bound); they
+    // read this file's ids from its context instead.
+    // qmllint disable unqualified
     Component {
         id: accessHint
         Item {

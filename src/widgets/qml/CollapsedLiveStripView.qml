@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import QtQuick.Shapes
@@ -11,11 +12,11 @@ Item {
     id: root
 
     property real cornerRadius: 10
-    property QtObject mediaService: null
-    property QtObject pomodoroService: null
-    property QtObject calendarService: null
-    property QtObject bluetoothService: null
-    property QtObject systemMonitor: null
+    property NowPlayingService mediaService: null
+    property PomodoroService pomodoroService: null
+    property CalendarService calendarService: null
+    property BluetoothService bluetoothService: null
+    property SystemMonitorService systemMonitor: null
 
     readonly property var easeInOut: [0.42, 0, 0.58, 1, 1, 1]
 
@@ -28,7 +29,8 @@ Item {
         target: root.Window.window
         property: "hoverHoldRect"
         value: root.hoverHold
-        when: root.Window.window !== null && root.Window.window.hoverHoldRect !== undefined
+        // The overlay's window has it; a plain window (a test's) has not.
+        when: root.Window.window !== null && root.Window.window.hoverHoldRect !== undefined // qmllint disable type
         restoreMode: Binding.RestoreNone
     }
     // Leaving the slider ends volume mode, so the next hover opens the
@@ -100,8 +102,12 @@ Item {
         spacing: 0
         visible: !strip.showVolume && strip.slideCount > 0
 
-        readonly property var current: strip.currentIndex < strip.slides.length
-                                       ? strip.slides[strip.currentIndex] : strip.emptySlide
+        ValueListRow {
+            id: currentSlide
+            model: strip.slides
+            row: strip.currentIndex
+        }
+        readonly property var current: currentSlide.valid ? currentSlide.values : strip.emptySlide
 
         SymbolGlyph {
             objectName: "slideIcon"
@@ -128,8 +134,12 @@ Item {
                     Item {
                         id: block
                         property int slideIndex: 0
-                        readonly property var slide: slideIndex < strip.slides.length
-                                                     ? strip.slides[slideIndex] : strip.emptySlide
+                        ValueListRow {
+                            id: shownSlide
+                            model: strip.slides
+                            row: block.slideIndex
+                        }
+                        readonly property var slide: shownSlide.valid ? shownSlide.values : strip.emptySlide
                         width: parent ? parent.width : 0
                         height: parent ? parent.height : 0
 
@@ -183,7 +193,7 @@ Item {
                                 anchors.verticalCenter: parent.verticalCenter
                                 textFormat: Text.PlainText
                                 text: block.slide.first
-                                font.family: block.slide.firstMono ? WidgetFormats.monospaceFamily : Qt.application.font.family
+                                font.family: block.slide.firstMono ? WidgetFormats.monospaceFamily : Application.font.family
                                 font.pixelSize: block.slide.firstMono ? 10 : 9
                                 font.weight: Font.DemiBold
                                 color: block.slide.firstColor

@@ -1,6 +1,8 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import Brimlet.Widgets
+import Brimlet.DropActions
 
 // The drop-actions zone: the enabled actions as tiles, for display only.
 Item {
@@ -8,7 +10,7 @@ Item {
 
     property string kind
     // The shared DropActionsService.
-    property QtObject drop: null
+    property DropActionsService drop: null
 
     readonly property alias model: vm
 
@@ -58,6 +60,7 @@ Item {
         }
 
         Item {
+            id: tileArea
             Layout.fillWidth: true
             // The header's texts may widen the column in a narrow zone; the
             // grid keeps to the zone.
@@ -73,8 +76,8 @@ Item {
             // over, the last place says how many ("+N").
             readonly property int rows: vm.rowsFor(height, tileProbe.height)
             readonly property int capacity: rows * grid.columns
-            readonly property int shown: vm.shownTiles(vm.tiles.length, capacity)
-            readonly property int hidden: vm.tiles.length - shown
+            readonly property int shown: vm.shownTiles(vm.tiles.count, capacity)
+            readonly property int hidden: vm.tiles.count - shown
 
             Column {
                 id: tileProbe
@@ -97,10 +100,16 @@ Item {
                 rowSpacing: 5
                 // Keyed by position: the list may name an action twice.
                 Repeater {
-                    model: vm.tiles.slice(0, grid.parent.shown)
+                    model: vm.tiles
                     delegate: Column {
-                        required property var modelData
+                        id: tile
+                        required property int index
+                        required property string title
+                        required property string symbol
+                        required property color tint
                         objectName: "tile"
+                        // Only those that fit; the grid leaves the others out.
+                        visible: index < tileArea.shown
                         width: grid.columnWidth
                         spacing: 2
                         Rectangle {
@@ -108,19 +117,19 @@ Item {
                             width: 22
                             height: 22
                             radius: 6
-                            color: Qt.rgba(modelData.tint.r, modelData.tint.g, modelData.tint.b, 0.12)
+                            color: Qt.rgba(tile.tint.r, tile.tint.g, tile.tint.b, 0.12)
                             SymbolGlyph {
                                 anchors.centerIn: parent
-                                symbol: modelData.symbol
+                                symbol: tile.symbol
                                 size: 11
                                 font.weight: Font.DemiBold
-                                color: modelData.tint
+                                color: tile.tint
                             }
                         }
                         Text {
                             objectName: "tileTitle"
                             width: parent.width
-                            text: modelData.title
+                            text: tile.title
                             textFormat: Text.PlainText
                             font.pixelSize: 7
                             color: Qt.rgba(1, 1, 1, 0.4)
@@ -133,14 +142,14 @@ Item {
                 }
                 Item {
                     objectName: "moreTile"
-                    visible: grid.parent.hidden > 0
+                    visible: tileArea.hidden > 0
                     width: grid.columnWidth
                     height: tileProbe.height
                     Text {
                         objectName: "moreText"
                         anchors.horizontalCenter: parent.horizontalCenter
                         y: (22 - height) / 2
-                        text: "+" + grid.parent.hidden
+                        text: "+" + tileArea.hidden
                         font.pixelSize: 9
                         font.weight: Font.DemiBold
                         color: Qt.rgba(1, 1, 1, 0.4)

@@ -1,5 +1,5 @@
+pragma ComponentBehavior: Bound
 import QtQuick
-import Brimlet.Widgets
 
 // A short notice in a faint capsule, centred over the strip, one line.
 Item {

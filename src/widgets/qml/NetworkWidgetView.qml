@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Brimlet.Widgets
 
@@ -6,7 +7,7 @@ Item {
     id: root
 
     // The shared SystemMonitorService.
-    property QtObject system: null
+    property SystemMonitorService system: null
 
     implicitWidth: rows.implicitWidth
     implicitHeight: rows.implicitHeight

@@ -1,5 +1,7 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Brimlet.Widgets
+import Brimlet.App
 
 // The window's notice, above every face: centred over the collapsed
 // strip, and in the black band above the zones while the panel is open.
@@ -8,9 +10,9 @@ Item {
     id: layer
 
     // The window's OverlayNotice (text, hasNotice).
-    property QtObject notice: null
-    property QtObject notchState: null
-    property QtObject dragSession: null
+    property OverlayNotice notice: null
+    property NotchState notchState: null
+    property DragSession dragSession: null
     property real expandedTopPadding: 20
 
     readonly property bool expanded: notchState ? notchState.isExpanded : false

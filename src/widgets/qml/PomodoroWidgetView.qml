@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import Brimlet.Widgets
@@ -8,7 +9,7 @@ Item {
     id: root
 
     // The shared PomodoroService.
-    property QtObject pomodoro: null
+    property PomodoroService pomodoro: null
 
     readonly property int phase: pomodoro ? pomodoro.phase : 0
     readonly property bool isRunning: pomodoro ? pomodoro.isRunning : false

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Brimlet.Widgets
 
@@ -8,7 +9,7 @@ Item {
 
     property string kind
     // The shared SystemMonitorService (its volume backend mutes).
-    property QtObject system: null
+    property SystemMonitorService system: null
 
     readonly property alias model: vm
 

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import Brimlet.Widgets
@@ -7,7 +8,7 @@ Item {
     id: root
 
     // The shared SystemMonitorService.
-    property QtObject system: null
+    property SystemMonitorService system: null
 
     readonly property real cpuShare: system ? WidgetFormats.cpuShare(system.cpuUsage) : 0
     readonly property real memShare: system ? WidgetFormats.usedShare(system.memUsedGB, system.memTotalGB) : 0

@@ -9,7 +9,7 @@ Item {
 
     property string kind
     // The shared TodoService.
-    property QtObject todo: null
+    property TodoService todo: null
 
     readonly property alias model: vm
     readonly property color green: Qt.rgba(0.3, 0.9, 0.5, 1)
@@ -86,6 +86,10 @@ Item {
         }
     }
 
+    // The faces below are made by a Loader, which in Qt 6.4 cannot make a
+    // component bound to this file (pragma ComponentBehavior: Bound); they
+    // read this file's ids from its context instead.
+    // qmllint disable unqualified
     Component {
         id: addRow
         Item {
@@ -149,13 +153,14 @@ Item {
                 Repeater {
                     model: vm.trashRows
                     delegate: RowLayout {
-                        required property var modelData
+                        id: trashRow
+                        required property string title
                         required property int index
                         objectName: "trashRow"
                         spacing: 6
                         Layout.fillWidth: true
                         Text {
-                            text: modelData.title
+                            text: trashRow.title
                             textFormat: Text.PlainText
                             font.pixelSize: 9
                             color: Qt.rgba(1, 1, 1, 0.45)
@@ -169,7 +174,7 @@ Item {
                             symbol: "arrow.uturn.left"
                             size: 9
                             color: root.blue
-                            TapHandler { onTapped: vm.restore(index) }
+                            TapHandler { onTapped: vm.restore(trashRow.index) }
                         }
                     }
                 }
@@ -249,14 +254,14 @@ Item {
                 Repeater {
                     model: vm.rows
                     delegate: TodoRowView {
-                        required property var modelData
+                        id: todoRow
                         required property int index
+                        required title
+                        required isCompleted
                         objectName: "todoRow"
-                        title: modelData.title
-                        isCompleted: modelData.isCompleted
                         Layout.fillWidth: true
-                        onCompleteClicked: vm.complete(index)
-                        onDeleteClicked: vm.remove(index)
+                        onCompleteClicked: vm.complete(todoRow.index)
+                        onDeleteClicked: vm.remove(todoRow.index)
                     }
                 }
                 Text {

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import Brimlet.Widgets
@@ -7,7 +8,7 @@ Item {
     id: root
 
     // The shared SystemMonitorService.
-    property QtObject monitor: null
+    property SystemMonitorService monitor: null
     readonly property real volume: monitor ? monitor.volume : 0
 
     implicitHeight: 16

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Brimlet.Widgets
 
@@ -7,7 +8,7 @@ Item {
     id: root
 
     // The shared SystemMonitorService.
-    property QtObject system: null
+    property SystemMonitorService system: null
     readonly property real volume: system ? system.volume : 0
 
     implicitWidth: 118

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Brimlet.Widgets
 
@@ -7,7 +8,7 @@ Item {
     id: root
 
     // The shared WeatherService.
-    property QtObject weather: null
+    property WeatherService weather: null
     readonly property string symbolName: weather ? weather.sfSymbol : "cloud"
 
     implicitWidth: 150
