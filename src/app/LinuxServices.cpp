@@ -12,6 +12,7 @@
 #include "CalendarService.h"
 #include "DropActionsService.h"
 #include "KdeConnectShare.h"
+#include "Log.h"
 #include "NowPlayingService.h"
 #include "MprisNowPlayingProvider.h"
 #include "NotesService.h"
@@ -29,18 +30,35 @@
 
 #include <QDBusConnection>
 #include <QDir>
-#include <QNetworkAccessManager>
+#include <QCoreApplication>
+
+#include "BoundedDownload.h"
+#include "ProcessFetcher.h"
+
+// Web requests run in the fetch helper, so this process never maps TLS;
+// in its own process only when the helper is missing.
+static HttpFetcher *createFetcher(QObject *owner)
+{
+    const QString helper = ProcessFetcher::findHelper(QCoreApplication::applicationDirPath());
+    if (helper.isEmpty()) {
+        qCWarning(lcServices, "brimlet-fetch not found from %s; fetching in this process",
+                  qUtf8Printable(QCoreApplication::applicationDirPath()));
+        return new InProcessFetcher(owner);
+    }
+    qCInfo(lcServices, "fetching through %s", qUtf8Printable(helper));
+    return new ProcessFetcher(helper, owner);
+}
 
 // The composition root of the services: each block picks the Linux
 // implementation its service runs on.
 NotchServices createLinuxServices(SettingsStore &store, QObject *owner)
 {
     NotchServices s;
+    HttpFetcher *network = createFetcher(owner);
 
     // 1. Now playing
     {
         // Without a session bus the source logs once and stays empty.
-        auto *network = new QNetworkAccessManager(owner);
         auto *provider = new MprisNowPlayingProvider(QDBusConnection::sessionBus(), network);
         s.mediaService = new NowPlayingService(provider, network, owner);
     }
@@ -52,7 +70,7 @@ NotchServices createLinuxServices(SettingsStore &store, QObject *owner)
                                                QDir::homePath(), SystemMonitorService::kSampleIntervalMs, owner);
 
     // 3. Weather over https from the public service
-    s.weatherService = new WeatherService(WeatherService::defaultBaseUrl(), WeatherService::kRefreshIntervalMs,
+    s.weatherService = new WeatherService(network, WeatherService::defaultBaseUrl(), WeatherService::kRefreshIntervalMs,
                                           WeatherService::kTimeoutMs, WeatherService::kMaxBodyBytes, owner);
 
     // 4. Calendar
@@ -91,7 +109,7 @@ NotchServices createLinuxServices(SettingsStore &store, QObject *owner)
     }
 
     // 10. Updates: inform-only checks of the feed named at build time.
-    s.updaterService = new UpdaterService(store, UpdaterService::buildOptions(), owner);
+    s.updaterService = new UpdaterService(store, UpdaterService::buildOptions(), network, owner);
 
     return s;
 }

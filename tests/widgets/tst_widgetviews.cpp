@@ -1,3 +1,4 @@
+#include "BoundedDownload.h"
 #include "SymbolGlyphs.h"
 #include "LiveStripModel.h"
 #include "Symbols.h"
@@ -312,7 +313,8 @@ void TestWidgetViews::network()
 void TestWidgetViews::weather()
 {
     // Nothing answers on this port: the service keeps its first values.
-    WeatherService service(QUrl(QStringLiteral("http://127.0.0.1:9")), 3'600'000, 1000);
+    InProcessFetcher fetcher;
+    WeatherService service(&fetcher, QUrl(QStringLiteral("http://127.0.0.1:9")), 3'600'000, 1000);
     View v("WeatherWidgetView.qml", {{QStringLiteral("weather"), obj(&service)}});
     QVERIFY2(v.ok(), qPrintable(v.error()));
     QCOMPARE(v.text("temperatureText"), QStringLiteral("—"));

@@ -12,7 +12,7 @@
 #include <QStringList>
 
 class QDBusMessage;
-class QNetworkAccessManager;
+class HttpFetcher;
 
 // The now-playing source over MPRIS 2 on the session bus. Keeps the status
 // of every player from NameOwnerChanged and PropertiesChanged, answers with
@@ -40,8 +40,8 @@ public:
     };
 
     // `network` may be null: then artwork behind http(s) URLs is not fetched.
-    MprisNowPlayingProvider(QDBusConnection bus, QNetworkAccessManager *network, QObject *parent = nullptr);
-    MprisNowPlayingProvider(QDBusConnection bus, QNetworkAccessManager *network, Options options,
+    MprisNowPlayingProvider(QDBusConnection bus, HttpFetcher *network, QObject *parent = nullptr);
+    MprisNowPlayingProvider(QDBusConnection bus, HttpFetcher *network, Options options,
                             QObject *parent = nullptr);
 
     Capabilities load() override;
@@ -107,7 +107,7 @@ private:
     };
 
     QDBusConnection m_bus;
-    QNetworkAccessManager *m_network = nullptr;
+    HttpFetcher *m_network = nullptr;
     Options m_options;
     bool m_loaded = false;
     bool m_ready = false;
