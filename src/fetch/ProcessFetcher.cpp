@@ -108,17 +108,19 @@ void ProcessFetcher::get(const QUrl &url, qint64 maxBytes, int timeoutMs, QObjec
         request->error += more.left(kMaxErrorBytes - request->error.size());
     });
     connect(process, &QProcess::finished, this,
-            [this, process, request, settle, release](int code, QProcess::ExitStatus status) {
+            [this, process, request, maxBytes, settle, release](int code, QProcess::ExitStatus status) {
                 if (!request->settled) {
                     request->body += process->readAllStandardOutput();
-                    const bool ok = status == QProcess::NormalExit && code == FetchExit::Ok;
+                    const QByteArray more = process->readAllStandardError();
+                    request->error += more.left(kMaxErrorBytes - request->error.size());
+                    const bool exited = status == QProcess::NormalExit;
+                    const bool ok = exited && code == FetchExit::Ok && request->body.size() <= maxBytes;
                     if (!ok) {
-                        const QByteArray line = request->error.trimmed();
-                        if (code == FetchExit::NoTls && status == QProcess::NormalExit) {
-                            if (!m_reportedNoTls)
-                                qCInfo(lcPlatform, "no TLS support in Qt's network layer — https requests fail");
+                        if (exited && code == FetchExit::NoTls && !m_reportedNoTls) {
+                            qCInfo(lcPlatform, "no TLS support in Qt's network layer — https requests fail");
                             m_reportedNoTls = true;
                         }
+                        const QByteArray line = request->error.trimmed();
                         qCDebug(lcPlatform, "fetch failed: %s", line.isEmpty() ? "no reason given" : line.constData());
                     }
                     settle(ok);

@@ -288,6 +288,8 @@ void TestFetch::parentEnforcesCapAndTimeOut_data()
     // The helper's own checks are not trusted: one that writes for ever or
     // never ends is stopped here.
     QTest::newRow("writes for ever") << QStringLiteral("yes flood") << 3000;
+    QTest::newRow("writes past the cap and succeeds") << QStringLiteral("head -c 5000 /dev/zero") << 3000;
+    QTest::newRow("crashes") << QStringLiteral("sh -c 'kill -SEGV $$'") << 3000;
     QTest::newRow("never ends") << QStringLiteral("sleep 30") << 300 + ProcessFetcher::kStartGraceMs + 2000;
 }
 
