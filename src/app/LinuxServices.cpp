@@ -12,12 +12,12 @@
 #include "CalendarService.h"
 #include "DropActionsService.h"
 #include "KdeConnectShare.h"
-#include "Log.h"
 #include "NowPlayingService.h"
 #include "MprisNowPlayingProvider.h"
 #include "NotesService.h"
 #include "PomodoroService.h"
 #include "PopupChoiceMenu.h"
+#include "ProcessFetcher.h"
 #include "SettingsStore.h"
 #include "SystemMonitorService.h"
 #include "TodoService.h"
@@ -28,33 +28,17 @@
 
 #include <QDBusConnection>
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDir>
-#include <QCoreApplication>
-
-#include "BoundedDownload.h"
-#include "ProcessFetcher.h"
-
-// Web requests run in the fetch helper, so this process never maps TLS;
-// in its own process only when the helper is missing.
-static HttpFetcher *createFetcher(QObject *owner)
-{
-    const QString helper = ProcessFetcher::findHelper(QCoreApplication::applicationDirPath());
-    if (helper.isEmpty()) {
-        qCWarning(lcServices, "brimlet-fetch not found from %s; fetching in this process",
-                  qUtf8Printable(QCoreApplication::applicationDirPath()));
-        return new InProcessFetcher(owner);
-    }
-    qCInfo(lcServices, "fetching through %s", qUtf8Printable(helper));
-    return new ProcessFetcher(helper, owner);
-}
 
 // The composition root of the services: each block picks the Linux
 // implementation its service runs on.
 NotchServices createLinuxServices(SettingsStore &store, QObject *owner)
 {
     NotchServices s;
-    HttpFetcher *network = createFetcher(owner);
+    // Web requests, through the fetch helper beside or below this binary.
+    HttpFetcher *network = ProcessFetcher::create(QCoreApplication::applicationDirPath(), owner);
 
     // 1. Now playing
     {
@@ -70,8 +54,9 @@ NotchServices createLinuxServices(SettingsStore &store, QObject *owner)
                                                QDir::homePath(), SystemMonitorService::kSampleIntervalMs, owner);
 
     // 3. Weather over https from the public service
-    s.weatherService = new WeatherService(network, WeatherService::defaultBaseUrl(), WeatherService::kRefreshIntervalMs,
-                                          WeatherService::kTimeoutMs, WeatherService::kMaxBodyBytes, owner);
+    s.weatherService = new WeatherService(network, WeatherService::defaultBaseUrl(),
+                                          WeatherService::kRefreshIntervalMs, WeatherService::kTimeoutMs,
+                                          WeatherService::kMaxBodyBytes, owner);
 
     // 4. Calendar
     // One vdir store for calendars and reminders, shared like one event store.

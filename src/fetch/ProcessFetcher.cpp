@@ -1,5 +1,6 @@
 #include "ProcessFetcher.h"
 
+#include "BoundedDownload.h"
 #include "FetchExit.h"
 #include "Log.h"
 
@@ -54,6 +55,18 @@ QString ProcessFetcher::findHelper(const QString &binaryDir)
             return info.canonicalFilePath();
     }
     return QString();
+}
+
+HttpFetcher *ProcessFetcher::create(const QString &binaryDir, QObject *parent)
+{
+    const QString helper = findHelper(binaryDir);
+    if (helper.isEmpty()) {
+        // TLS then comes into this process with the first https request.
+        qCWarning(lcPlatform, "brimlet-fetch not found from %s; fetching in this process", qUtf8Printable(binaryDir));
+        return new InProcessFetcher(parent);
+    }
+    qCInfo(lcPlatform, "fetching through %s", qUtf8Printable(helper));
+    return new ProcessFetcher(helper, parent);
 }
 
 void ProcessFetcher::get(const QUrl &url, qint64 maxBytes, int timeoutMs, QObject *context, Callback done)

@@ -26,6 +26,9 @@ public:
     // The helper beside the binary in `binaryDir` (a build tree) or where an
     // install puts it relative to the binary; empty when neither exists.
     static QString findHelper(const QString &binaryDir);
+    // How Brimlet fetches: through the helper found from `binaryDir`, or in
+    // its own process when there is none.
+    static HttpFetcher *create(const QString &binaryDir, QObject *parent);
 
     QString helper() const { return m_helper; }
     void get(const QUrl &url, qint64 maxBytes, int timeoutMs, QObject *context, Callback done) override;

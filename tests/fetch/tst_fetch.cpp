@@ -383,6 +383,13 @@ void TestFetch::findsTheHelper()
                           | (executable ? QFileDevice::ExeOwner : QFileDevice::Permissions()));
     const QString result = ProcessFetcher::findHelper(root.filePath(QStringLiteral("bin")));
     QCOMPARE(result, found ? QFileInfo(helper).canonicalFilePath() : QString());
+    // Without a helper, fetching stays possible in this process.
+    const std::unique_ptr<HttpFetcher> fetcher(ProcessFetcher::create(root.filePath(QStringLiteral("bin")), nullptr));
+    const auto *helperFetcher = qobject_cast<ProcessFetcher *>(fetcher.get());
+    QCOMPARE(helperFetcher != nullptr, found);
+    QVERIFY(found || qobject_cast<InProcessFetcher *>(fetcher.get()));
+    if (helperFetcher)
+        QCOMPARE(helperFetcher->helper(), result);
 }
 
 QTEST_GUILESS_MAIN(TestFetch)
