@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QHostAddress>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -116,6 +117,7 @@ private Q_SLOTS:
     void parentEnforcesCapAndTimeOut_data();
     void parentEnforcesCapAndTimeOut();
     void givingUpKillsTheHelper();
+    void helperEndsWithBrimlet();
     void missingHelper();
     void findsTheHelper_data();
     void findsTheHelper();
@@ -345,6 +347,29 @@ void TestFetch::givingUpKillsTheHelper()
     QVERIFY(!alive(pid));
     QTest::qWait(50);
     QVERIFY(!answer->arrived);
+}
+
+void TestFetch::helperEndsWithBrimlet()
+{
+    // Killed outright, nothing of Brimlet runs to stop the helper: the
+    // kernel ends it with its parent.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString helper = writeHelper(dir, QStringLiteral("helper"), QStringLiteral("sleep 30"));
+    QProcess parent;
+    parent.start(QStringLiteral(FETCH_PARENT), {helper});
+    QVERIFY(parent.waitForStarted());
+    qint64 pid = 0;
+    QTRY_VERIFY_WITH_TIMEOUT((pid = helperPid(dir, QStringLiteral("helper"))) > 0, 5000);
+    const auto reap = qScopeGuard([pid] {
+        if (alive(pid))
+            ::kill(pid_t(pid), SIGKILL);
+    });
+    QVERIFY(alive(pid));
+    parent.kill();
+    QVERIFY(parent.waitForFinished());
+    // Gone, not left running until its own time-out.
+    QTRY_VERIFY_WITH_TIMEOUT(!alive(pid), 2000);
 }
 
 void TestFetch::missingHelper()
