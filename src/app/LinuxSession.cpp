@@ -6,11 +6,13 @@
 #include "NotificationServerCheck.h"
 #include "PopupChoiceMenu.h"
 #include "PreferencesWindow.h"
+#include "ProcessFetcher.h"
 #include "SettingsLauncher.h"
 #include "UDisks2Ejector.h"
 #include "XdgApplications.h"
 #include "XdgAutostart.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 
@@ -34,12 +36,13 @@ LinuxSession::LinuxSession()
     , m_desktopAppearance(m_sessionBus)
     , m_store(SettingsStore::defaultPath())
     , m_views(WidgetViewTable::builtIn())
-    , m_nowPlaying(new MprisNowPlayingProvider(m_sessionBus, &m_network), &m_network)
+    , m_network(ProcessFetcher::create(QCoreApplication::applicationDirPath(), nullptr))
+    , m_nowPlaying(new MprisNowPlayingProvider(m_sessionBus, m_network.get()), m_network.get())
     , m_volume(QString())
     , m_systemMonitor(&m_volume, Clock::system(), QStringLiteral("/proc"), QDir::homePath(),
                       SystemMonitorService::kSampleIntervalMs)
-    , m_weather(WeatherService::defaultBaseUrl(), WeatherService::kRefreshIntervalMs, WeatherService::kTimeoutMs,
-                WeatherService::kMaxBodyBytes)
+    , m_weather(m_network.get(), WeatherService::defaultBaseUrl(), WeatherService::kRefreshIntervalMs,
+                WeatherService::kTimeoutMs, WeatherService::kMaxBodyBytes)
     , m_events(VdirEventStore::defaultRoot())
     , m_calendar(&m_events, Clock::system())
     , m_todo(m_store, &m_events, Clock::system())
@@ -49,7 +52,7 @@ LinuxSession::LinuxSession()
     , m_bluetoothSource(m_systemBus, QStringLiteral("/sys/class/power_supply"))
     , m_bluetooth(&m_bluetoothSource, &m_notifier)
     , m_dropActions(&m_store, DropActionsSettings::defaultDesktopFolder(), dropBackends(m_sessionBus, m_systemBus))
-    , m_updater(m_store, UpdaterService::buildOptions())
+    , m_updater(m_store, UpdaterService::buildOptions(), m_network.get())
     , m_services(serviceTable())
     // Right-clicks arrive only once the delegate exists.
     , m_windows(m_engine, m_views, m_input, [this](const QPoint &pos) { m_delegate.popUpMenu(pos); })

@@ -10,6 +10,7 @@
 #include "DesktopInput.h"
 #include "DropActionsService.h"
 #include "FirstRunFlow.h"
+#include "HttpFetcher.h"
 #include "NotesService.h"
 #include "NotchServices.h"
 #include "NowPlayingService.h"
@@ -29,8 +30,9 @@
 #include "XdgAutostart.h"
 
 #include <QDBusConnection>
-#include <QNetworkAccessManager>
 #include <QQmlEngine>
+
+#include <memory>
 
 // Brimlet on a Linux desktop: every object the running application is made
 // of, each picking the Linux implementation it runs on. Members are built
@@ -69,7 +71,8 @@ private:
     WidgetViewTable m_views;
     // The overlay windows' views; the Preferences window has its own.
     QQmlEngine m_engine;
-    QNetworkAccessManager m_network;
+    // Web requests, through the fetch helper beside or below this binary.
+    std::unique_ptr<HttpFetcher> m_network;
 
     // Owns its MPRIS source, whose pending answers call back into it.
     NowPlayingService m_nowPlaying;

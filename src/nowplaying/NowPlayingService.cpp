@@ -1,9 +1,9 @@
 #include "NowPlayingService.h"
 
 #include "ArtworkCatalogue.h"
-#include "BoundedDownload.h"
 #include "Clock.h"
 #include "FutureWatch.h"
+#include "HttpFetcher.h"
 #include "Log.h"
 
 #include <QtConcurrent/QtConcurrentRun>
@@ -38,12 +38,12 @@ QString NowPlayingService::commandName(PlaybackCommand command)
     return {};
 }
 
-NowPlayingService::NowPlayingService(NowPlayingProvider *provider, QNetworkAccessManager *network, QObject *parent)
+NowPlayingService::NowPlayingService(NowPlayingProvider *provider, HttpFetcher *network, QObject *parent)
     : NowPlayingService(provider, network, Options{}, parent)
 {
 }
 
-NowPlayingService::NowPlayingService(NowPlayingProvider *provider, QNetworkAccessManager *network, Options options,
+NowPlayingService::NowPlayingService(NowPlayingProvider *provider, HttpFetcher *network, Options options,
                                        QObject *parent)
     : QObject(parent)
     , m_provider(provider)
@@ -318,7 +318,7 @@ void NowPlayingService::fetchArtwork(const QString &title, const QString &artist
     }
     const int timeout = m_options.requestTimeoutMs;
     const qint64 maxImage = m_options.maxImageBytes;
-    BoundedDownload::get(m_network, search, m_options.maxSearchBytes, timeout, this,
+    m_network->get(search, m_options.maxSearchBytes, timeout, this,
                          [this, base, timeout, maxImage, done](std::optional<QByteArray> body) {
                              const std::optional<QString> art = body ? ArtworkCatalogue::artworkUrl(*body)
                                                                      : std::nullopt;
@@ -327,7 +327,7 @@ void NowPlayingService::fetchArtwork(const QString &title, const QString &artist
                                  done(QImage());
                                  return;
                              }
-                             BoundedDownload::get(m_network, artUrl, maxImage, timeout, this,
+                             m_network->get(artUrl, maxImage, timeout, this,
                                                   [this, done](std::optional<QByteArray> image) {
                                                       if (!image) {
                                                           done(QImage());

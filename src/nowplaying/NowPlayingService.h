@@ -16,7 +16,7 @@
 #include <optional>
 
 class Clock;
-class QNetworkAccessManager;
+class HttpFetcher;
 
 // What the current media player is playing, and commands to it. Reads the
 // provider once a second, on its change reports and on Spotify's report,
@@ -58,8 +58,8 @@ public:
     };
 
     // Takes ownership of `provider`; `network` may be null (no lookups).
-    NowPlayingService(NowPlayingProvider *provider, QNetworkAccessManager *network, QObject *parent = nullptr);
-    NowPlayingService(NowPlayingProvider *provider, QNetworkAccessManager *network, Options options,
+    NowPlayingService(NowPlayingProvider *provider, HttpFetcher *network, QObject *parent = nullptr);
+    NowPlayingService(NowPlayingProvider *provider, HttpFetcher *network, Options options,
                        QObject *parent = nullptr);
     ~NowPlayingService() override;
 
@@ -119,7 +119,7 @@ private:
     QDateTime now() const;
 
     NowPlayingProvider *m_provider = nullptr;
-    QNetworkAccessManager *m_network = nullptr;
+    HttpFetcher *m_network = nullptr;
     Options m_options;
     Clock *m_clock = nullptr;
     NowPlayingInfo m_nowPlaying;

@@ -1,10 +1,8 @@
 #include "UpdaterService.h"
 
-#include "BoundedDownload.h"
+#include "HttpFetcher.h"
 #include "Log.h"
 #include "SettingsStore.h"
-
-#include <QNetworkAccessManager>
 
 UpdaterService::Options UpdaterService::buildOptions()
 {
@@ -19,14 +17,14 @@ UpdaterService::Options UpdaterService::buildOptions()
     return o;
 }
 
-UpdaterService::UpdaterService(SettingsStore &store, Options options, QObject *parent)
+UpdaterService::UpdaterService(SettingsStore &store, Options options, HttpFetcher *fetcher, QObject *parent)
     : QObject(parent)
     , m_store(store)
     , m_options(std::move(options))
 {
     if (isAcceptableFeedUrl(m_options.feedUrl, m_options.allowLoopbackHttp)) {
         m_feedUrl = m_options.feedUrl;
-        m_network = new QNetworkAccessManager(this);
+        m_fetcher = fetcher;
     } else if (!m_options.feedUrl.isEmpty()) {
         qCWarning(lcUpdater, "update feed is not an https address; update checks are off");
     }
@@ -36,7 +34,7 @@ UpdaterService::UpdaterService(SettingsStore &store, Options options, QObject *p
     // so whoever connects to the change signal sees it.
     QMetaObject::invokeMethod(this, [this] {
         m_ready = true;
-        setCanCheck(m_network && !m_inFlight);
+        setCanCheck(m_fetcher && !m_inFlight);
     }, Qt::QueuedConnection);
 
     m_autoTimer.setSingleShot(true);
@@ -73,7 +71,7 @@ void UpdaterService::setAutomaticallyChecksForUpdates(bool on)
 
 void UpdaterService::updateAutomaticTimer()
 {
-    if (m_automatic && m_network) {
+    if (m_automatic && m_fetcher) {
         if (!m_autoTimer.isActive())
             m_autoTimer.start(m_options.autoCheckDelayMs);
     } else {
@@ -91,15 +89,15 @@ void UpdaterService::checkForUpdates()
 
 void UpdaterService::startCheck()
 {
-    if (!m_network || m_inFlight)
+    if (!m_fetcher || m_inFlight)
         return;
     m_inFlight = true;
     setCanCheck(false);
     m_state = State::Checking;
     m_available.reset();
     Q_EMIT resultChanged();
-    BoundedDownload::get(m_network, m_feedUrl, m_options.maxBytes, m_options.timeoutMs, this,
-                         [this](std::optional<QByteArray> body) { finishCheck(body); });
+    m_fetcher->get(m_feedUrl, m_options.maxBytes, m_options.timeoutMs, this,
+                   [this](std::optional<QByteArray> body) { finishCheck(body); });
 }
 
 void UpdaterService::finishCheck(const std::optional<QByteArray> &body)

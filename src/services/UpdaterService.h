@@ -9,7 +9,7 @@
 
 #include <optional>
 
-class QNetworkAccessManager;
+class HttpFetcher;
 class SettingsStore;
 
 // Inform-only update checks against the release feed named at build time:
@@ -58,7 +58,8 @@ public:
     // The feed, version and build number this binary was built with.
     static Options buildOptions();
 
-    UpdaterService(SettingsStore &store, Options options, QObject *parent = nullptr);
+    // Feeds are fetched through `fetcher`; without one no check can start.
+    UpdaterService(SettingsStore &store, Options options, HttpFetcher *fetcher, QObject *parent = nullptr);
     ~UpdaterService() override;
 
     bool canCheckForUpdates() const { return m_canCheck; }
@@ -96,7 +97,8 @@ private:
     SettingsStore &m_store;
     Options m_options;
     QUrl m_feedUrl;
-    QNetworkAccessManager *m_network = nullptr;
+    // Null when there is no usable feed.
+    HttpFetcher *m_fetcher = nullptr;
     QTimer m_autoTimer;
     bool m_canCheck = false;
     bool m_ready = false;

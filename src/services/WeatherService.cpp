@@ -1,34 +1,26 @@
 #include "WeatherService.h"
 
+#include "HttpFetcher.h"
 #include "Log.h"
 #include "WeatherReading.h"
 
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QSslSocket>
-
-WeatherService::WeatherService(const QUrl &baseUrl, int refreshMs, int timeoutMs, qint64 maxBodyBytes,
-                               QObject *parent)
+WeatherService::WeatherService(HttpFetcher *fetcher, const QUrl &baseUrl, int refreshMs, int timeoutMs,
+                               qint64 maxBodyBytes, QObject *parent)
     : QObject(parent)
     , m_baseUrl(baseUrl)
     , m_timeoutMs(timeoutMs)
     , m_maxBodyBytes(maxBodyBytes)
+    , m_fetcher(fetcher)
 {
     connect(&m_timer, &QTimer::timeout, this, &WeatherService::fetch);
-    m_timer.setTimerType(Qt::VeryCoarseTimer);
+    // Whole seconds only: Qt would round a shorter interval to none at all.
+    m_timer.setTimerType(refreshMs >= 1000 ? Qt::VeryCoarseTimer : Qt::CoarseTimer);
     m_timer.start(refreshMs);
     // From the event loop, so the views are bound before the answer lands.
     QMetaObject::invokeMethod(this, &WeatherService::fetch, Qt::QueuedConnection);
 }
 
-WeatherService::~WeatherService()
-{
-    // A reply in flight dies with the network manager, after this object's
-    // fields: it must not call back into them.
-    const auto replies = m_network.findChildren<QNetworkReply *>();
-    for (QNetworkReply *reply : replies)
-        reply->disconnect(this);
-}
+WeatherService::~WeatherService() = default;
 
 QUrl WeatherService::defaultBaseUrl()
 {
@@ -43,43 +35,19 @@ QString WeatherService::symbol(qint64 code)
 
 void WeatherService::fetch()
 {
-    if (m_reply) {
-        QNetworkReply *old = m_reply;
-        m_reply = nullptr;
-        old->abort();
-    }
+    delete m_request;
     QUrl url = m_baseUrl;
     url.setPath(QStringLiteral("/"));
     url.setQuery(QStringLiteral("format=j1"));
-    if (!url.isValid() || url.host().isEmpty()) {
+    if (!m_fetcher || !HttpFetcher::isWebUrl(url)) {
         failed();
         return;
     }
-    if (url.scheme() == QLatin1String("https") && !QSslSocket::supportsSsl() && !m_reportedNoTls) {
-        m_reportedNoTls = true;
-        qCInfo(lcServices) << "no TLS support in Qt's network layer — the weather stays unknown";
-    }
-    QNetworkRequest request(url);
-    request.setTransferTimeout(m_timeoutMs);
-    QNetworkReply *reply = m_network.get(request);
-    m_reply = reply;
-    connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply] {
-        const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
-        checkSize(reply, length);
+    m_request = new QObject(this);
+    m_fetcher->get(url, m_maxBodyBytes, m_timeoutMs, m_request, [this](std::optional<QByteArray> body) {
+        m_request->deleteLater();
+        onAnswer(body);
     });
-    connect(reply, &QNetworkReply::downloadProgress, this,
-            [this, reply](qint64 received, qint64) { checkSize(reply, received); });
-    connect(reply, &QNetworkReply::finished, this, [this, reply] { onFinished(reply); });
-}
-
-void WeatherService::checkSize(QNetworkReply *reply, qint64 received)
-{
-    if (received <= m_maxBodyBytes || reply != m_reply)
-        return;
-    qCDebug(lcServices) << "weather answer larger than" << m_maxBodyBytes << "bytes — ignored";
-    m_reply = nullptr;
-    reply->abort();
-    failed();
 }
 
 void WeatherService::failed()
@@ -92,20 +60,11 @@ void WeatherService::failed()
     Q_EMIT conditionChanged();
 }
 
-void WeatherService::onFinished(QNetworkReply *reply)
+void WeatherService::onAnswer(const std::optional<QByteArray> &body)
 {
-    reply->deleteLater();
-    if (reply != m_reply)
-        return; // given up: superseded or too large
-    m_reply = nullptr;
-    if (reply->error() != QNetworkReply::NoError) {
-        qCDebug(lcServices) << "weather fetch failed:" << reply->errorString();
-        failed();
-        return;
-    }
-    const QByteArray body = reply->read(m_maxBodyBytes + 1);
-    const auto reading = body.size() > m_maxBodyBytes ? std::nullopt : WeatherReading::parse(body);
+    const auto reading = body ? WeatherReading::parse(*body) : std::nullopt;
     if (!reading) {
+        qCDebug(lcServices) << "weather fetch gave nothing usable";
         failed();
         return;
     }

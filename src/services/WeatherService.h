@@ -1,13 +1,14 @@
 #pragma once
 
-#include <QNetworkAccessManager>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QTimer>
 #include <QUrl>
 
-class QNetworkReply;
+#include <optional>
+
+class HttpFetcher;
 
 // Current weather for the caller's location from a public web service
 // answering "/?format=j1", fetched at start and every 15 minutes. A failed
@@ -28,10 +29,10 @@ public:
     static constexpr int kTimeoutMs = 60 * 1000;
     static constexpr qint64 kMaxBodyBytes = 1024 * 1024;
 
-    // `baseUrl`: scheme, host and port of the service (https in use).
-    // Starts the first fetch at once.
-    explicit WeatherService(const QUrl &baseUrl, int refreshMs = kRefreshIntervalMs, int timeoutMs = kTimeoutMs,
-                            qint64 maxBodyBytes = kMaxBodyBytes, QObject *parent = nullptr);
+    // `baseUrl`: scheme, host and port of the service (https in use),
+    // fetched through `fetcher`. Starts the first fetch at once.
+    WeatherService(HttpFetcher *fetcher, const QUrl &baseUrl, int refreshMs = kRefreshIntervalMs,
+                   int timeoutMs = kTimeoutMs, qint64 maxBodyBytes = kMaxBodyBytes, QObject *parent = nullptr);
     ~WeatherService() override;
 
     static QUrl defaultBaseUrl();
@@ -54,18 +55,17 @@ Q_SIGNALS:
     void sfSymbolChanged();
 
 private:
-    void onFinished(QNetworkReply *reply);
-    void checkSize(QNetworkReply *reply, qint64 received);
+    void onAnswer(const std::optional<QByteArray> &body);
     // A fetch gave nothing usable.
     void failed();
 
     QUrl m_baseUrl;
     int m_timeoutMs;
     qint64 m_maxBodyBytes;
-    QNetworkAccessManager m_network;
-    QPointer<QNetworkReply> m_reply;
+    HttpFetcher *m_fetcher;
+    // The fetch in flight; deleting it gives that fetch up.
+    QPointer<QObject> m_request;
     QTimer m_timer;
-    bool m_reportedNoTls = false;
     bool m_hasSucceeded = false;
 
     QString m_temperature = QStringLiteral("—");

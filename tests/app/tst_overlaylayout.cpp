@@ -3,6 +3,7 @@
 // zone, no text that carries content may be squeezed or elided to nothing.
 // Each case leaves a PNG in the build folder for a reviewer.
 #include "DesktopInput.h"
+#include "BoundedDownload.h"
 #include "DragSession.h"
 #include "LoopbackHttpServer.h"
 #include "NotchProfile.h"
@@ -158,6 +159,7 @@ private:
     DragSession m_session;
     ZoneFixtures::Todo m_todo;
     LoopbackHttpServer m_http;
+    InProcessFetcher m_fetcher;
     std::unique_ptr<WeatherService> m_weather;
     const WidgetViewTable m_views = WidgetViewTable::builtIn();
     DesktopInput m_input;
@@ -188,7 +190,7 @@ void TestOverlayLayout::initTestCase()
     QVERIFY(m_todo.start());
     QVERIFY(m_http.listen());
     m_http.setResponse(QStringLiteral("/"), kWeather);
-    m_weather = std::make_unique<WeatherService>(m_http.baseUrl(), 3'600'000, 5000);
+    m_weather = std::make_unique<WeatherService>(&m_fetcher, m_http.baseUrl(), 3'600'000, 5000);
     QTRY_VERIFY(!m_weather->condition().isEmpty());
     QVERIFY(QDir().mkpath(QStringLiteral(BRIMLET_SNAPSHOT_DIR)));
 }

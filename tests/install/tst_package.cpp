@@ -2,6 +2,7 @@
 // machine takes them: validators, the package's fields and files, and the
 // unpacked binary started on a virtual display.
 #include "BrimletProcess.h"
+#include "LoopbackHttpServer.h"
 #include "NotchWindows.h"
 #include "PrivateBus.h"
 #include "VirtualDisplay.h"
@@ -54,7 +55,8 @@ QStringList filesUnder(const QString &root)
 // The files an install lays out under its prefix.
 QStringList expectedFiles()
 {
-    return {QStringLiteral("bin/brimlet"), QStringLiteral("share/applications/io.brimlet.Brimlet.desktop"),
+    return {QStringLiteral("bin/brimlet"), QStringLiteral("libexec/brimlet/brimlet-fetch"),
+            QStringLiteral("share/applications/io.brimlet.Brimlet.desktop"),
             QStringLiteral("share/icons/hicolor/scalable/apps/io.brimlet.Brimlet.svg"),
             QStringLiteral("share/metainfo/io.brimlet.Brimlet.metainfo.xml")};
 }
@@ -131,6 +133,7 @@ void TestPackage::installedTree()
 {
     QCOMPARE(filesUnder(m_prefix), expectedFiles());
     QVERIFY(QFileInfo(m_prefix + QStringLiteral("/bin/brimlet")).isExecutable());
+    QVERIFY(QFileInfo(m_prefix + QStringLiteral("/libexec/brimlet/brimlet-fetch")).isExecutable());
 }
 
 void TestPackage::validatorsAccept_data()
@@ -215,8 +218,8 @@ void TestPackage::packageFields()
     for (const QString &d : entries)
         depends << d.trimmed().section(QLatin1Char(' '), 0, 0);
     // From dpkg-shlibdeps: the libraries the binary links.
-    for (const char *library : {"libc6", "libqt6core6", "libqt6gui6", "libqt6quick6", "libqt6dbus6", "libical3",
-                                "libpulse0", "libxcb1", "libxcb-xinput0"})
+    for (const char *library : {"libc6", "libqt6core6", "libqt6gui6", "libqt6quick6", "libqt6dbus6", "libqt6network6",
+                                "libical3", "libpulse0", "libxcb1", "libxcb-xinput0"})
         QVERIFY2(depends.contains(QLatin1String(library)), library);
     // What it opens at run time: the archive tools, the symbol font, the
     // image and icon plugins and the Qt Quick modules its views import.
@@ -253,6 +256,18 @@ void TestPackage::unpackedBinaryStarts()
     QVERIFY2(unpack.exitCode == 0, unpack.out.constData());
     const QString binary = root + QStringLiteral("/usr/bin/brimlet");
     QVERIFY(QFileInfo(binary).isExecutable());
+
+    // The unpacked fetch helper answers from a loopback server on its own.
+    const QString helper = root + QStringLiteral("/usr/libexec/brimlet/brimlet-fetch");
+    LoopbackHttpServer http;
+    QVERIFY(http.listen());
+    http.setResponse(QStringLiteral("/ok"), QByteArray("fetched"));
+    QProcess fetch;
+    fetch.start(helper,
+                {QStringLiteral("1024"), QStringLiteral("5000"), http.baseUrl().toString() + QStringLiteral("/ok")});
+    QTRY_COMPARE_WITH_TIMEOUT(fetch.state(), QProcess::NotRunning, 10000);
+    QCOMPARE(fetch.exitCode(), 0);
+    QCOMPARE(fetch.readAllStandardOutput(), QByteArray("fetched"));
 
     VirtualDisplay display;
     QVERIFY(display.isRunning());
@@ -303,6 +318,9 @@ void TestPackage::unpackedBinaryStarts()
 
     const QByteArray log = brimlet.log();
     QVERIFY2(!log.contains("failed to load"), log.constData());
+    // Its web requests go through the helper unpacked beside it.
+    const QByteArray through = "fetching through " + QFileInfo(helper).canonicalFilePath().toUtf8();
+    QVERIFY2(log.contains(through), log.constData());
     // Brimlet's own modules are compiled in and Qt Quick's come from the
     // system: nothing is read from this build or its sources.
     QVERIFY(log.contains("qrc:/Brimlet/App/"));

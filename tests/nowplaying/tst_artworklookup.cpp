@@ -3,9 +3,9 @@
 #include "LoopbackHttpServer.h"
 #include "NowPlayingService.h"
 #include "NowPlayingTestSupport.h"
+#include "ProcessFetcher.h"
 
 #include <QBuffer>
-#include <QNetworkAccessManager>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -36,7 +36,7 @@ class TestArtworkLookup : public QObject
     // A service over a hand-answered provider, looking artwork up on a loopback catalogue.
     struct Fixture {
         LoopbackHttpServer http;
-        QNetworkAccessManager network;
+        ProcessFetcher network{QStringLiteral(BRIMLET_FETCH_HELPER)};
         ManualClock clock;
         FakeNowPlayingProvider *provider = new FakeNowPlayingProvider;
         std::unique_ptr<NowPlayingService> service;

@@ -4,13 +4,13 @@
 #include "MprisNowPlayingProvider.h"
 #include "MprisPlayers.h"
 #include "NowPlayingTestSupport.h"
+#include "ProcessFetcher.h"
 #include "PrivateBus.h"
 
 #include <QBuffer>
 #include <QDBusInterface>
 #include <QDBusReply>
 #include <QFile>
-#include <QNetworkAccessManager>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -60,7 +60,7 @@ class TestMprisProvider : public QObject
     // A private bus, a provider on it and fake players started on demand.
     struct Fixture {
         PrivateBus bus;
-        QNetworkAccessManager network;
+        ProcessFetcher network{QStringLiteral(BRIMLET_FETCH_HELPER)};
         QDBusConnection connection = bus.connection();
         MprisNowPlayingProvider *provider = nullptr;
         std::unique_ptr<MprisNowPlayingProvider> owned;
@@ -708,7 +708,7 @@ void TestMprisProvider::artworkIsDecodedOncePerChange()
                               QStringLiteral("--title"), QStringLiteral("Song"), QStringLiteral("--art-url"),
                               urlFor(QStringLiteral("red.png"), pngBytes(Qt::red))},
                              name));
-    QNetworkAccessManager network;
+    ProcessFetcher network{QStringLiteral(BRIMLET_FETCH_HELPER)};
     NowPlayingService::Options options;
     options.pollIntervalMs = 20;
     const int before = NowPlayingArtwork::decodeCount();

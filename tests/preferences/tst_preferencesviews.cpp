@@ -7,6 +7,7 @@
 #include "PermissionsPaneState.h"
 #include "PreferencesWindow.h"
 #include "PrefsTestSupport.h"
+#include "ProcessFetcher.h"
 #include "ProfilesPaneState.h"
 #include "Symbols.h"
 #include "UpdaterService.h"
@@ -144,6 +145,7 @@ bool emitSignal(QObject *object, const char *signal)
 struct Services {
     QTemporaryDir desktop;
     LoopbackHttpServer server;
+    ProcessFetcher fetcher{QStringLiteral(BRIMLET_FETCH_HELPER)};
     QString chosenFolder;
     // Off: built without an update feed.
     bool withFeed = true;
@@ -161,7 +163,7 @@ struct Services {
             o.shortVersion = QStringLiteral("1.0");
             o.allowLoopbackHttp = true;
             o.timeoutMs = 2000;
-            s.updaterService = new UpdaterService(store, o, owner);
+            s.updaterService = new UpdaterService(store, o, &fetcher, owner);
             return s;
         };
     }

@@ -1,5 +1,6 @@
 #include "LoopbackHttpServer.h"
 #include "LogCapture.h"
+#include "ProcessFetcher.h"
 #include "SettingsStore.h"
 #include "UpdateFeed.h"
 #include "UpdaterService.h"
@@ -50,11 +51,12 @@ struct Fixture {
     }
     UpdaterService &make()
     {
-        service = std::make_unique<UpdaterService>(store, options);
+        service = std::make_unique<UpdaterService>(store, options, &fetcher);
         return *service;
     }
 
     LoopbackHttpServer server;
+    ProcessFetcher fetcher{QStringLiteral(BRIMLET_FETCH_HELPER)};
     SettingsStore store;
     UpdaterService::Options options;
     std::unique_ptr<UpdaterService> service;

@@ -1,4 +1,5 @@
 #include "LoopbackHttpServer.h"
+#include "ProcessFetcher.h"
 #include "WeatherReading.h"
 #include "WeatherService.h"
 
@@ -41,6 +42,9 @@ private Q_SLOTS:
     void newerFetchWins();
     void refreshTimer();
     void destroyedWithFetchInFlight();
+
+private:
+    ProcessFetcher m_fetcher{QStringLiteral(BRIMLET_FETCH_HELPER)};
 };
 
 void TestWeather::code_data()
@@ -142,7 +146,7 @@ void TestWeather::document()
 void TestWeather::initialValues()
 {
     // A port nobody listens on: the first fetch fails.
-    WeatherService service(QUrl(QStringLiteral("http://127.0.0.1:1")), 60000);
+    WeatherService service(&m_fetcher, QUrl(QStringLiteral("http://127.0.0.1:1")), 60000);
     QCOMPARE(service.temperature(), QStringLiteral("—"));
     QCOMPARE(service.condition(), QStringLiteral("Loading"));
     QCOMPARE(service.sfSymbol(), QStringLiteral("cloud"));
@@ -158,7 +162,7 @@ void TestWeather::fetchesAndPublishes()
     LoopbackHttpServer server;
     QVERIFY(server.listen());
     server.setResponse(QStringLiteral("/"), kGood);
-    WeatherService service(server.baseUrl(), 60000);
+    WeatherService service(&m_fetcher, server.baseUrl(), 60000);
     QSignalSpy symbolSpy(&service, &WeatherService::sfSymbolChanged);
     QVERIFY(symbolSpy.wait(5000));
     QCOMPARE(service.temperature(), QStringLiteral("7°"));
@@ -197,7 +201,7 @@ void TestWeather::unusableAnswersChangeNothing()
     LoopbackHttpServer server;
     QVERIFY(server.listen());
     server.setResponse(QStringLiteral("/"), kGood);
-    WeatherService service(server.baseUrl(), 60000, 5000, 4096);
+    WeatherService service(&m_fetcher, server.baseUrl(), 60000, 5000, 4096);
     QSignalSpy spy(&service, &WeatherService::sfSymbolChanged);
     QVERIFY(spy.wait(5000));
 
@@ -232,7 +236,7 @@ void TestWeather::failedFirstFetchSaysUnavailable()
     bad.contentType = contentType;
     bad.body = body;
     server.setResponse(QStringLiteral("/"), bad);
-    WeatherService service(server.baseUrl(), 60000, 5000, 4096);
+    WeatherService service(&m_fetcher, server.baseUrl(), 60000, 5000, 4096);
     QSignalSpy conditionSpy(&service, &WeatherService::conditionChanged);
     QSignalSpy symbolSpy(&service, &WeatherService::sfSymbolChanged);
     QVERIFY(conditionSpy.wait(5000));
@@ -260,7 +264,7 @@ void TestWeather::timeOut()
     slow.body = kGood;
     slow.delayMs = 1500;
     server.setResponse(QStringLiteral("/"), slow);
-    WeatherService service(server.baseUrl(), 60000, 200);
+    WeatherService service(&m_fetcher, server.baseUrl(), 60000, 200);
     QSignalSpy spy(&service, &WeatherService::sfSymbolChanged);
     QTest::qWait(1800);
     QCOMPARE(spy.size(), 0);
@@ -280,7 +284,7 @@ void TestWeather::newerFetchWins()
     slow.body = kGood;
     slow.delayMs = 600;
     server.setResponse(QStringLiteral("/"), slow);
-    WeatherService service(server.baseUrl(), 60000);
+    WeatherService service(&m_fetcher, server.baseUrl(), 60000);
     QTRY_COMPARE_WITH_TIMEOUT(server.requestCount(), 1, 5000);
     server.setResponse(QStringLiteral("/"), kSunny);
     service.fetch();
@@ -299,7 +303,7 @@ void TestWeather::refreshTimer()
     LoopbackHttpServer server;
     QVERIFY(server.listen());
     server.setResponse(QStringLiteral("/"), kGood);
-    WeatherService service(server.baseUrl(), 100);
+    WeatherService service(&m_fetcher, server.baseUrl(), 100);
     QTRY_VERIFY_WITH_TIMEOUT(server.requestCount() >= 3, 5000);
 }
 
@@ -312,7 +316,7 @@ void TestWeather::destroyedWithFetchInFlight()
     slow.delayMs = 300;
     server.setResponse(QStringLiteral("/"), slow);
     {
-        WeatherService service(server.baseUrl(), 60000);
+        WeatherService service(&m_fetcher, server.baseUrl(), 60000);
         QTRY_COMPARE_WITH_TIMEOUT(server.requestCount(), 1, 5000);
     }
     QTest::qWait(400);

@@ -1,4 +1,5 @@
 #include "LoopbackHttpServer.h"
+#include "BoundedDownload.h"
 #include "SymbolGlyphs.h"
 #include "LiveStripModel.h"
 #include "Symbols.h"
@@ -329,7 +330,8 @@ void TestWidgetViews::network()
 void TestWidgetViews::weather()
 {
     // Nothing answers on this port: the service keeps its first values.
-    WeatherService service(QUrl(QStringLiteral("http://127.0.0.1:9")), 3'600'000, 1000);
+    InProcessFetcher fetcher;
+    WeatherService service(&fetcher, QUrl(QStringLiteral("http://127.0.0.1:9")), 3'600'000, 1000);
     View v("WeatherWidgetView.qml", {{QStringLiteral("weather"), obj(&service)}});
     QVERIFY2(v.ok(), qPrintable(v.error()));
     QCOMPARE(v.text("temperatureText"), QStringLiteral("—"));
@@ -342,7 +344,7 @@ void TestWidgetViews::weather()
     server.setResponse(QStringLiteral("/"),
                        "{\"current_condition\": [{\"temp_C\": \"12\", \"weatherCode\": \"386\", \"weatherDesc\": "
                        "[{\"value\": \"<b>Patchy light rain with thunder in the area</b>\"}]}], \"nearest_area\": []}");
-    WeatherService answered(server.baseUrl(), 3'600'000);
+    WeatherService answered(&fetcher, server.baseUrl(), 3'600'000);
     QSignalSpy symbol(&answered, &WeatherService::sfSymbolChanged);
     QVERIFY(symbol.wait(5000));
     View w("WeatherWidgetView.qml", {{QStringLiteral("weather"), obj(&answered)}}, QSize(150, 60));

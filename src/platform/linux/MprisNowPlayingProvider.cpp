@@ -1,8 +1,8 @@
 #include "MprisNowPlayingProvider.h"
 
-#include "BoundedDownload.h"
 #include "DBusReply.h"
 #include "FutureWatch.h"
+#include "HttpFetcher.h"
 #include "Log.h"
 
 #include <QDBusMessage>
@@ -22,12 +22,12 @@ const QString kDBusPath = QStringLiteral("/org/freedesktop/DBus");
 const QString kPropertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
 } // namespace
 
-MprisNowPlayingProvider::MprisNowPlayingProvider(QDBusConnection bus, QNetworkAccessManager *network, QObject *parent)
+MprisNowPlayingProvider::MprisNowPlayingProvider(QDBusConnection bus, HttpFetcher *network, QObject *parent)
     : MprisNowPlayingProvider(std::move(bus), network, Options{}, parent)
 {
 }
 
-MprisNowPlayingProvider::MprisNowPlayingProvider(QDBusConnection bus, QNetworkAccessManager *network,
+MprisNowPlayingProvider::MprisNowPlayingProvider(QDBusConnection bus, HttpFetcher *network,
                                                  Options options, QObject *parent)
     : NowPlayingProvider(parent)
     , m_bus(std::move(bus))
@@ -487,7 +487,7 @@ void MprisNowPlayingProvider::loadArt(const QString &url, ArtCallback done)
                   [this, url](const QImage &image) { finishArt(url, url, image, true); });
         return;
     }
-    BoundedDownload::get(m_network, parsed, m_options.maxDownloadBytes, m_options.downloadTimeoutMs, this,
+    m_network->get(parsed, m_options.maxDownloadBytes, m_options.downloadTimeoutMs, this,
                          [this, url](std::optional<QByteArray> body) {
                              if (!body) {
                                  finishArt(url, url, {}, true);

@@ -14,7 +14,7 @@
 #include <optional>
 
 class QDBusMessage;
-class QNetworkAccessManager;
+class HttpFetcher;
 
 // The now-playing source over MPRIS 2 on the session bus. Keeps the status
 // of every player from NameOwnerChanged and PropertiesChanged, answers with
@@ -42,8 +42,8 @@ public:
     };
 
     // `network` may be null: then artwork behind http(s) URLs is not fetched.
-    MprisNowPlayingProvider(QDBusConnection bus, QNetworkAccessManager *network, QObject *parent = nullptr);
-    MprisNowPlayingProvider(QDBusConnection bus, QNetworkAccessManager *network, Options options,
+    MprisNowPlayingProvider(QDBusConnection bus, HttpFetcher *network, QObject *parent = nullptr);
+    MprisNowPlayingProvider(QDBusConnection bus, HttpFetcher *network, Options options,
                             QObject *parent = nullptr);
 
     Capabilities load() override;
@@ -109,7 +109,7 @@ private:
     };
 
     QDBusConnection m_bus;
-    QNetworkAccessManager *m_network = nullptr;
+    HttpFetcher *m_network = nullptr;
     Options m_options;
     bool m_loaded = false;
     bool m_ready = false;
