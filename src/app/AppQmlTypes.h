@@ -4,7 +4,7 @@
 #include <QColor>
 #include <QList>
 #include <QObject>
-#include <QQuickPaintedItem>
+#include <QQuickItem>
 #include <QVariantMap>
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
@@ -50,8 +50,9 @@ public:
     Q_INVOKABLE QUrl collapsedStripUrl() const;
 };
 
-// The overlay's outline filled with one colour.
-class BottomRoundedShapeItem : public QQuickPaintedItem
+// The overlay's outline filled with one colour, drawn as scene-graph pieces
+// so that a size change moves rectangles instead of painting it again.
+class BottomRoundedShapeItem : public QQuickItem
 {
     Q_OBJECT
     QML_NAMED_ELEMENT(BottomRoundedShape)
@@ -63,7 +64,10 @@ public:
     void setRadius(qreal radius);
     QColor color() const { return m_color; }
     void setColor(const QColor &color);
-    void paint(QPainter *painter) override;
+
+protected:
+    QSGNode *updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *data) override;
+    void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
 
 Q_SIGNALS:
     void radiusChanged();
