@@ -83,8 +83,10 @@ Item {
             property int easingType: Easing.InOutQuad
             anchors.fill: parent
             opacity: shown
-            // The zones scale from 0.97 about the centre as they fade.
-            scale: kind === "expanded" ? 0.97 + 0.03 * shown : 1
+            // The zones scale from 0.97 about the centre as they fade, in nine
+            // steps: text is rasterised anew at each new scale, and the font
+            // engine keeps ten scales, so each showing reuses the last one's.
+            scale: kind === "expanded" ? 0.97 + 0.03 * Math.round(shown * 9) / 9 : 1
             Behavior on shown {
                 NumberAnimation { duration: holder.duration; easing.type: holder.easingType }
             }
