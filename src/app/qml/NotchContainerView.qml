@@ -82,7 +82,9 @@ Item {
             property int duration: 0
             property int easingType: Easing.InOutQuad
             anchors.fill: parent
-            opacity: shown
+            // In the 256 steps a pixel can show: the fade's last frames would
+            // otherwise repaint the face without changing a pixel.
+            opacity: Math.round(shown * 255) / 255
             // The zones scale from 0.97 about the centre as they fade, in nine
             // steps: text is rasterised anew at each new scale, and the font
             // engine keeps ten scales, so each showing reuses the last one's.
