@@ -18,7 +18,7 @@
 #include <QColor>
 #include <QList>
 #include <QObject>
-#include <QQuickPaintedItem>
+#include <QQuickItem>
 #include <QVariantMap>
 #include <QUrl>
 #include <QtQml/qqml.h>
@@ -124,8 +124,9 @@ private:
     const WidgetViewTable *m_table = nullptr;
 };
 
-// The overlay's outline filled with one colour.
-class BottomRoundedShapeItem : public QQuickPaintedItem
+// The overlay's outline filled with one colour, drawn as scene-graph pieces
+// so that a size change moves rectangles instead of painting it again.
+class BottomRoundedShapeItem : public QQuickItem
 {
     Q_OBJECT
     QML_NAMED_ELEMENT(BottomRoundedShape)
@@ -137,7 +138,10 @@ public:
     void setRadius(qreal radius);
     QColor color() const { return m_color; }
     void setColor(const QColor &color);
-    void paint(QPainter *painter) override;
+
+protected:
+    QSGNode *updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *data) override;
+    void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
 
 Q_SIGNALS:
     void radiusChanged();

@@ -9,6 +9,8 @@
 #include <QRegion>
 #include <QSurfaceFormat>
 
+#include <utility>
+
 NotchWindow::NotchWindow(const QRectF &frame, bool shapeToOutline, double outlineRadius)
     : m_engine()
     , m_trackingView(new TrackingView(contentItem()))
@@ -33,6 +35,8 @@ NotchWindow::NotchWindow(const QRectF &frame, bool shapeToOutline, double outlin
     m_animation.setEasingCurve(curve);
     connect(&m_animation, &QVariantAnimation::valueChanged, this,
             [this](const QVariant &value) { applyFrame(value.toRectF()); });
+
+    connect(this, &QQuickWindow::frameSwapped, this, [this] { m_shownSize = size(); });
 
     applyFrame(frame);
 }
@@ -129,6 +133,22 @@ void NotchWindow::resizeEvent(QResizeEvent *event)
 {
     QQuickWindow::resizeEvent(event);
     updateShape();
+}
+
+void NotchWindow::exposeEvent(QExposeEvent *event)
+{
+    // Each resize of the frame's animation brings an Expose, which Qt Quick
+    // renders at once; the update the same animation tick asked for then
+    // renders again with nothing changed. Leave the frame to that update,
+    // which repaints all of a window whose size changed since its last frame.
+    const bool exposed = isExposed();
+    const bool resized = m_animation.state() == QAbstractAnimation::Running && size() != m_shownSize;
+    const bool wasExposed = std::exchange(m_wasExposed, exposed);
+    if (exposed && wasExposed && resized) {
+        requestUpdate();
+        return;
+    }
+    QQuickWindow::exposeEvent(event);
 }
 
 void NotchWindow::setOutlineRadius(double radius)

@@ -3,6 +3,7 @@
 #include "OverlaySurface.h"
 
 #include <QPoint>
+#include <QSize>
 #include <QQuickWindow>
 #include <QVariantAnimation>
 
@@ -48,6 +49,7 @@ protected:
     bool event(QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void exposeEvent(QExposeEvent *event) override;
 
 private:
     void applyFrame(const QRectF &frame);
@@ -57,6 +59,8 @@ private:
     TrackingView *m_trackingView;
     QVariantAnimation m_animation;
     std::function<void(const QPoint &)> m_rightClick;
+    bool m_wasExposed = false;
+    QSize m_shownSize;
     bool m_shapeToOutline;
     double m_outlineRadius;
     QRectF m_hoverHoldRect;

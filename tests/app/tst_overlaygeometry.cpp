@@ -6,6 +6,7 @@
 #include "UriList.h"
 #include "ZoneLayout.h"
 
+#include <QPainter>
 #include <QTest>
 
 #include <cmath>
@@ -23,6 +24,8 @@ private Q_SLOTS:
     void zoneWidths_data();
     void zoneWidths();
     void outlinePath();
+    void outlinePieces_data();
+    void outlinePieces();
     void dropHitTest_data();
     void dropHitTest();
     void dropRowTilesMatchHitTest();
@@ -134,6 +137,65 @@ void TestOverlayGeometry::outlinePath()
     QVERIFY(!p.contains(QPointF(1, 109)));   // outside the rounded corner
     QVERIFY(p.contains(QPointF(1, 1)));      // the top stays square
     QVERIFY(p.contains(QPointF(799, 1)));
+}
+
+void TestOverlayGeometry::outlinePieces_data()
+{
+    QTest::addColumn<QSizeF>("size");
+    QTest::addColumn<double>("radius");
+    QTest::addColumn<bool>("cut");
+    QTest::newRow("panel") << QSizeF(800, 110) << 12.0 << true;
+    QTest::newRow("strip") << QSizeF(200, 36) << 10.0 << true;
+    QTest::newRow("mid-growth") << QSizeF(437, 71) << 12.0 << true;
+    QTest::newRow("corners touch") << QSizeF(24, 12) << 12.0 << true;
+    QTest::newRow("corners overlap") << QSizeF(23, 36) << 12.0 << false;
+    QTest::newRow("shorter than the radius") << QSizeF(200, 11) << 12.0 << false;
+    QTest::newRow("fractional width") << QSizeF(200.5, 36) << 10.0 << false;
+    QTest::newRow("fractional radius") << QSizeF(200, 36) << 7.5 << false;
+    QTest::newRow("square corners") << QSizeF(200, 36) << 0.0 << false;
+}
+
+// The pieces, drawn as the scene graph draws them, give the pixels of the
+// whole path filled at once, translucent colours included.
+void TestOverlayGeometry::outlinePieces()
+{
+    QFETCH(QSizeF, size);
+    QFETCH(double, radius);
+    QFETCH(bool, cut);
+    const auto pieces = bottomRoundedPieces(size, radius);
+    QCOMPARE(pieces.has_value(), cut);
+    if (!pieces)
+        return;
+    const QSize px = size.toSize();
+    for (const QColor &color : {QColor(Qt::black), QColor(0, 0, 0, 217), QColor(200, 30, 90)}) {
+        QImage expected(px, QImage::Format_ARGB32_Premultiplied);
+        expected.fill(Qt::transparent);
+        QPainter p(&expected);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.fillPath(bottomRoundedPath(QRectF(QPointF(0, 0), size), radius), color);
+        p.end();
+
+        QImage drawn(px, QImage::Format_ARGB32_Premultiplied);
+        drawn.fill(Qt::transparent);
+        QPainter q(&drawn);
+        q.fillRect(pieces->body, color);
+        q.fillRect(pieces->bottom, color);
+        q.drawImage(pieces->leftCorner, bottomRoundedCorner(int(radius), color, false));
+        q.drawImage(pieces->rightCorner, bottomRoundedCorner(int(radius), color, true));
+        q.end();
+
+        for (int y = 0; y < px.height(); ++y) {
+            for (int x = 0; x < px.width(); ++x) {
+                const QRgb a = expected.pixel(x, y);
+                const QRgb b = drawn.pixel(x, y);
+                const int diff = std::max({std::abs(qAlpha(a) - qAlpha(b)), std::abs(qRed(a) - qRed(b)),
+                                           std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+                QVERIFY2(diff <= 1, qPrintable(QStringLiteral("pixel (%1, %2) of %3: %4 against %5")
+                                                   .arg(x).arg(y).arg(color.name(QColor::HexArgb))
+                                                   .arg(b, 8, 16).arg(a, 8, 16)));
+            }
+        }
+    }
 }
 
 void TestOverlayGeometry::dropHitTest_data()

@@ -2,8 +2,9 @@
 // face choice, zone layout, widget registry, drag destination, window
 // flags, and snapshots of the three faces.
 #include "AppAppearance.h"
-#include "DesktopInput.h"
 #include "AppQmlTypes.h"
+#include "BottomRoundedPath.h"
+#include "DesktopInput.h"
 #include "DragSession.h"
 #include "DropActionsService.h"
 #include "NotchState.h"
@@ -18,9 +19,12 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QPainter>
 #include <QPointer>
+#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QQuickView>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -45,6 +49,7 @@ private Q_SLOTS:
     void dragDestinationTakesLocalFilesOnly();
     void rightClickPopsUpMenu();
     void snapshots();
+    void outlineShapeDrawsThePath();
     void noticeShowsOverEveryFaceButTheDropRow();
     void factoryMayGoBeforeItsControllers();
 
@@ -379,6 +384,63 @@ void TestOverlayViews::snapshots()
     save(QStringLiteral("overlay-expanded.png"));
     m_session->begin({});
     save(QStringLiteral("overlay-drop.png"));
+}
+
+// The outline as the renderer draws it, over white so that every
+// antialiased pixel shows: the path filled at once, while the window grows
+// through sizes the pieces cut and sizes they cannot, and after a change of
+// radius or colour.
+void TestOverlayViews::outlineShapeDrawsThePath()
+{
+    QQuickView view;
+    view.setFlags(Qt::FramelessWindowHint);
+    view.setResizeMode(QQuickView::SizeRootObjectToView);
+    view.setColor(Qt::white);
+    QQmlComponent component(view.engine());
+    component.setData("import QtQuick\nimport Brimlet.App\n"
+                      "BottomRoundedShape { radius: 12; color: Qt.rgba(0.8, 0.1, 0.3, 0.85) }\n",
+                      QUrl());
+    std::unique_ptr<QQuickItem> shape(qobject_cast<QQuickItem *>(component.create()));
+    QVERIFY2(shape, qPrintable(component.errorString()));
+    shape->setParentItem(view.contentItem());
+    view.resize(800, 110);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+
+    const auto check = [&](const QSize &size) {
+        view.resize(size);
+        shape->setSize(QSizeF(size));
+        QTRY_COMPARE(view.size(), size);
+        const QImage shown = view.grabWindow().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(shown.size(), size);
+        QImage expected(size, QImage::Format_RGB32);
+        expected.fill(Qt::white);
+        QPainter p(&expected);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.fillPath(bottomRoundedPath(QRectF(QPointF(0, 0), QSizeF(size)), shape->property("radius").toDouble()),
+                   shape->property("color").value<QColor>());
+        p.end();
+        for (int y = 0; y < size.height(); ++y) {
+            for (int x = 0; x < size.width(); ++x) {
+                const QRgb a = expected.pixel(x, y);
+                const QRgb b = shown.pixel(x, y);
+                const int diff = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                           std::abs(qBlue(a) - qBlue(b))});
+                QVERIFY2(diff <= 2, qPrintable(QStringLiteral("%1×%2, pixel (%3, %4): %5 against %6")
+                                                   .arg(size.width()).arg(size.height()).arg(x).arg(y)
+                                                   .arg(b, 8, 16).arg(a, 8, 16)));
+            }
+        }
+    };
+    check(QSize(800, 110));
+    check(QSize(437, 71));
+    check(QSize(23, 36)); // corners that overlap: drawn whole
+    check(QSize(200, 36));
+    shape->setProperty("radius", 10);
+    shape->setProperty("color", QColor(Qt::black));
+    check(QSize(200, 36));
+    shape->setProperty("radius", 7.5);
+    check(QSize(300, 40));
 }
 
 void TestOverlayViews::noticeShowsOverEveryFaceButTheDropRow()

@@ -75,9 +75,13 @@ Item {
             property int duration: 0
             property int easingType: Easing.InOutQuad
             anchors.fill: parent
-            opacity: shown
-            // The zones scale from 0.97 about the centre as they fade.
-            scale: kind === "expanded" ? 0.97 + 0.03 * shown : 1
+            // In the 256 steps a pixel can show: the fade's last frames would
+            // otherwise repaint the face without changing a pixel.
+            opacity: Math.round(shown * 255) / 255
+            // The zones scale from 0.97 about the centre as they fade, in nine
+            // steps: text is rasterised anew at each new scale, and the font
+            // engine keeps ten scales, so each showing reuses the last one's.
+            scale: kind === "expanded" ? 0.97 + 0.03 * Math.round(shown * 9) / 9 : 1
             Behavior on shown {
                 NumberAnimation { duration: holder.duration; easing.type: holder.easingType }
             }
