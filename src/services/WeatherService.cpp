@@ -73,6 +73,6 @@ void WeatherService::onAnswer(const std::optional<QByteArray> &body)
     Q_EMIT temperatureChanged();
     m_condition = reading->condition;
     Q_EMIT conditionChanged();
-    m_sfSymbol = reading->symbol;
-    Q_EMIT sfSymbolChanged();
+    m_symbolName = reading->symbol;
+    Q_EMIT symbolNameChanged();
 }

@@ -22,7 +22,7 @@ class WeatherService : public QObject
     // "Unavailable" once a fetch has failed before any has succeeded.
     Q_PROPERTY(QString condition READ condition NOTIFY conditionChanged)
     // Symbol name for the weather code; "cloud" at first.
-    Q_PROPERTY(QString sfSymbol READ sfSymbol NOTIFY sfSymbolChanged)
+    Q_PROPERTY(QString symbolName READ symbolName NOTIFY symbolNameChanged)
 
 public:
     static constexpr int kRefreshIntervalMs = 900 * 1000;
@@ -39,7 +39,7 @@ public:
 
     QString temperature() const { return m_temperature; }
     QString condition() const { return m_condition; }
-    QString sfSymbol() const { return m_sfSymbol; }
+    QString symbolName() const { return m_symbolName; }
 
     // The symbol name for a weather code.
     static QString symbol(qint64 code);
@@ -52,7 +52,7 @@ public Q_SLOTS:
 Q_SIGNALS:
     void temperatureChanged();
     void conditionChanged();
-    void sfSymbolChanged();
+    void symbolNameChanged();
 
 private:
     void onAnswer(const std::optional<QByteArray> &body);
@@ -70,5 +70,5 @@ private:
 
     QString m_temperature = QStringLiteral("—");
     QString m_condition = QStringLiteral("Loading");
-    QString m_sfSymbol = QStringLiteral("cloud");
+    QString m_symbolName = QStringLiteral("cloud");
 };

@@ -149,11 +149,11 @@ void TestWeather::initialValues()
     WeatherService service(&m_fetcher, QUrl(QStringLiteral("http://127.0.0.1:1")), 60000);
     QCOMPARE(service.temperature(), QStringLiteral("—"));
     QCOMPARE(service.condition(), QStringLiteral("Loading"));
-    QCOMPARE(service.sfSymbol(), QStringLiteral("cloud"));
+    QCOMPARE(service.symbolName(), QStringLiteral("cloud"));
     // Refused: no longer "Loading", and nothing made up.
     QTRY_COMPARE_WITH_TIMEOUT(service.condition(), QStringLiteral("Unavailable"), 5000);
     QCOMPARE(service.temperature(), QStringLiteral("—"));
-    QCOMPARE(service.sfSymbol(), QStringLiteral("cloud"));
+    QCOMPARE(service.symbolName(), QStringLiteral("cloud"));
     QCOMPARE(WeatherService::defaultBaseUrl().scheme(), QStringLiteral("https"));
 }
 
@@ -163,11 +163,11 @@ void TestWeather::fetchesAndPublishes()
     QVERIFY(server.listen());
     server.setResponse(QStringLiteral("/"), kGood);
     WeatherService service(&m_fetcher, server.baseUrl(), 60000);
-    QSignalSpy symbolSpy(&service, &WeatherService::sfSymbolChanged);
+    QSignalSpy symbolSpy(&service, &WeatherService::symbolNameChanged);
     QVERIFY(symbolSpy.wait(5000));
     QCOMPARE(service.temperature(), QStringLiteral("7°"));
     QCOMPARE(service.condition(), QStringLiteral("Light rain"));
-    QCOMPARE(service.sfSymbol(), QStringLiteral("cloud.rain.fill"));
+    QCOMPARE(service.symbolName(), QStringLiteral("cloud.rain.fill"));
     QCOMPARE(server.requestTargets(), QList<QByteArray>{"/?format=j1"});
 
     // The same answer again is still announced.
@@ -202,7 +202,7 @@ void TestWeather::unusableAnswersChangeNothing()
     QVERIFY(server.listen());
     server.setResponse(QStringLiteral("/"), kGood);
     WeatherService service(&m_fetcher, server.baseUrl(), 60000, 5000, 4096);
-    QSignalSpy spy(&service, &WeatherService::sfSymbolChanged);
+    QSignalSpy spy(&service, &WeatherService::symbolNameChanged);
     QVERIFY(spy.wait(5000));
 
     LoopbackHttpServer::Response bad;
@@ -216,7 +216,7 @@ void TestWeather::unusableAnswersChangeNothing()
     QCOMPARE(spy.size(), 1);
     QCOMPARE(service.temperature(), QStringLiteral("7°"));
     QCOMPARE(service.condition(), QStringLiteral("Light rain"));
-    QCOMPARE(service.sfSymbol(), QStringLiteral("cloud.rain.fill"));
+    QCOMPARE(service.symbolName(), QStringLiteral("cloud.rain.fill"));
 }
 
 void TestWeather::failedFirstFetchSaysUnavailable_data()
@@ -238,11 +238,11 @@ void TestWeather::failedFirstFetchSaysUnavailable()
     server.setResponse(QStringLiteral("/"), bad);
     WeatherService service(&m_fetcher, server.baseUrl(), 60000, 5000, 4096);
     QSignalSpy conditionSpy(&service, &WeatherService::conditionChanged);
-    QSignalSpy symbolSpy(&service, &WeatherService::sfSymbolChanged);
+    QSignalSpy symbolSpy(&service, &WeatherService::symbolNameChanged);
     QVERIFY(conditionSpy.wait(5000));
     QCOMPARE(service.condition(), QStringLiteral("Unavailable"));
     QCOMPARE(service.temperature(), QStringLiteral("—"));
-    QCOMPARE(service.sfSymbol(), QStringLiteral("cloud"));
+    QCOMPARE(service.symbolName(), QStringLiteral("cloud"));
 
     // Failing again says nothing new; a good answer replaces it.
     service.fetch();
@@ -265,7 +265,7 @@ void TestWeather::timeOut()
     slow.delayMs = 1500;
     server.setResponse(QStringLiteral("/"), slow);
     WeatherService service(&m_fetcher, server.baseUrl(), 60000, 200);
-    QSignalSpy spy(&service, &WeatherService::sfSymbolChanged);
+    QSignalSpy spy(&service, &WeatherService::symbolNameChanged);
     QTest::qWait(1800);
     QCOMPARE(spy.size(), 0);
     QCOMPARE(service.condition(), QStringLiteral("Unavailable"));

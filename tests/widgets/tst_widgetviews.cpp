@@ -345,7 +345,7 @@ void TestWidgetViews::weather()
                        "{\"current_condition\": [{\"temp_C\": \"12\", \"weatherCode\": \"386\", \"weatherDesc\": "
                        "[{\"value\": \"<b>Patchy light rain with thunder in the area</b>\"}]}], \"nearest_area\": []}");
     WeatherService answered(&fetcher, server.baseUrl(), 3'600'000);
-    QSignalSpy symbol(&answered, &WeatherService::sfSymbolChanged);
+    QSignalSpy symbol(&answered, &WeatherService::symbolNameChanged);
     QVERIFY(symbol.wait(5000));
     View w("WeatherWidgetView.qml", {{QStringLiteral("weather"), obj(&answered)}}, QSize(150, 60));
     QVERIFY2(w.ok(), qPrintable(w.error()));

@@ -9,7 +9,7 @@ Item {
 
     // The shared WeatherService.
     property WeatherService weather: null
-    readonly property string symbolName: weather ? weather.sfSymbol : "cloud"
+    readonly property string symbolName: weather ? weather.symbolName : "cloud"
 
     implicitWidth: 150
     implicitHeight: 60
