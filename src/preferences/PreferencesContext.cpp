@@ -16,11 +16,6 @@ PreferencesContext::PreferencesContext(NotchManager *manager, Platform platform,
 
 PreferencesContext::~PreferencesContext() = default;
 
-QObject *PreferencesContext::dropService() const
-{
-    return dropActions();
-}
-
 DropActionsService *PreferencesContext::dropActions() const
 {
     return m_manager ? m_manager->dropService() : nullptr;

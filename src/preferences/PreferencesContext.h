@@ -24,7 +24,6 @@ class PreferencesContext : public QObject
     QML_ELEMENT
     QML_UNCREATABLE("Given by the Preferences window")
     Q_PROPERTY(NotchManager *manager READ manager CONSTANT)
-    Q_PROPERTY(QObject *dropService READ dropService CONSTANT)
     Q_PROPERTY(UpdaterService *updaterService READ updaterService CONSTANT)
     Q_PROPERTY(QStringList sectionTitles READ sectionTitles CONSTANT)
     Q_PROPERTY(QString symbolFont READ symbolFont CONSTANT)
@@ -56,7 +55,6 @@ public:
     ~PreferencesContext() override;
 
     NotchManager *manager() const { return m_manager; }
-    QObject *dropService() const;
     DropActionsService *dropActions() const;
     UpdaterService *updaterService() const;
     LoginItem *loginItem() const { return m_platform.loginItem.get(); }
