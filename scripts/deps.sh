@@ -31,6 +31,8 @@ PACKAGES=(
   python3 python3-dbus python3-gi python3-dbusmock pulseaudio pulseaudio-utils
   # locale sources, to build a decimal-comma locale in the tests
   locales
+  # a network namespace with only loopback for the tests (unshare, ip)
+  util-linux iproute2
 )
 
 # Peers the benchmarks compare with (bench/, not run by CI): deps.sh --bench

@@ -25,6 +25,16 @@ cmake --build "$BUILD" --target all_qmllint || status=1
 if command -v clang++ >/dev/null; then
   scripts/fuzz.sh --replay || status=1
 fi
-ctest --test-dir "$BUILD" --output-on-failure --parallel "$(nproc)" "$@" || status=$?
+# Tests reach nothing but loopback: where the kernel lets us (as root), they
+# run in a network namespace of their own whose only interface is lo, so a
+# stray request from the real binary (the weather, the artwork catalogue)
+# fails at once instead of going out.
+tests=(ctest --test-dir "$BUILD" --output-on-failure --parallel "$(nproc)" "$@")
+if [ "$(id -u)" = 0 ] && unshare --net true 2>/dev/null; then
+  unshare --net sh -c 'ip link set lo up && exec "$@"' sh "${tests[@]}" || status=$?
+else
+  echo "test.sh: no network namespace here (needs root); tests run on the host's network" >&2
+  "${tests[@]}" || status=$?
+fi
 
 exit $status
