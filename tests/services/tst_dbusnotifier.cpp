@@ -38,6 +38,7 @@ void TestDBusNotifier::deliversSummaryBodyAndSound()
     QTRY_COMPARE_WITH_TIMEOUT(notifyCalls(bus).size(), 1, 5000);
 
     const QList<QVariantList> calls = notifyCalls(bus);
+    QCOMPARE(calls.size(), 1);
     const QVariantList &args = calls.constFirst();
     QCOMPARE(args.size(), 8);
     QCOMPARE(args.at(0).toString(), QStringLiteral("Brimlet"));
@@ -93,6 +94,7 @@ void TestDBusNotifier::bodyEscapedOnlyForMarkupServers()
     notifier.notify(QStringLiteral("b"), QStringLiteral("t"), QStringLiteral("Tom & Jerry <b>"));
     QTRY_COMPARE_WITH_TIMEOUT(notifyCalls(bus).size(), 2, 5000);
     const QList<QVariantList> calls = notifyCalls(bus);
+    QCOMPARE(calls.size(), 2);
     QCOMPARE(calls.at(0).at(3).toString(), QStringLiteral("<i>title</i>"));
     QCOMPARE(calls.at(0).at(4).toString(), expectedBody);
     QCOMPARE(calls.at(1).at(4).toString(), expectedBody);
