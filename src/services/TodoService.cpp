@@ -276,10 +276,8 @@ void TodoService::fetchReminders()
 
 void TodoService::mergeReminders(const std::optional<QList<StoreReminder>> &reminders)
 {
-    if (!reminders) {
-        Q_EMIT remindersMerged();
+    if (!reminders)
         return;
-    }
     QList<StoreReminder> listed;
     for (const StoreReminder &r : *reminders) {
         if (r.title && !r.title->isEmpty())
@@ -314,7 +312,6 @@ void TodoService::mergeReminders(const std::optional<QList<StoreReminder>> &remi
     }
     setItems(next);
     saveItems();
-    Q_EMIT remindersMerged();
 }
 
 void TodoService::complete(TodoItem given)

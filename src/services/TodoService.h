@@ -143,8 +143,6 @@ Q_SIGNALS:
     void itemsChanged();
     void trashChanged();
     void isAuthorizedChanged();
-    // A fetch's answer has been merged (tests wait for it).
-    void remindersMerged();
 
 private:
     void load();

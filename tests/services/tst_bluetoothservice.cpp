@@ -8,6 +8,7 @@
 #include "FakeBluetoothSource.h"
 #include "FakeNotifier.h"
 #include "IcsFixtures.h"
+#include "NoticeLog.h"
 #include "Notifier.h"
 #include "PrivateBus.h"
 
@@ -460,9 +461,9 @@ private Q_SLOTS:
         }
         BluezBluetoothSource source(conn, QStringLiteral("/nonexistent"));
         DBusNotifier notifier(conn);
-        QSignalSpy delivered(&notifier, &DBusNotifier::delivered);
+        NoticeLog log;
         BluetoothService service(&source, &notifier);
-        QTRY_COMPARE_WITH_TIMEOUT(delivered.size(), 2, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(log.shown().size(), 2, 5000);
         const QList<QVariantList> calls = dbusMockCalls(conn, QStringLiteral("org.freedesktop.Notifications"),
                                                         QStringLiteral("/org/freedesktop/Notifications"),
                                                         QStringLiteral("Notify"));
@@ -473,7 +474,7 @@ private Q_SLOTS:
             QCOMPARE(args.at(4).toString(), QStringLiteral("Battery is at 12%. Connect a cable soon."));
         }
         // Different identifiers, so neither replaced the other.
-        QVERIFY(delivered.at(0).at(0).toString() != delivered.at(1).at(0).toString());
+        QVERIFY(log.shown().at(0).identifier != log.shown().at(1).identifier);
     }
 
     void withoutBluezOrBus()

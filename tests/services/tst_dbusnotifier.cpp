@@ -1,13 +1,19 @@
 #include "DBusNotifier.h"
 #include "DbusMockCalls.h"
+#include "NoticeLog.h"
 #include "PrivateBus.h"
 
-#include <QSignalSpy>
 #include <QTest>
 
 namespace {
 const QString kName = QStringLiteral("org.freedesktop.Notifications");
 const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
+
+// The Notify calls the server has taken, as it recorded them.
+QList<QVariantList> notifyCalls(PrivateBus &bus)
+{
+    return dbusMockCalls(bus.connection(), kName, kPath, QStringLiteral("Notify"));
+}
 }
 
 class TestDBusNotifier : public QObject
@@ -28,11 +34,10 @@ void TestDBusNotifier::deliversSummaryBodyAndSound()
     QVERIFY(bus.isRunning());
     QVERIFY(bus.startDbusMock(QStringLiteral("notification_daemon"), kName, false));
     DBusNotifier notifier(bus.connection());
-    QSignalSpy delivered(&notifier, &DBusNotifier::delivered);
     notifier.notify(QStringLiteral("id-1"), QStringLiteral("Pomodoro complete!"), QStringLiteral("Take a 5-minute break."));
-    QVERIFY(delivered.wait(5000));
+    QTRY_COMPARE_WITH_TIMEOUT(notifyCalls(bus).size(), 1, 5000);
 
-    const QList<QVariantList> calls = dbusMockCalls(bus.connection(), kName, kPath, QStringLiteral("Notify"));
+    const QList<QVariantList> calls = notifyCalls(bus);
     QCOMPARE(calls.size(), 1);
     const QVariantList &args = calls.constFirst();
     QCOMPARE(args.size(), 8);
@@ -49,20 +54,22 @@ void TestDBusNotifier::sameIdentifierReplaces()
     PrivateBus bus;
     QVERIFY(bus.startDbusMock(QStringLiteral("notification_daemon"), kName, false));
     DBusNotifier notifier(bus.connection());
-    QSignalSpy delivered(&notifier, &DBusNotifier::delivered);
+    // Each step waits for the server's answer to reach the notifier, so
+    // the next notice knows the id it was given.
+    NoticeLog log;
     notifier.notify(QStringLiteral("bt_low_Mouse"), QStringLiteral("a"), QStringLiteral("1"));
-    QVERIFY(delivered.wait(5000));
-    const uint first = delivered.at(0).at(1).toUInt();
+    QTRY_COMPARE_WITH_TIMEOUT(log.shown().size(), 1, 5000);
+    const uint first = log.shown().at(0).serverId;
     notifier.notify(QStringLiteral("other"), QStringLiteral("b"), QStringLiteral("2"));
-    QTRY_COMPARE_WITH_TIMEOUT(delivered.size(), 2, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(log.shown().size(), 2, 5000);
     notifier.notify(QStringLiteral("bt_low_Mouse"), QStringLiteral("c"), QStringLiteral("3"));
-    QTRY_COMPARE_WITH_TIMEOUT(delivered.size(), 3, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(log.shown().size(), 3, 5000);
 
-    const QList<QVariantList> calls = dbusMockCalls(bus.connection(), kName, kPath, QStringLiteral("Notify"));
+    const QList<QVariantList> calls = notifyCalls(bus);
     QCOMPARE(calls.size(), 3);
     QCOMPARE(calls.at(1).at(1).toUInt(), 0u);
     QCOMPARE(calls.at(2).at(1).toUInt(), first);
-    QCOMPARE(delivered.at(2).at(1).toUInt(), first);
+    QCOMPARE(log.shown().at(2).serverId, first);
 }
 
 void TestDBusNotifier::bodyEscapedOnlyForMarkupServers_data()
@@ -82,12 +89,11 @@ void TestDBusNotifier::bodyEscapedOnlyForMarkupServers()
     QVERIFY(bus.startDbusMock(QStringLiteral("notification_daemon"), kName, false,
                               {QStringLiteral("--parameters"), parameters}));
     DBusNotifier notifier(bus.connection());
-    QSignalSpy delivered(&notifier, &DBusNotifier::delivered);
     // Two notices before the capabilities answer: both wait for it.
     notifier.notify(QStringLiteral("a"), QStringLiteral("<i>title</i>"), QStringLiteral("Tom & Jerry <b>"));
     notifier.notify(QStringLiteral("b"), QStringLiteral("t"), QStringLiteral("Tom & Jerry <b>"));
-    QTRY_COMPARE_WITH_TIMEOUT(delivered.size(), 2, 5000);
-    const QList<QVariantList> calls = dbusMockCalls(bus.connection(), kName, kPath, QStringLiteral("Notify"));
+    QTRY_COMPARE_WITH_TIMEOUT(notifyCalls(bus).size(), 2, 5000);
+    const QList<QVariantList> calls = notifyCalls(bus);
     QCOMPARE(calls.size(), 2);
     QCOMPARE(calls.at(0).at(3).toString(), QStringLiteral("<i>title</i>"));
     QCOMPARE(calls.at(0).at(4).toString(), expectedBody);
@@ -99,25 +105,24 @@ void TestDBusNotifier::missingServerDropsSilently()
     PrivateBus bus;
     QVERIFY(bus.isRunning());
     DBusNotifier notifier(bus.connection());
-    QSignalSpy dropped(&notifier, &DBusNotifier::dropped);
-    QSignalSpy delivered(&notifier, &DBusNotifier::delivered);
+    NoticeLog log;
     notifier.notify(QStringLiteral("x"), QStringLiteral("t"), QStringLiteral("b"));
     notifier.notify(QStringLiteral("y"), QStringLiteral("t"), QStringLiteral("b"));
-    QTRY_COMPARE_WITH_TIMEOUT(dropped.size(), 2, 5000);
-    QCOMPARE(delivered.size(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(log.dropped().size(), 2, 5000);
+    QCOMPARE(log.shown().size(), 0);
 
     // A server that appears later gets the next notice.
     QVERIFY(bus.startDbusMock(QStringLiteral("notification_daemon"), kName, false));
     notifier.notify(QStringLiteral("z"), QStringLiteral("t"), QStringLiteral("b"));
-    QVERIFY(delivered.wait(5000));
+    QTRY_COMPARE_WITH_TIMEOUT(log.shown().size(), 1, 5000);
 }
 
 void TestDBusNotifier::noBusDropsSilently()
 {
     DBusNotifier notifier(QDBusConnection(QStringLiteral("brimlet-no-such-connection")));
-    QSignalSpy dropped(&notifier, &DBusNotifier::dropped);
+    NoticeLog log;
     notifier.notify(QStringLiteral("x"), QStringLiteral("t"), QStringLiteral("b"));
-    QCOMPARE(dropped.size(), 1);
+    QCOMPARE(log.dropped().size(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestDBusNotifier)

@@ -392,14 +392,13 @@ void TestPomodoro::notificationReachesServer()
     const QString path = QStringLiteral("/org/freedesktop/Notifications");
     QVERIFY(bus.startDbusMock(QStringLiteral("notification_daemon"), name, false));
     DBusNotifier notifier(bus.connection());
-    QSignalSpy delivered(&notifier, &DBusNotifier::delivered);
     SettingsStore store;
     store.setData(kKey, record(50, 10, 30, 2));
     PomodoroService p(store, &notifier);
     p.advance();
     p.advance();
     p.advance();
-    QTRY_COMPARE_WITH_TIMEOUT(delivered.size(), 3, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(dbusMockCalls(bus.connection(), name, path, QStringLiteral("Notify")).size(), 3, 5000);
     const QList<QVariantList> calls = dbusMockCalls(bus.connection(), name, path, QStringLiteral("Notify"));
     QCOMPARE(calls.size(), 3);
     QCOMPARE(calls.at(0).at(3).toString(), QStringLiteral("Pomodoro complete!"));

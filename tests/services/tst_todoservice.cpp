@@ -126,17 +126,27 @@ struct Fixture {
         store.granted = granted;
         service = std::make_unique<TodoService>(settings, &store, clock, nullptr, TodoTiming{60'000, delayMs});
         QSignalSpy authorized(service.get(), &TodoService::isAuthorizedChanged);
-        QSignalSpy merged(service.get(), &TodoService::remindersMerged);
+        QSignalSpy listed(service.get(), &TodoService::itemsChanged);
         if (!authorized.wait(2000))
             return false;
-        return !granted || merged.size() > 0 || merged.wait(2000);
+        return !granted || listed.size() > 0 || listed.wait(2000);
     }
 
+    // Fetches and waits until the service has taken the store's answer.
     bool fetch()
     {
-        QSignalSpy merged(service.get(), &TodoService::remindersMerged);
+        const qsizetype asked = store.calls.count(QStringLiteral("fetch"));
+        QSignalSpy listed(service.get(), &TodoService::itemsChanged);
         service->fetchReminders();
-        return merged.wait(2000);
+        if (store.calls.count(QStringLiteral("fetch")) != asked + 1)
+            return false;
+        if (store.reminders)
+            return listed.wait(2000);
+        // A failed answer shows nothing. The store answers at once, so the
+        // answer is taken on the next turn of the event loop.
+        bool turned = false;
+        QMetaObject::invokeMethod(service.get(), [&turned] { turned = true; }, Qt::QueuedConnection);
+        return QTest::qWaitFor([&turned] { return turned; }, 2000);
     }
 
     // Runs an action and waits for `signal`, by which its store answer shows.
@@ -513,12 +523,13 @@ private Q_SLOTS:
         ManualClock clock(kNow);
         VdirEventStore store(dir.path());
         TodoService service(settings, &store, clock, nullptr, TodoTiming{60'000, kDelayMs});
-        QSignalSpy merged(&service, &TodoService::remindersMerged);
-        QVERIFY(merged.wait(5000));
+        // The first change of the list is the first fetch's answer.
+        QSignalSpy changed(&service, &TodoService::itemsChanged);
+        QVERIFY(changed.wait(5000));
         QCOMPARE(titles(service.items()), (QStringList{QStringLiteral("Buy milk"), QStringLiteral("Call Bob")}));
 
         // Ticked at once; the entry leaves once the file is written.
-        QSignalSpy changed(&service, &TodoService::itemsChanged);
+        changed.clear();
         service.complete(service.items().first());
         QVERIFY(changed.wait(5000));
         QTRY_COMPARE_WITH_TIMEOUT(service.items().size(), 1, 2000);
@@ -544,9 +555,9 @@ private Q_SLOTS:
 
         service.restore(service.trash().first());
         QVERIFY(changed.wait(5000));
-        merged.clear();
+        changed.clear();
         service.tick();
-        QVERIFY(merged.wait(5000));
+        QVERIFY(changed.wait(5000));
         QStringList listed = titles(service.items());
         listed.sort();
         QCOMPARE(listed, (QStringList{QStringLiteral("Call Bob"), QStringLiteral("New one")}));

@@ -96,10 +96,11 @@ struct Todo {
         service = std::make_unique<TodoService>(settings, store.get(), clock, nullptr,
                                                 TodoTiming{3'600'000, completionDelayMs});
         QSignalSpy authorized(service.get(), &TodoService::isAuthorizedChanged);
-        QSignalSpy merged(service.get(), &TodoService::remindersMerged);
+        // The list changes first with the first fetch's answer.
+        QSignalSpy listed(service.get(), &TodoService::itemsChanged);
         if (!authorized.wait(5000))
             return false;
-        return !granted || merged.size() > 0 || merged.wait(5000);
+        return !granted || listed.size() > 0 || listed.wait(5000);
     }
 };
 

@@ -60,7 +60,7 @@ void DBusNotifier::notify(const QString &identifier, const QString &title, const
 {
     if (!m_bus.isConnected()) {
         reportMissing(QStringLiteral("no session bus"));
-        Q_EMIT dropped(identifier);
+        qCDebug(lcPlatform) << "notice" << identifier << "dropped";
         return;
     }
     Notice notice{identifier, title, body};
@@ -89,12 +89,12 @@ void DBusNotifier::send(const Notice &notice)
             reportMissing(reply.error().name());
             // A server that comes back may be another one: ask it afresh.
             m_readsMarkup.reset();
-            Q_EMIT dropped(identifier);
+            qCDebug(lcPlatform) << "notice" << identifier << "dropped";
             return;
         }
         m_reportedMissing = false;
         remember(identifier, reply.value());
-        Q_EMIT delivered(identifier, reply.value());
+        qCDebug(lcPlatform) << "notice" << identifier << "shown as" << reply.value();
     });
 }
 

@@ -14,7 +14,9 @@
 // Notifier over org.freedesktop.Notifications on the session bus. Calls
 // are asynchronous; a missing server or bus drops the notice silently
 // (logged once). Server ids are remembered per identifier so a notice
-// with a known identifier replaces the one shown before.
+// with a known identifier replaces the one shown before. With debug on,
+// each notice's fate is logged: `notice "id" shown as N` or
+// `notice "id" dropped`.
 class DBusNotifier final : public QObject, public Notifier
 {
     Q_OBJECT
@@ -29,11 +31,6 @@ public:
 
     // The body as sent: escaped when the server may read it as markup.
     static QString bodyText(const QString &body, bool serverReadsMarkup);
-
-Q_SIGNALS:
-    // One notice has been handed to the server (tests, diagnostics).
-    void delivered(const QString &identifier, uint serverId);
-    void dropped(const QString &identifier);
 
 private:
     struct Notice {
