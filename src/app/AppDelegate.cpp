@@ -4,6 +4,7 @@
 #include "LoginItem.h"
 #include "Log.h"
 #include "SettingsStore.h"
+#include "SymbolFont.h"
 #include "Symbols.h"
 #include "TodoService.h"
 
@@ -28,8 +29,7 @@ QIcon statusIcon()
     QIcon installed = QIcon::fromTheme(QStringLiteral("io.brimlet.Brimlet"));
     if (!installed.isNull())
         return installed;
-    if (!QFontDatabase::families().contains(Symbols::fontFamily()))
-        QFontDatabase::addApplicationFont(Symbols::fontPath());
+    SymbolFont::ensureLoaded();
     QFont font(Symbols::fontFamily());
     const QString glyph = Symbols::glyph(QStringLiteral("rectangle.topthird.inset.filled"));
     QIcon icon;

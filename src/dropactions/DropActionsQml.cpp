@@ -2,15 +2,14 @@
 
 #include "DropActionID.h"
 #include "DropRowGeometry.h"
+#include "SymbolFont.h"
 #include "Symbols.h"
 
-#include <QFontDatabase>
 
 DropActionsUi::DropActionsUi(QObject *parent)
     : QObject(parent)
 {
-    static const bool loaded = QFontDatabase::addApplicationFont(Symbols::fontPath()) >= 0;
-    Q_UNUSED(loaded);
+    SymbolFont::ensureLoaded();
 }
 
 DropActionsUi *DropActionsUi::create(QQmlEngine *, QJSEngine *)

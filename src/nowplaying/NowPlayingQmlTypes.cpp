@@ -1,16 +1,15 @@
 #include "NowPlayingQmlTypes.h"
 
 #include "MediaProgress.h"
+#include "SymbolFont.h"
 #include "Symbols.h"
 
-#include <QFontDatabase>
 #include <QPainter>
 
 NowPlayingFormat::NowPlayingFormat(QObject *parent)
     : QObject(parent)
 {
-    static const bool loaded = QFontDatabase::addApplicationFont(Symbols::fontPath()) >= 0;
-    Q_UNUSED(loaded);
+    SymbolFont::ensureLoaded();
 }
 
 QString NowPlayingFormat::symbolFontFamily() const

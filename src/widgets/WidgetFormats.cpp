@@ -1,5 +1,6 @@
 #include "WidgetFormats.h"
 
+#include "SymbolFont.h"
 #include "Symbols.h"
 #include "WidgetRules.h"
 
@@ -8,8 +9,7 @@
 WidgetFormats::WidgetFormats(QObject *parent)
     : QObject(parent)
 {
-    static const bool loaded = QFontDatabase::addApplicationFont(Symbols::fontPath()) >= 0;
-    Q_UNUSED(loaded);
+    SymbolFont::ensureLoaded();
 }
 
 QString WidgetFormats::symbolFontFamily() const
