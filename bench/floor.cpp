@@ -75,9 +75,8 @@ int main(int argc, char *argv[])
     window.show();
     // One line per frame on screen, with the size it was drawn at.
     if (logFrames) {
-        QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&window] {
-            std::fprintf(stderr, "frame %dx%d\n", window.width(), window.height());
-        });
+        QObject::connect(&window, &QQuickWindow::frameSwapped, &window,
+                         [&window] { std::fprintf(stderr, "frame %dx%d\n", window.width(), window.height()); });
     }
 
     QVariantAnimation animation;

@@ -1,8 +1,8 @@
 #include "AppDelegate.h"
 
 #include "CalendarService.h"
-#include "LoginItem.h"
 #include "Log.h"
+#include "LoginItem.h"
 #include "SettingsStore.h"
 #include "SymbolFont.h"
 #include "Symbols.h"
@@ -77,14 +77,13 @@ void AppDelegate::applicationDidFinishLaunching()
     // The overlay windows keep themselves out of taskbars, and closing
     // Preferences must not quit (set in main).
 
-    m_notchManager = std::make_unique<NotchManager>(*m_deps.store, m_deps.services, *m_deps.windows,
-                                                    *m_deps.screens);
+    m_notchManager = std::make_unique<NotchManager>(*m_deps.store, m_deps.services, *m_deps.windows, *m_deps.screens);
     setUpStatusItem();
     m_notchManager->applyNotch();
     connect(m_deps.screens, &ScreenList::screensChanged, this, &AppDelegate::screensDidChange);
 
-    m_firstRun = std::make_unique<FirstRunFlow>(*m_deps.store, *m_deps.scheduler, *m_deps.prompter,
-                                                *m_deps.loginItem, [this] { requestPermissions(); });
+    m_firstRun = std::make_unique<FirstRunFlow>(*m_deps.store, *m_deps.scheduler, *m_deps.prompter, *m_deps.loginItem,
+                                                [this] { requestPermissions(); });
     m_firstRun->start();
 }
 

@@ -19,8 +19,8 @@
 #include <QList>
 #include <QObject>
 #include <QQuickItem>
-#include <QVariantMap>
 #include <QUrl>
+#include <QVariantMap>
 #include <QtQml/qqml.h>
 #include <QtQml/qqmlregistration.h>
 

@@ -16,11 +16,10 @@ QPainterPath bottomRoundedPath(const QRectF &rect, double radius);
 // path exactly once. Only the rectangles follow the size, so an outline that
 // grows every frame need not be painted again. Empty where the path cannot
 // be cut so (a fractional size or radius, corners that meet or overlap).
-struct BottomRoundedPieces
-{
-    QRectF body;        // the full width, above the corners
-    QRectF bottom;      // between the corners
-    QRectF leftCorner;  // radius × radius, at the bottom left
+struct BottomRoundedPieces {
+    QRectF body; // the full width, above the corners
+    QRectF bottom; // between the corners
+    QRectF leftCorner; // radius × radius, at the bottom left
     QRectF rightCorner; // radius × radius, at the bottom right
 };
 std::optional<BottomRoundedPieces> bottomRoundedPieces(const QSizeF &size, double radius);

@@ -19,15 +19,14 @@ std::optional<int> answerCommandLine(int argc, char *argv[])
     parser.addOption(version);
     // QApplication takes these out of argv itself later on.
     for (const char *name : {"platform", "platformpluginpath", "platformtheme", "plugin", "qmljsdebugger",
-                             "qwindowgeometry", "qwindowicon", "qwindowtitle", "session", "display", "geometry",
-                             "name", "title", "visual", "style", "stylesheet", "dialogs"})
+                             "qwindowgeometry", "qwindowicon", "qwindowtitle", "session", "display", "geometry", "name",
+                             "title", "visual", "style", "stylesheet", "dialogs"})
         parser.addOption(QCommandLineOption(QString::fromLatin1(name), QString(), QStringLiteral("value")));
     for (const char *name : {"reverse", "widgetcount", "nograb", "dograb", "sync"})
         parser.addOption(QCommandLineOption(QString::fromLatin1(name)));
 
     if (!parser.parse(args)) {
-        std::fprintf(stderr, "brimlet: %s\nTry 'brimlet --help' for the options.\n",
-                     qPrintable(parser.errorText()));
+        std::fprintf(stderr, "brimlet: %s\nTry 'brimlet --help' for the options.\n", qPrintable(parser.errorText()));
         return 2;
     }
     if (parser.isSet(help)) {

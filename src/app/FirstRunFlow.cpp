@@ -1,7 +1,7 @@
 #include "FirstRunFlow.h"
 
-#include "LoginItem.h"
 #include "Log.h"
+#include "LoginItem.h"
 #include "SettingsStore.h"
 
 #include <QMessageBox>

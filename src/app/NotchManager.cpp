@@ -16,24 +16,33 @@ const auto kExpandedTopPadding = QStringLiteral("expandedTopPadding");
 const auto kProfiles = QStringLiteral("notchProfiles");
 const auto kActiveProfileIndex = QStringLiteral("activeProfileIndex");
 
-const std::array<QString, NotchManager::ZoneCount> kZoneWidthKeys{
-    QStringLiteral("farLeftZoneWidth"), QStringLiteral("leftZoneWidth"), QStringLiteral("centerZoneWidth"),
-    QStringLiteral("rightZoneWidth"), QStringLiteral("farRightZoneWidth")};
-const std::array<QString, NotchManager::ZoneCount> kWidgetKeys{
-    QStringLiteral("farLeftWidget"), QStringLiteral("leftWidget"), QStringLiteral("centerWidget"),
-    QStringLiteral("rightWidget"), QStringLiteral("farRightWidget")};
-constexpr std::array<NotchWidgetType, NotchManager::ZoneCount> kWidgetDefaults{
-    NotchWidgetType::None, NotchWidgetType::Media, NotchWidgetType::None, NotchWidgetType::None,
-    NotchWidgetType::Clock};
+const std::array<QString, NotchManager::ZoneCount> kZoneWidthKeys{QStringLiteral("farLeftZoneWidth"),
+                                                                  QStringLiteral("leftZoneWidth"),
+                                                                  QStringLiteral("centerZoneWidth"),
+                                                                  QStringLiteral("rightZoneWidth"),
+                                                                  QStringLiteral("farRightZoneWidth")};
+const std::array<QString, NotchManager::ZoneCount> kWidgetKeys{QStringLiteral("farLeftWidget"),
+                                                               QStringLiteral("leftWidget"),
+                                                               QStringLiteral("centerWidget"),
+                                                               QStringLiteral("rightWidget"),
+                                                               QStringLiteral("farRightWidget")};
+constexpr std::array<NotchWidgetType, NotchManager::ZoneCount> kWidgetDefaults{NotchWidgetType::None,
+                                                                               NotchWidgetType::Media,
+                                                                               NotchWidgetType::None,
+                                                                               NotchWidgetType::None,
+                                                                               NotchWidgetType::Clock};
 
 using Changed = void (NotchManager::*)();
-constexpr std::array<Changed, NotchManager::ZoneCount> kZoneWidthChanged{
-    &NotchManager::farLeftZoneWidthChanged, &NotchManager::leftZoneWidthChanged,
-    &NotchManager::centerZoneWidthChanged, &NotchManager::rightZoneWidthChanged,
-    &NotchManager::farRightZoneWidthChanged};
-constexpr std::array<Changed, NotchManager::ZoneCount> kWidgetChanged{
-    &NotchManager::farLeftWidgetChanged, &NotchManager::leftWidgetChanged, &NotchManager::centerWidgetChanged,
-    &NotchManager::rightWidgetChanged, &NotchManager::farRightWidgetChanged};
+constexpr std::array<Changed, NotchManager::ZoneCount> kZoneWidthChanged{&NotchManager::farLeftZoneWidthChanged,
+                                                                         &NotchManager::leftZoneWidthChanged,
+                                                                         &NotchManager::centerZoneWidthChanged,
+                                                                         &NotchManager::rightZoneWidthChanged,
+                                                                         &NotchManager::farRightZoneWidthChanged};
+constexpr std::array<Changed, NotchManager::ZoneCount> kWidgetChanged{&NotchManager::farLeftWidgetChanged,
+                                                                      &NotchManager::leftWidgetChanged,
+                                                                      &NotchManager::centerWidgetChanged,
+                                                                      &NotchManager::rightWidgetChanged,
+                                                                      &NotchManager::farRightWidgetChanged};
 
 // A stored number, else the default. The settings file can be edited by
 // hand, and a NaN or infinite size would reach the window geometry.
@@ -203,8 +212,8 @@ void NotchManager::applyProfile(int index)
 
 void NotchManager::saveCurrentAsProfile(const QString &name)
 {
-    m_profiles.append(NotchProfile{QUuid::createUuid(), name, m_widgets[FarLeft], m_widgets[Left],
-                                   m_widgets[Center], m_widgets[Right], m_widgets[FarRight]});
+    m_profiles.append(NotchProfile{QUuid::createUuid(), name, m_widgets[FarLeft], m_widgets[Left], m_widgets[Center],
+                                   m_widgets[Right], m_widgets[FarRight]});
     Q_EMIT profilesChanged();
     setActiveProfileIndex(int(m_profiles.size()) - 1);
     saveProfiles();

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "NotchProfile.h"
 #include "DragSession.h"
+#include "NotchProfile.h"
 #include "NotchServices.h"
 #include "NotchWidgetType.h"
 #include "NotchWindowControllerFactory.h"
@@ -30,15 +30,15 @@ class NotchManager : public QObject
     Q_PROPERTY(double notchWidth READ notchWidth WRITE setNotchWidth NOTIFY notchWidthChanged)
     Q_PROPERTY(double notchHeight READ notchHeight WRITE setNotchHeight NOTIFY notchHeightChanged)
     Q_PROPERTY(double cornerRadius READ cornerRadius WRITE setCornerRadius NOTIFY cornerRadiusChanged)
-    Q_PROPERTY(double expandedTopPadding READ expandedTopPadding WRITE setExpandedTopPadding
-                   NOTIFY expandedTopPaddingChanged)
+    Q_PROPERTY(
+        double expandedTopPadding READ expandedTopPadding WRITE setExpandedTopPadding NOTIFY expandedTopPaddingChanged)
     // Relative weights; the layout treats anything below 0.3 as 0.3.
     Q_PROPERTY(double farLeftZoneWidth READ farLeftZoneWidth WRITE setFarLeftZoneWidth NOTIFY farLeftZoneWidthChanged)
     Q_PROPERTY(double leftZoneWidth READ leftZoneWidth WRITE setLeftZoneWidth NOTIFY leftZoneWidthChanged)
     Q_PROPERTY(double centerZoneWidth READ centerZoneWidth WRITE setCenterZoneWidth NOTIFY centerZoneWidthChanged)
     Q_PROPERTY(double rightZoneWidth READ rightZoneWidth WRITE setRightZoneWidth NOTIFY rightZoneWidthChanged)
-    Q_PROPERTY(double farRightZoneWidth READ farRightZoneWidth WRITE setFarRightZoneWidth
-                   NOTIFY farRightZoneWidthChanged)
+    Q_PROPERTY(
+        double farRightZoneWidth READ farRightZoneWidth WRITE setFarRightZoneWidth NOTIFY farRightZoneWidthChanged)
     // Widget kinds by raw string; a text that names no kind is ignored.
     Q_PROPERTY(QString farLeftWidget READ farLeftWidgetRaw WRITE setFarLeftWidgetRaw NOTIFY farLeftWidgetChanged)
     Q_PROPERTY(QString leftWidget READ leftWidgetRaw WRITE setLeftWidgetRaw NOTIFY leftWidgetChanged)

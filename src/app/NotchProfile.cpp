@@ -70,9 +70,11 @@ const QList<NotchProfile> &NotchProfile::builtIns()
 {
     using K = NotchWidgetType;
     static const QList<NotchProfile> list{
-        {QUuid::createUuid(), QStringLiteral("Default"), K::Media, K::Pomodoro, K::Weather, K::SystemMonitor, K::DropActions},
+        {QUuid::createUuid(), QStringLiteral("Default"), K::Media, K::Pomodoro, K::Weather, K::SystemMonitor,
+         K::DropActions},
         {QUuid::createUuid(), QStringLiteral("Focus"), K::Clock, K::Pomodoro, K::DayProgress, K::Todo, K::Bluetooth},
-        {QUuid::createUuid(), QStringLiteral("System"), K::Clock, K::Network, K::Volume, K::SystemMonitor, K::Bluetooth},
+        {QUuid::createUuid(), QStringLiteral("System"), K::Clock, K::Network, K::Volume, K::SystemMonitor,
+         K::Bluetooth},
         {QUuid::createUuid(), QStringLiteral("Minimal"), K::None, K::Quote, K::Clock, K::DayProgress, K::None},
     };
     return list;

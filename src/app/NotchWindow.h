@@ -3,8 +3,8 @@
 #include "OverlaySurface.h"
 
 #include <QPoint>
-#include <QSize>
 #include <QQuickWindow>
+#include <QSize>
 #include <QVariantAnimation>
 
 #include <functional>

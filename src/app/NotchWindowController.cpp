@@ -7,8 +7,8 @@
 #include "GlobalInputHub.h"
 #include "Log.h"
 #include "NotchState.h"
-#include "OverlayNotice.h"
 #include "OverlayGeometry.h"
+#include "OverlayNotice.h"
 #include "OverlaySurface.h"
 #include "Scheduler.h"
 
@@ -43,10 +43,8 @@ NotchWindowController::NotchWindowController(const NotchWindowConfig &config, co
         m_surface = m_platform.createSurface(this, collapsed);
 
     if (GlobalInputHub *hub = m_platform.inputHub) {
-        m_globalDragMonitor =
-            hub->add(this, GlobalInputHub::LeftDragged, [this](GlobalInputHub::Event, const QPointF &) {
-                globalLeftDragged();
-            });
+        m_globalDragMonitor = hub->add(this, GlobalInputHub::LeftDragged,
+                                       [this](GlobalInputHub::Event, const QPointF &) { globalLeftDragged(); });
         m_globalMouseUpMonitor =
             hub->add(this, GlobalInputHub::LeftUp, [this](GlobalInputHub::Event, const QPointF &) { globalLeftUp(); });
         m_globalMouseMonitor = hub->add(this,
@@ -254,8 +252,8 @@ void NotchWindowController::globalLeftDragged()
     if (files.isEmpty())
         return;
     if (lcWindowController().isDebugEnabled())
-        logDebug(QString::asprintf("global file drag detected (%ld file(s)) — proactively expanding",
-                                   long(files.size())));
+        logDebug(
+            QString::asprintf("global file drag detected (%ld file(s)) — proactively expanding", long(files.size())));
     m_proactivelyExpanded = true;
     cancelCollapseWork();
     beginDrag(files);
@@ -352,7 +350,8 @@ bool NotchWindowController::dragPerformed(const QList<QUrl> &files, const QPoint
                                   long(list.size())));
         // Runs after this handler has reset the drag state.
         const DropActionID id = *action;
-        QMetaObject::invokeMethod(drop, [drop, id, list] { drop->perform(id, list); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            drop, [drop, id, list] { drop->perform(id, list); }, Qt::QueuedConnection);
     }
     m_proactivelyExpanded = false;
     session->end();

@@ -4,8 +4,8 @@
 #include "NotchWidgetType.h"
 
 #include <QList>
-#include <QString>
 #include <QObject>
+#include <QString>
 
 #include <array>
 #include <memory>

@@ -20,8 +20,7 @@ public:
     static constexpr int kDurationMs = 3000;
 
     // The status current now raises no notice; later changes of it do.
-    explicit OverlayNotice(DropActionsService *dropService, int durationMs = kDurationMs,
-                           QObject *parent = nullptr);
+    explicit OverlayNotice(DropActionsService *dropService, int durationMs = kDurationMs, QObject *parent = nullptr);
 
     QString text() const { return m_text; }
     bool hasNotice() const { return !m_text.isNull(); }

@@ -21,10 +21,13 @@ void PopupChoiceMenu::choose(const QStringList &titles, std::function<void(int i
     // A click hides the menu before the item's triggered arrives; the queued
     // "no choice" lets the item win. The menu goes once it has hidden.
     QObject::connect(menu, &QMenu::aboutToHide, menu, [answer, menu] {
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [answer] {
-            if (*answer)
-                std::exchange(*answer, nullptr)(-1);
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [answer] {
+                if (*answer)
+                    std::exchange(*answer, nullptr)(-1);
+            },
+            Qt::QueuedConnection);
         menu->deleteLater();
     });
     // popup(), not exec(): no nested event loop while it is open.

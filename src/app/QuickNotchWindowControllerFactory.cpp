@@ -53,8 +53,8 @@ QVariantMap rootProperties(NotchState *state, NotchContext *context, const Notch
 } // namespace
 
 QuickNotchWindowControllerFactory::QuickNotchWindowControllerFactory(QQmlEngine &engine, const WidgetViewTable &views,
-                                                                   DesktopInput &input,
-                                                                   std::function<void(const QPoint &)> popUpMenu)
+                                                                     DesktopInput &input,
+                                                                     std::function<void(const QPoint &)> popUpMenu)
     : m_engine(engine)
     , m_views(views)
     , m_input(input)
@@ -63,8 +63,9 @@ QuickNotchWindowControllerFactory::QuickNotchWindowControllerFactory(QQmlEngine 
 {
     // The module's qmldir lives at qrc:/Brimlet/App.
     m_engine.addImportPath(QStringLiteral("qrc:/"));
-    m_rootComponent = std::make_unique<QQmlComponent>(
-        &m_engine, QUrl(QStringLiteral("qrc:/Brimlet/App/NotchContainerView.qml")), QQmlComponent::PreferSynchronous);
+    m_rootComponent =
+        std::make_unique<QQmlComponent>(&m_engine, QUrl(QStringLiteral("qrc:/Brimlet/App/NotchContainerView.qml")),
+                                        QQmlComponent::PreferSynchronous);
     if (m_rootComponent->isError())
         qCWarning(lcWindowController).noquote() << "overlay view failed to load:" << m_rootComponent->errorString();
     // Loading the root view imported the module, so its singleton type is
@@ -88,10 +89,11 @@ void QuickNotchWindowControllerFactory::createNoticeLayer(QQuickItem *parent, QO
         return;
     }
     QObject *object = m_noticeComponent->beginCreate(m_engine.rootContext());
-    m_noticeComponent->setInitialProperties(object, {{QStringLiteral("notice"), QVariant::fromValue(notice)},
-                                                     {QStringLiteral("notchState"), QVariant::fromValue(state)},
-                                                     {QStringLiteral("dragSession"), QVariant::fromValue(dragSession)},
-                                                     {QStringLiteral("expandedTopPadding"), expandedTopPadding}});
+    m_noticeComponent->setInitialProperties(object,
+                                            {{QStringLiteral("notice"), QVariant::fromValue(notice)},
+                                             {QStringLiteral("notchState"), QVariant::fromValue(state)},
+                                             {QStringLiteral("dragSession"), QVariant::fromValue(dragSession)},
+                                             {QStringLiteral("expandedTopPadding"), expandedTopPadding}});
     if (auto *item = qobject_cast<QQuickItem *>(object)) {
         item->setParent(parent);
         item->setParentItem(parent);
@@ -102,8 +104,8 @@ void QuickNotchWindowControllerFactory::createNoticeLayer(QQuickItem *parent, QO
 }
 
 std::unique_ptr<OverlayController> QuickNotchWindowControllerFactory::create(QScreen *screenPtr,
-                                                                            const NotchWindowConfig &config,
-                                                                            const NotchServices &services)
+                                                                             const NotchWindowConfig &config,
+                                                                             const NotchServices &services)
 {
     const QPointer<QScreen> screen(screenPtr);
     const bool shape = !desktopHasCompositor();
@@ -120,7 +122,7 @@ std::unique_ptr<OverlayController> QuickNotchWindowControllerFactory::create(QSc
     p.inputHub = &m_input.inputHub();
     p.dragWatcher = &m_input.dragWatcher();
     p.createSurface = [this, screen, config, services, shape](NotchWindowController *controller,
-                                                             const QRectF &frame) -> std::unique_ptr<OverlaySurface> {
+                                                              const QRectF &frame) -> std::unique_ptr<OverlaySurface> {
         auto window = std::make_unique<NotchWindow>(frame, shape, config.cornerRadius);
         if (screen)
             window->setScreen(screen);
@@ -187,7 +189,6 @@ std::unique_ptr<OverlayController> QuickNotchWindowControllerFactory::create(QSc
 
     auto controller = std::make_unique<NotchWindowController>(config, services, std::move(p));
     if (screen)
-        QObject::connect(screen, &QScreen::geometryChanged, controller.get(),
-                         &NotchWindowController::screensChanged);
+        QObject::connect(screen, &QScreen::geometryChanged, controller.get(), &NotchWindowController::screensChanged);
     return controller;
 }

@@ -38,8 +38,7 @@ QList<Item> model(bool isEnabled, const QList<NotchProfile> &profiles, int activ
 
 // A brand-new menu for `items`. A chosen item calls `handler` with its
 // command and tag. The exclusive items of one menu form one group.
-QMenu *build(const QList<Item> &items, const std::function<void(Command, int)> &handler,
-             QWidget *parent = nullptr);
+QMenu *build(const QList<Item> &items, const std::function<void(Command, int)> &handler, QWidget *parent = nullptr);
 
 // `title` for a menu item: '&' doubled so Qt shows it instead of
 // taking it as a mnemonic.

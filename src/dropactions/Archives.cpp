@@ -15,8 +15,8 @@
 
 namespace Archives {
 
-QString runProcess(const QString &program, const QStringList &arguments, const QString &workingDirectory,
-                   int timeoutMs, const std::atomic_bool *cancel)
+QString runProcess(const QString &program, const QStringList &arguments, const QString &workingDirectory, int timeoutMs,
+                   const std::atomic_bool *cancel)
 {
     QProcess process;
     process.setProgram(program);
@@ -107,8 +107,12 @@ ZipResult zip(const QStringList &paths, const Tools &tools)
     const QString partial = work.path + QStringLiteral("/archive.zip");
 
     const QString base = commonParent(paths);
-    QStringList arguments{QStringLiteral("-r"), QStringLiteral("-y"), QStringLiteral("-q"), QStringLiteral("-nw"),
-                          partial, QStringLiteral("--")};
+    QStringList arguments{QStringLiteral("-r"),
+                          QStringLiteral("-y"),
+                          QStringLiteral("-q"),
+                          QStringLiteral("-nw"),
+                          partial,
+                          QStringLiteral("--")};
     const QDir baseDir(base);
     for (const QString &path : paths)
         arguments << baseDir.relativeFilePath(path);
@@ -140,8 +144,8 @@ UnzipResult unzip(const QStringList &paths, const Tools &tools)
             result.error = folder.error;
             return result;
         }
-        const QStringList arguments{QStringLiteral("-n"), QStringLiteral("-q"), escapeWildcards(info.absoluteFilePath()),
-                                    QStringLiteral("-d"), folder.path};
+        const QStringList arguments{QStringLiteral("-n"), QStringLiteral("-q"),
+                                    escapeWildcards(info.absoluteFilePath()), QStringLiteral("-d"), folder.path};
         const QString error = runProcess(tools.unzip, arguments, folder.path, tools.timeoutMs, tools.cancel.get());
         if (!error.isEmpty()) {
             result.error = error;

@@ -22,8 +22,8 @@ struct Tools {
 // Runs `program` with no terminal, stdin from /dev/null and no option
 // variables from our environment. Gives the failure's description, or
 // an empty text when it exited 0.
-QString runProcess(const QString &program, const QStringList &arguments, const QString &workingDirectory,
-                   int timeoutMs, const std::atomic_bool *cancel = nullptr);
+QString runProcess(const QString &program, const QStringList &arguments, const QString &workingDirectory, int timeoutMs,
+                   const std::atomic_bool *cancel = nullptr);
 
 // unzip reads its archive argument as a wildcard pattern: makes `[`, `*`
 // and `?` literal.

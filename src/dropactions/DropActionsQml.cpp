@@ -5,7 +5,6 @@
 #include "SymbolFont.h"
 #include "Symbols.h"
 
-
 DropActionsUi::DropActionsUi(QObject *parent)
     : QObject(parent)
 {

@@ -32,8 +32,8 @@ DropActionsService::DropActionsService(QObject *parent)
 {
 }
 
-DropActionsService::DropActionsService(SettingsStore *store, const QString &desktopFolder,
-                                       DropActionBackends backends, QObject *parent)
+DropActionsService::DropActionsService(SettingsStore *store, const QString &desktopFolder, DropActionBackends backends,
+                                       QObject *parent)
     : QObject(parent)
     , m_settings(store, desktopFolder, this)
     , m_backends(std::move(backends))
@@ -239,7 +239,8 @@ DropActionsService::Outcome DropActionsService::convertImages(const QStringList 
         return Outcome::failure(r.error);
     // Nothing written is no success, whatever was skipped.
     if (r.written == 0)
-        return Outcome::failure(r.firstSkipReason.isEmpty() ? QStringLiteral("no image to convert") : r.firstSkipReason);
+        return Outcome::failure(r.firstSkipReason.isEmpty() ? QStringLiteral("no image to convert")
+                                                            : r.firstSkipReason);
     // The extension actually written ("gif" is written as PNG).
     return Outcome::own(QStringLiteral("Converted ") + count(r.written) + QStringLiteral(" image(s) to .")
                         + format.extension);
@@ -302,15 +303,17 @@ void DropActionsService::showOpenWithMenu(const QStringList &paths)
         QStringList titles;
         for (const DesktopApplication &app : found.apps)
             titles.append(app.name);
-        m_backends.menu->choose(titles, [self = QPointer<DropActionsService>(this), apps = found.apps, paths](int index) {
-            if (!self)
-                return;
-            if (index < 0 || index >= apps.size()) {
-                self->finish(DropActionID::OpenWith, Outcome::failure(QStringLiteral("no application chosen")));
-                return;
-            }
-            self->openWithApp(apps[index], paths);
-        });
+        m_backends.menu->choose(titles,
+                                [self = QPointer<DropActionsService>(this), apps = found.apps, paths](int index) {
+                                    if (!self)
+                                        return;
+                                    if (index < 0 || index >= apps.size()) {
+                                        self->finish(DropActionID::OpenWith,
+                                                     Outcome::failure(QStringLiteral("no application chosen")));
+                                        return;
+                                    }
+                                    self->openWithApp(apps[index], paths);
+                                });
     });
     watcher->setFuture(QtConcurrent::run(&m_pool, [catalog, paths] {
         Found found;

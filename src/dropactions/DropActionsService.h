@@ -89,7 +89,8 @@ private:
     static Outcome moveFiles(const QStringList &files, const QString &folder, const std::atomic_bool *cancel);
     static Outcome zipFiles(const QStringList &files, const Archives::Tools &tools);
     static Outcome unzipArchives(const QStringList &files, const Archives::Tools &tools);
-    static Outcome convertImages(const QStringList &files, const QString &formatSetting, const std::atomic_bool *cancel);
+    static Outcome convertImages(const QStringList &files, const QString &formatSetting,
+                                 const std::atomic_bool *cancel);
     static Outcome moveToTrash(const QStringList &files);
     // The bodies that ask the desktop, on this thread.
     void showOpenWithMenu(const QStringList &paths);

@@ -21,8 +21,8 @@ class DropActionsSettings : public QObject
     Q_PROPERTY(QString copyFolder READ copyFolder WRITE setCopyFolder NOTIFY copyFolderChanged)
     Q_PROPERTY(QString moveFolder READ moveFolder WRITE setMoveFolder NOTIFY moveFolderChanged)
     // "png", "jpg", "tiff" or "bmp"; other texts convert to PNG.
-    Q_PROPERTY(QString imageConvertFormat READ imageConvertFormat WRITE setImageConvertFormat NOTIFY
-                   imageConvertFormatChanged)
+    Q_PROPERTY(
+        QString imageConvertFormat READ imageConvertFormat WRITE setImageConvertFormat NOTIFY imageConvertFormatChanged)
 
 public:
     // Loaded from `store` (kept by reference, may be null: then in memory

@@ -51,7 +51,7 @@ QString failure(const QString &path, int code)
 
 // Tries `attempt` on `wanted`, then on its numbered names, while the name is
 // taken. `attempt` returns 0 or an errno.
-template <typename Attempt>
+template<typename Attempt>
 Result firstFree(const QString &wanted, Attempt attempt, int *errorCode = nullptr)
 {
     const QString folder = parentOf(wanted);
@@ -140,14 +140,13 @@ QString truncatedName(const QString &name, qsizetype bytes)
 
 // A hidden name inside `folder` for `name`, created by `create` (exclusive).
 // ".<name>.brimlet-XXXXXXXX", with <name> cut so the whole fits in NAME_MAX.
-template <typename Create>
+template<typename Create>
 Result hiddenTemp(const QString &folder, const QString &name, Create create)
 {
     const qsizetype room = NAME_MAX - 1 - qsizetype(sizeof kTempMarker - 1) - kSuffixLength;
     const QString shortName = truncatedName(name, room);
     for (int i = 0; i < 100; ++i) {
-        const QString path =
-            folder + QStringLiteral("/.") + shortName + QLatin1String(kTempMarker) + randomSuffix();
+        const QString path = folder + QStringLiteral("/.") + shortName + QLatin1String(kTempMarker) + randomSuffix();
         const int code = create(path);
         if (code == 0)
             return {path, {}};
@@ -410,8 +409,7 @@ int removeStaleTemporaries(const QString &folder, std::chrono::seconds maxAge)
         const QByteArray path = dirPath + '/' + name;
         if (::lstat(path.constData(), &st) != 0)
             continue;
-        const auto changed = std::chrono::system_clock::time_point(
-            std::chrono::seconds(st.st_mtim.tv_sec));
+        const auto changed = std::chrono::system_clock::time_point(std::chrono::seconds(st.st_mtim.tv_sec));
         if (now - changed < maxAge)
             continue;
         if (removeTree(QFile::decodeName(path))) {
@@ -485,9 +483,8 @@ Result createUniqueFolder(const QString &wanted)
 
 Result createTempFolder(const QString &folder)
 {
-    return hiddenTemp(folder, QStringLiteral("work"), [](const QString &path) {
-        return ::mkdir(native(path).constData(), 0700) == 0 ? 0 : errno;
-    });
+    return hiddenTemp(folder, QStringLiteral("work"),
+                      [](const QString &path) { return ::mkdir(native(path).constData(), 0700) == 0 ? 0 : errno; });
 }
 
 Result createTempFile(const QString &folder, const QString &name)

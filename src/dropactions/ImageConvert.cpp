@@ -29,9 +29,9 @@ Format formatFor(const QString &setting)
 
 bool isAcceptedSource(const QString &path)
 {
-    static const QStringList accepted{QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png"),
+    static const QStringList accepted{QStringLiteral("jpg"),  QStringLiteral("jpeg"), QStringLiteral("png"),
                                       QStringLiteral("heic"), QStringLiteral("tiff"), QStringLiteral("tif"),
-                                      QStringLiteral("bmp"), QStringLiteral("gif"), QStringLiteral("webp")};
+                                      QStringLiteral("bmp"),  QStringLiteral("gif"),  QStringLiteral("webp")};
     return accepted.contains(FileOps::extension(QFileInfo(path).fileName()).toLower());
 }
 
@@ -49,10 +49,7 @@ public:
     }
 
 protected:
-    qint64 readData(char *data, qint64 maxSize) override
-    {
-        return cancelled() ? -1 : QFile::readData(data, maxSize);
-    }
+    qint64 readData(char *data, qint64 maxSize) override { return cancelled() ? -1 : QFile::readData(data, maxSize); }
 
 private:
     bool cancelled() const { return m_cancel && m_cancel->load(); }
@@ -93,7 +90,8 @@ QImage readRegularFile(const QString &path, const std::atomic_bool *cancel, QStr
 // first free name derived from `wanted`.
 FileOps::Result writeImage(const QImage &image, const QString &wanted, const Format &format)
 {
-    const FileOps::Result temp = FileOps::createTempFile(QFileInfo(wanted).absolutePath(), QFileInfo(wanted).fileName());
+    const FileOps::Result temp =
+        FileOps::createTempFile(QFileInfo(wanted).absolutePath(), QFileInfo(wanted).fileName());
     if (!temp.ok())
         return temp;
     QString error;
@@ -158,9 +156,11 @@ Result convert(const QStringList &paths, const Format &format, const std::atomic
             result.error = QStringLiteral("cancelled");
             return result;
         }
-        const FileOps::Result written = writeImage(
-            image, info.absolutePath() + QLatin1Char('/') + FileOps::stem(info.fileName()) + QLatin1Char('.') + format.extension,
-            format);
+        const FileOps::Result written =
+            writeImage(image,
+                       info.absolutePath() + QLatin1Char('/') + FileOps::stem(info.fileName()) + QLatin1Char('.')
+                           + format.extension,
+                       format);
         if (!written.ok()) {
             result.error = written.error;
             return result;

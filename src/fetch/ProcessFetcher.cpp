@@ -48,8 +48,8 @@ ProcessFetcher::~ProcessFetcher()
 QString ProcessFetcher::findHelper(const QString &binaryDir)
 {
     const QDir dir(binaryDir);
-    for (const QString &candidate : {dir.filePath(QStringLiteral(BRIMLET_FETCH_NAME)),
-                                     dir.filePath(QStringLiteral(BRIMLET_FETCH_FROM_BINDIR))}) {
+    for (const QString &candidate :
+         {dir.filePath(QStringLiteral(BRIMLET_FETCH_NAME)), dir.filePath(QStringLiteral(BRIMLET_FETCH_FROM_BINDIR))}) {
         const QFileInfo info(candidate);
         if (info.isFile() && info.isExecutable())
             return info.canonicalFilePath();

@@ -17,4 +17,4 @@ Q_DECLARE_LOGGING_CATEGORY(lcPlatform)
 namespace Log {
 // Category, level and message to stderr; journald picks stderr up.
 void installMessagePattern();
-}
+} // namespace Log

@@ -80,14 +80,16 @@ FileRead readBounded(const QString &path, qint64 limit)
     const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
         const int error = errno;
-        struct stat link {};
+        struct stat link {
+        };
         // A dangling link still names something that is not ours to replace.
         result.exists = error != ENOENT || ::lstat(native.constData(), &link) == 0;
         result.problem = errnoText(error);
         return result;
     }
     result.exists = true;
-    struct stat st {};
+    struct stat st {
+    };
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         result.problem = QStringLiteral("not a regular file");
     } else if (st.st_size > limit) {
@@ -211,7 +213,7 @@ QByteArray SettingsStore::serialize(const std::map<QString, Value> &values)
 }
 
 std::optional<std::map<QString, SettingsStore::Value>> SettingsStore::parse(const QByteArray &bytes,
-                                                                          QStringList *dropped)
+                                                                            QStringList *dropped)
 {
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
@@ -257,8 +259,8 @@ std::optional<SettingsStore::Value> SettingsStore::decodeValue(const QJsonValue 
     if (type == kString && v.isString())
         return v.toString();
     if (type == kData && v.isString()) {
-        if (auto decoded = QByteArray::fromBase64Encoding(v.toString().toLatin1(),
-                                                          QByteArray::AbortOnBase64DecodingErrors))
+        if (auto decoded =
+                QByteArray::fromBase64Encoding(v.toString().toLatin1(), QByteArray::AbortOnBase64DecodingErrors))
             return *decoded;
     }
     return std::nullopt;
@@ -286,10 +288,10 @@ void SettingsStore::load()
                 if (errno != EEXIST)
                     break;
             }
-            qCWarning(lcSettings).noquote()
-                << QStringLiteral("settings values unreadable, left out: %1; %2")
-                       .arg(dropped.join(QStringLiteral(", ")),
-                            kept.isEmpty() ? QStringLiteral("the file could not be copied") : QStringLiteral("kept as ") + kept);
+            qCWarning(lcSettings).noquote() << QStringLiteral("settings values unreadable, left out: %1; %2")
+                                                   .arg(dropped.join(QStringLiteral(", ")),
+                                                        kept.isEmpty() ? QStringLiteral("the file could not be copied")
+                                                                       : QStringLiteral("kept as ") + kept);
         }
         return;
     }

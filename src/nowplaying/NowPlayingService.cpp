@@ -28,12 +28,18 @@ std::optional<NowPlayingService::PlaybackCommand> NowPlayingService::playbackCom
 QString NowPlayingService::commandName(PlaybackCommand command)
 {
     switch (command) {
-    case PlaybackCommand::play: return QStringLiteral("play");
-    case PlaybackCommand::pause: return QStringLiteral("pause");
-    case PlaybackCommand::togglePlayPause: return QStringLiteral("togglePlayPause");
-    case PlaybackCommand::nextTrack: return QStringLiteral("nextTrack");
-    case PlaybackCommand::previousTrack: return QStringLiteral("previousTrack");
-    case PlaybackCommand::seekToPosition: return QStringLiteral("seekToPosition");
+    case PlaybackCommand::play:
+        return QStringLiteral("play");
+    case PlaybackCommand::pause:
+        return QStringLiteral("pause");
+    case PlaybackCommand::togglePlayPause:
+        return QStringLiteral("togglePlayPause");
+    case PlaybackCommand::nextTrack:
+        return QStringLiteral("nextTrack");
+    case PlaybackCommand::previousTrack:
+        return QStringLiteral("previousTrack");
+    case PlaybackCommand::seekToPosition:
+        return QStringLiteral("seekToPosition");
     }
     return {};
 }
@@ -44,7 +50,7 @@ NowPlayingService::NowPlayingService(NowPlayingProvider *provider, HttpFetcher *
 }
 
 NowPlayingService::NowPlayingService(NowPlayingProvider *provider, HttpFetcher *network, Options options,
-                                       QObject *parent)
+                                     QObject *parent)
     : QObject(parent)
     , m_provider(provider)
     , m_network(network)
@@ -151,13 +157,12 @@ void NowPlayingService::handleNowPlayingInfo(const NowPlayingProvider::Answer &a
         const bool cameWithArtwork = !info.artwork.isNull();
         if (!cameWithArtwork && info.title == m_nowPlaying.title)
             info.artwork = m_nowPlaying.artwork;
-        const QString art = cameWithArtwork
-            ? QStringLiteral("yes")
-            : QStringLiteral("no (preserved=") + (info.artwork.isNull() ? QStringLiteral("false") : QStringLiteral("true"))
-                + QLatin1Char(')');
-        logAnswer(QStringLiteral("MPRIS → \"%1\" by \"%2\" playing=%3 art=%4")
-                      .arg(info.title, info.artist, info.isPlaying ? QStringLiteral("true") : QStringLiteral("false"),
-                           art));
+        const QString art = cameWithArtwork ? QStringLiteral("yes")
+                                            : QStringLiteral("no (preserved=")
+                + (info.artwork.isNull() ? QStringLiteral("false") : QStringLiteral("true")) + QLatin1Char(')');
+        logAnswer(
+            QStringLiteral("MPRIS → \"%1\" by \"%2\" playing=%3 art=%4")
+                .arg(info.title, info.artist, info.isPlaying ? QStringLiteral("true") : QStringLiteral("false"), art));
         setNowPlaying(info);
         m_lastSpotifyInfo = NowPlayingInfo::empty();
         if (info.artwork.isNull())
@@ -304,7 +309,7 @@ void NowPlayingService::rememberFailedLookup(const QString &key)
 }
 
 void NowPlayingService::fetchArtwork(const QString &title, const QString &artist,
-                                      std::function<void(const QImage &)> done)
+                                     std::function<void(const QImage &)> done)
 {
     if (!m_network) {
         QTimer::singleShot(0, this, [done] { done(QImage()); });
@@ -319,27 +324,25 @@ void NowPlayingService::fetchArtwork(const QString &title, const QString &artist
     const int timeout = m_options.requestTimeoutMs;
     const qint64 maxImage = m_options.maxImageBytes;
     m_network->get(search, m_options.maxSearchBytes, timeout, this,
-                         [this, base, timeout, maxImage, done](std::optional<QByteArray> body) {
-                             const std::optional<QString> art = body ? ArtworkCatalogue::artworkUrl(*body)
-                                                                     : std::nullopt;
-                             const QUrl artUrl(art.value_or(QString()), QUrl::StrictMode);
-                             if (!art || !ArtworkCatalogue::isAllowedArtworkUrl(artUrl, base)) {
-                                 done(QImage());
-                                 return;
-                             }
-                             m_network->get(artUrl, maxImage, timeout, this,
-                                                  [this, done](std::optional<QByteArray> image) {
-                                                      if (!image) {
-                                                          done(QImage());
-                                                          return;
-                                                      }
-                                                      // Up to 10 MiB: decoded off the UI thread.
-                                                      whenReady(this, QtConcurrent::run([bytes = std::move(*image)] {
-                                                                    return NowPlayingArtwork::decode(bytes);
-                                                                }),
-                                                                done);
-                                                  });
-                         });
+                   [this, base, timeout, maxImage, done](std::optional<QByteArray> body) {
+                       const std::optional<QString> art = body ? ArtworkCatalogue::artworkUrl(*body) : std::nullopt;
+                       const QUrl artUrl(art.value_or(QString()), QUrl::StrictMode);
+                       if (!art || !ArtworkCatalogue::isAllowedArtworkUrl(artUrl, base)) {
+                           done(QImage());
+                           return;
+                       }
+                       m_network->get(artUrl, maxImage, timeout, this, [this, done](std::optional<QByteArray> image) {
+                           if (!image) {
+                               done(QImage());
+                               return;
+                           }
+                           // Up to 10 MiB: decoded off the UI thread.
+                           whenReady(this, QtConcurrent::run([bytes = std::move(*image)] {
+                                         return NowPlayingArtwork::decode(bytes);
+                                     }),
+                                     done);
+                       });
+                   });
 }
 
 void NowPlayingService::applyArtwork(const QImage &image, const QString &key, const QString &title)

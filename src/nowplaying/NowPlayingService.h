@@ -59,8 +59,7 @@ public:
 
     // Takes ownership of `provider`; `network` may be null (no lookups).
     NowPlayingService(NowPlayingProvider *provider, HttpFetcher *network, QObject *parent = nullptr);
-    NowPlayingService(NowPlayingProvider *provider, HttpFetcher *network, Options options,
-                       QObject *parent = nullptr);
+    NowPlayingService(NowPlayingProvider *provider, HttpFetcher *network, Options options, QObject *parent = nullptr);
     ~NowPlayingService() override;
 
     const NowPlayingInfo &nowPlaying() const { return m_nowPlaying; }

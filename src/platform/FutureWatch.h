@@ -13,11 +13,10 @@ template<typename T, typename F>
 void whenReady(QObject *context, QFuture<T> future, F &&f)
 {
     auto *watcher = new QFutureWatcher<T>(context);
-    QObject::connect(watcher, &QFutureWatcherBase::finished, context,
-                     [watcher, f = std::forward<F>(f)]() mutable {
-                         watcher->deleteLater();
-                         if (watcher->future().resultCount() > 0)
-                             f(watcher->result());
-                     });
+    QObject::connect(watcher, &QFutureWatcherBase::finished, context, [watcher, f = std::forward<F>(f)]() mutable {
+        watcher->deleteLater();
+        if (watcher->future().resultCount() > 0)
+            f(watcher->result());
+    });
     watcher->setFuture(std::move(future));
 }

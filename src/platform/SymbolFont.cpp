@@ -6,7 +6,7 @@
 
 void SymbolFont::ensureLoaded()
 {
-    static const bool known = QFontDatabase::hasFamily(Symbols::fontFamily())
-        || QFontDatabase::addApplicationFont(Symbols::fontPath()) >= 0;
+    static const bool known =
+        QFontDatabase::hasFamily(Symbols::fontFamily()) || QFontDatabase::addApplicationFont(Symbols::fontPath()) >= 0;
     Q_UNUSED(known);
 }

@@ -17,8 +17,10 @@ void DropActionsPaneState::setContext(PreferencesContext *context)
     m_context = context;
     m_service = context ? context->dropActions() : nullptr;
     if (m_service) {
-        connect(m_service->settings(), &DropActionsSettings::enabledActionsChanged, this, &DropActionsPaneState::enabledFlagsChanged);
-        connect(m_service->settings(), &DropActionsSettings::imageConvertFormatChanged, this, &DropActionsPaneState::formatChanged);
+        connect(m_service->settings(), &DropActionsSettings::enabledActionsChanged, this,
+                &DropActionsPaneState::enabledFlagsChanged);
+        connect(m_service->settings(), &DropActionsSettings::imageConvertFormatChanged, this,
+                &DropActionsPaneState::formatChanged);
     }
     Q_EMIT serviceChanged();
     Q_EMIT enabledFlagsChanged();

@@ -77,12 +77,13 @@ void probeBluetooth(QDBusConnection bus, int timeoutMs, QObject *context, Answer
 {
     const OneAnswer give(context, timeoutMs, std::move(answer));
     if (!bus.isConnected()) {
-        QMetaObject::invokeMethod(context, [give] { give(Finding::NoService); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            context, [give] { give(Finding::NoService); }, Qt::QueuedConnection);
         return;
     }
-    const QDBusMessage call = QDBusMessage::createMethodCall(
-        QStringLiteral("org.bluez"), QStringLiteral("/"), QStringLiteral("org.freedesktop.DBus.ObjectManager"),
-        QStringLiteral("GetManagedObjects"));
+    const QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.bluez"), QStringLiteral("/"),
+                                                             QStringLiteral("org.freedesktop.DBus.ObjectManager"),
+                                                             QStringLiteral("GetManagedObjects"));
     DBusReply::whenDone(bus.asyncCall(call, timeoutMs), [give](const QDBusMessage &reply) {
         if (reply.type() == QDBusMessage::ErrorMessage) {
             give(fromDBusError(reply));
@@ -105,12 +106,14 @@ void probeNotificationServer(QDBusConnection bus, int timeoutMs, QObject *contex
 {
     const OneAnswer give(context, timeoutMs, std::move(answer));
     if (!bus.isConnected()) {
-        QMetaObject::invokeMethod(context, [give] { give(Finding::NoService); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            context, [give] { give(Finding::NoService); }, Qt::QueuedConnection);
         return;
     }
-    const QDBusMessage call = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("/org/freedesktop/Notifications"),
-        QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("GetServerInformation"));
+    const QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.Notifications"),
+                                                             QStringLiteral("/org/freedesktop/Notifications"),
+                                                             QStringLiteral("org.freedesktop.Notifications"),
+                                                             QStringLiteral("GetServerInformation"));
     DBusReply::whenDone(bus.asyncCall(call, timeoutMs), [give](const QDBusMessage &reply) {
         give(reply.type() == QDBusMessage::ErrorMessage ? fromDBusError(reply) : Finding::Usable);
     });

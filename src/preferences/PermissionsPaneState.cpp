@@ -191,20 +191,19 @@ void PermissionsPaneState::probeFolders(bool create)
     const PermissionProbes::Answer calendars = startProbe(CalendarRow);
     const PermissionProbes::Answer taskLists = startProbe(RemindersRow);
     // Calendars and task lists live in the same vdir root.
-    PermissionProbes::probeFolder(
-        m_context->calendarRoot(), create, m_context->probeTimeoutMs(), this,
-        [this, create, calendars, taskLists](Finding finding) {
-            if (create && finding == Finding::Usable && m_context && m_context->manager()) {
-                // The widgets start reading the new folder now.
-                NotchManager *manager = m_context->manager();
-                if (CalendarService *c = manager->calendarService())
-                    c->requestAccess();
-                if (TodoService *t = manager->todoService())
-                    t->requestAccess();
-            }
-            calendars(finding);
-            taskLists(finding);
-        });
+    PermissionProbes::probeFolder(m_context->calendarRoot(), create, m_context->probeTimeoutMs(), this,
+                                  [this, create, calendars, taskLists](Finding finding) {
+                                      if (create && finding == Finding::Usable && m_context && m_context->manager()) {
+                                          // The widgets start reading the new folder now.
+                                          NotchManager *manager = m_context->manager();
+                                          if (CalendarService *c = manager->calendarService())
+                                              c->requestAccess();
+                                          if (TodoService *t = manager->todoService())
+                                              t->requestAccess();
+                                      }
+                                      calendars(finding);
+                                      taskLists(finding);
+                                  });
 }
 
 void PermissionsPaneState::refresh()

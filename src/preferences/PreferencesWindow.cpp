@@ -40,10 +40,10 @@ void PreferencesWindow::createView()
     auto *component = new QQmlComponent(m_quick->engine(),
                                         QUrl(QStringLiteral("qrc:/Brimlet/Preferences/PreferencesView.qml")), m_quick);
     // Creating from a component that is not ready crashes in Qt 6.4.
-    QObject *root = component->isReady() ? component->createWithInitialProperties(
-                        {{QStringLiteral("context"), QVariant::fromValue(m_context)},
-                         {QStringLiteral("selection"), m_selection}})
-                                         : nullptr;
+    QObject *root = component->isReady()
+        ? component->createWithInitialProperties(
+            {{QStringLiteral("context"), QVariant::fromValue(m_context)}, {QStringLiteral("selection"), m_selection}})
+        : nullptr;
     if (!root) {
         qCWarning(lcAppDelegate) << "Preferences view failed to load:" << component->errorString();
         return;

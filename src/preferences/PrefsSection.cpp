@@ -4,9 +4,8 @@ namespace PrefsSections {
 
 const QList<PrefsSection> &allCases()
 {
-    static const QList<PrefsSection> all{PrefsSection::General,     PrefsSection::Widgets,
-                                         PrefsSection::Profiles,    PrefsSection::DropActions,
-                                         PrefsSection::Permissions, PrefsSection::About};
+    static const QList<PrefsSection> all{PrefsSection::General,     PrefsSection::Widgets,     PrefsSection::Profiles,
+                                         PrefsSection::DropActions, PrefsSection::Permissions, PrefsSection::About};
     return all;
 }
 

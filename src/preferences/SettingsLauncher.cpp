@@ -20,8 +20,8 @@ std::optional<Tool> knownTool(const QString &currentDesktop)
     for (const QString &desktop : currentDesktop.split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
         const QString d = desktop.trimmed().toUpper();
         if (d == QLatin1String("GNOME") || d == QLatin1String("UNITY"))
-            return Tool{QStringLiteral("gnome-control-center"), QStringLiteral("Settings"),
-                        QStringLiteral("bluetooth"), QStringLiteral("notifications")};
+            return Tool{QStringLiteral("gnome-control-center"), QStringLiteral("Settings"), QStringLiteral("bluetooth"),
+                        QStringLiteral("notifications")};
         if (d == QLatin1String("KDE"))
             return Tool{QStringLiteral("systemsettings"), QStringLiteral("System Settings"),
                         QStringLiteral("kcm_bluetooth"), QStringLiteral("kcm_notifications")};

@@ -60,10 +60,13 @@ void WidgetsPaneState::dropText(int zone, const QVariant &text)
     if (!kind)
         return;
     // The drop is answered first; the zone changes on the next turn.
-    QMetaObject::invokeMethod(this, [this, zone, k = *kind] {
-        if (m_manager)
-            m_manager->setZoneWidget(NotchManager::Zone(zone), k);
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this, zone, k = *kind] {
+            if (m_manager)
+                m_manager->setZoneWidget(NotchManager::Zone(zone), k);
+        },
+        Qt::QueuedConnection);
 }
 
 void WidgetsPaneState::clearZone(int zone)

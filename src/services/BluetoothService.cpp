@@ -90,7 +90,9 @@ BluetoothService::BluetoothService(QObject *parent)
 }
 
 BluetoothService::BluetoothService(BluetoothSource *source, Notifier *notifier, QObject *parent, int pollIntervalMs)
-    : QObject(parent), m_source(source), m_notifier(notifier)
+    : QObject(parent)
+    , m_source(source)
+    , m_notifier(notifier)
 {
     m_pollingTimer.setInterval(pollIntervalMs);
     m_pollingTimer.setTimerType(pollIntervalMs >= 1000 ? Qt::VeryCoarseTimer : Qt::CoarseTimer);
@@ -217,9 +219,9 @@ void BluetoothService::notifyLowBattery(const BTDevice &device)
     if (!m_notifier)
         return;
     // Two devices of one name must not replace each other's notice.
-    const bool nameShared = std::count_if(m_devices.cbegin(), m_devices.cend(), [&](const BTDevice &d) {
-                                return d.name == device.name;
-                            }) > 1;
+    const bool nameShared =
+        std::count_if(m_devices.cbegin(), m_devices.cend(), [&](const BTDevice &d) { return d.name == device.name; })
+        > 1;
     QString identifier = QStringLiteral("bt_low_") + device.name;
     if (nameShared)
         identifier += QLatin1Char('_') + device.id;

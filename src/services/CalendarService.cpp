@@ -61,7 +61,9 @@ CalendarService::CalendarService(QObject *parent)
 }
 
 CalendarService::CalendarService(EventStore *store, const Clock &clock, QObject *parent, int refreshIntervalMs)
-    : QObject(parent), m_store(store), m_clock(clock)
+    : QObject(parent)
+    , m_store(store)
+    , m_clock(clock)
 {
     m_timer.setInterval(refreshIntervalMs);
     m_timer.setTimerType(m_timer.interval() >= 1000 ? Qt::VeryCoarseTimer : Qt::CoarseTimer);

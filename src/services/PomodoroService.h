@@ -62,8 +62,7 @@ public:
     static constexpr int kTickIntervalMs = 1000;
 
     // `notifier` may be null (no notices). `tickMs` is the countdown step.
-    PomodoroService(SettingsStore &store, Notifier *notifier, int tickMs = kTickIntervalMs,
-                    QObject *parent = nullptr);
+    PomodoroService(SettingsStore &store, Notifier *notifier, int tickMs = kTickIntervalMs, QObject *parent = nullptr);
 
     const QString settingsKey = QStringLiteral("pomodoro_settings_v1");
 

@@ -123,7 +123,8 @@ void SystemMonitorService::updateNetwork()
 
 std::optional<std::pair<quint64, quint64>> SystemMonitorService::queryDisk(const QString &path)
 {
-    struct statvfs fs {};
+    struct statvfs fs {
+    };
     if (::statvfs(QFile::encodeName(path).constData(), &fs) != 0)
         return std::nullopt;
     // What the user may still write, without the root reserve.

@@ -16,10 +16,10 @@ inline constexpr double kKiB = 1024.0;
 
 // Clock ticks of one processor, folded into four kinds.
 struct CpuTicks {
-    quint64 user = 0;   // user, guest time included
+    quint64 user = 0; // user, guest time included
     quint64 system = 0; // system, irq, softirq, steal
-    quint64 idle = 0;   // idle, iowait
-    quint64 nice = 0;   // nice, guest_nice included
+    quint64 idle = 0; // idle, iowait
+    quint64 nice = 0; // nice, guest_nice included
     bool operator==(const CpuTicks &) const = default;
 };
 

@@ -148,20 +148,24 @@ std::optional<QList<TrashedItem>> TodoService::decodeTrash(const QByteArray &byt
 
 bool TodoService::isBlank(const QString &title)
 {
-    return std::all_of(title.cbegin(), title.cend(), [](QChar c) {
-        return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space;
-    });
+    return std::all_of(title.cbegin(), title.cend(),
+                       [](QChar c) { return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space; });
 }
 
 TodoService::TodoService(QObject *parent)
-    : QObject(parent), m_ownSettings(std::make_unique<SettingsStore>()), m_settings(m_ownSettings.get()),
-      m_clock(Clock::system())
+    : QObject(parent)
+    , m_ownSettings(std::make_unique<SettingsStore>())
+    , m_settings(m_ownSettings.get())
+    , m_clock(Clock::system())
 {
 }
 
-TodoService::TodoService(SettingsStore &settings, EventStore *store, const Clock &clock, QObject *parent,
-                         Timing timing)
-    : QObject(parent), m_settings(&settings), m_store(store), m_clock(clock), m_timing(timing)
+TodoService::TodoService(SettingsStore &settings, EventStore *store, const Clock &clock, QObject *parent, Timing timing)
+    : QObject(parent)
+    , m_settings(&settings)
+    , m_store(store)
+    , m_clock(clock)
+    , m_timing(timing)
 {
     load();
     m_timer.setInterval(m_timing.tickMs);
@@ -328,20 +332,19 @@ void TodoService::complete(TodoItem given)
     }
     QElapsedTimer started;
     started.start();
-    whenReady(this, m_store->completeReminder(*given.reminderID),
-              [this, id = given.id, started](StoreWrite result) {
-                  if (result == StoreWrite::Failed) {
-                      qCWarning(lcServices) << "completing the task in its task list failed; the to-do stays open";
-                      const int i = indexOf(id);
-                      if (i >= 0) {
-                          m_items[i].isCompleted = false;
-                          Q_EMIT itemsChanged();
-                      }
-                      return;
-                  }
-                  const qint64 left = qMax<qint64>(0, m_timing.completionDelayMs - started.elapsed());
-                  QTimer::singleShot(int(left), this, [this, id] { removeItem(id); });
-              });
+    whenReady(this, m_store->completeReminder(*given.reminderID), [this, id = given.id, started](StoreWrite result) {
+        if (result == StoreWrite::Failed) {
+            qCWarning(lcServices) << "completing the task in its task list failed; the to-do stays open";
+            const int i = indexOf(id);
+            if (i >= 0) {
+                m_items[i].isCompleted = false;
+                Q_EMIT itemsChanged();
+            }
+            return;
+        }
+        const qint64 left = qMax<qint64>(0, m_timing.completionDelayMs - started.elapsed());
+        QTimer::singleShot(int(left), this, [this, id] { removeItem(id); });
+    });
 }
 
 void TodoService::removeItem(const QUuid &id)

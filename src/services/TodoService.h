@@ -61,7 +61,9 @@ class TrashedItem
     Q_PROPERTY(QDateTime deletedDate MEMBER deletedDate CONSTANT)
 public:
     TrashedItem(TodoItem deleted = {}, QDateTime when = {}, std::optional<QString> text = std::nullopt)
-        : item(std::move(deleted)), deletedDate(std::move(when)), component(std::move(text))
+        : item(std::move(deleted))
+        , deletedDate(std::move(when))
+        , component(std::move(text))
     {
     }
 

@@ -32,10 +32,13 @@ UpdaterService::UpdaterService(SettingsStore &store, Options options, HttpFetche
 
     // The first value arrives through the event loop, after construction,
     // so whoever connects to the change signal sees it.
-    QMetaObject::invokeMethod(this, [this] {
-        m_ready = true;
-        setCanCheck(m_fetcher && !m_inFlight);
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_ready = true;
+            setCanCheck(m_fetcher && !m_inFlight);
+        },
+        Qt::QueuedConnection);
 
     m_autoTimer.setSingleShot(true);
     connect(&m_autoTimer, &QTimer::timeout, this, [this] {

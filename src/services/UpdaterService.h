@@ -21,8 +21,8 @@ class UpdaterService : public QObject
     // False until the first event-loop turn, while a check runs, and when no feed is configured.
     Q_PROPERTY(bool canCheckForUpdates READ canCheckForUpdates NOTIFY canCheckForUpdatesChanged)
     // Stored in the settings store; every assignment writes and logs.
-    Q_PROPERTY(bool automaticallyChecksForUpdates READ automaticallyChecksForUpdates
-                   WRITE setAutomaticallyChecksForUpdates NOTIFY automaticallyChecksForUpdatesChanged)
+    Q_PROPERTY(bool automaticallyChecksForUpdates READ automaticallyChecksForUpdates WRITE
+                   setAutomaticallyChecksForUpdates NOTIFY automaticallyChecksForUpdatesChanged)
     Q_PROPERTY(State state READ state NOTIFY resultChanged)
     // One line about the last check, empty before the first.
     Q_PROPERTY(QString statusText READ statusText NOTIFY resultChanged)

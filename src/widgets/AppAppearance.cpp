@@ -12,7 +12,8 @@ constexpr char kEngineProperty[] = "brimletAppearance";
 } // namespace
 
 AppAppearance::AppAppearance(SystemReader systemIsDark, QObject *parent)
-    : QObject(parent), m_systemIsDark(std::move(systemIsDark))
+    : QObject(parent)
+    , m_systemIsDark(std::move(systemIsDark))
 {
 }
 
@@ -76,8 +77,9 @@ void AppAppearance::applyOverride()
     if (paletteIsDark(*m_systemPalette) == dark)
         QGuiApplication::setPalette(*m_systemPalette);
     else
-        QGuiApplication::setPalette(AppearancePortal::paletteFor(
-            dark ? AppearancePortal::ColorScheme::Dark : AppearancePortal::ColorScheme::Light, *m_systemPalette));
+        QGuiApplication::setPalette(AppearancePortal::paletteFor(dark ? AppearancePortal::ColorScheme::Dark
+                                                                      : AppearancePortal::ColorScheme::Light,
+                                                                 *m_systemPalette));
 }
 
 bool AppAppearance::paletteIsDark(const QPalette &palette)

@@ -3,7 +3,8 @@
 #include "Clock.h"
 
 CalendarWidgetModel::CalendarWidgetModel(QObject *parent)
-    : QObject(parent), m_clock(&Clock::system())
+    : QObject(parent)
+    , m_clock(&Clock::system())
 {
     m_timer.setInterval(kTickIntervalMs);
     m_timer.setTimerType(Qt::PreciseTimer);

@@ -16,7 +16,8 @@ void DropActionsWidgetModel::setService(DropActionsService *service)
         disconnect(m_service->settings(), nullptr, this, nullptr);
     m_service = service;
     if (m_service)
-        connect(m_service->settings(), &DropActionsSettings::enabledActionsChanged, this, &DropActionsWidgetModel::update);
+        connect(m_service->settings(), &DropActionsSettings::enabledActionsChanged, this,
+                &DropActionsWidgetModel::update);
     Q_EMIT serviceChanged();
     update();
 }

@@ -52,8 +52,7 @@ public:
     ValueListModelBase *tileModel() { return &m_tiles; }
 
     // How many adaptive columns fit into `width`; always at least one.
-    Q_INVOKABLE static int columnsFor(double width, double minimum = kMinColumnWidth,
-                                      double spacing = kColumnSpacing);
+    Q_INVOKABLE static int columnsFor(double width, double minimum = kMinColumnWidth, double spacing = kColumnSpacing);
     // The width of each of those columns.
     Q_INVOKABLE static double columnWidthFor(double width, double minimum = kMinColumnWidth,
                                              double spacing = kColumnSpacing);
@@ -69,7 +68,10 @@ Q_SIGNALS:
     void actionsChanged();
 
 private:
-    QList<DropActionID> actions() const { return m_service ? m_service->settings()->enabledActions() : QList<DropActionID>(); }
+    QList<DropActionID> actions() const
+    {
+        return m_service ? m_service->settings()->enabledActions() : QList<DropActionID>();
+    }
 
     void update();
 

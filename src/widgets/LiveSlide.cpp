@@ -51,8 +51,8 @@ QList<LiveSlide> build(const LiveSources &sources)
     if (!sources.mediaTitle.isEmpty())
         slides.append(LiveSlide::media(sources.mediaTitle, sources.mediaArtist, sources.mediaPlaying));
     if (sources.pomodoroRunning)
-        slides.append(LiveSlide::pomodoro(sources.pomodoroTime, phaseLabel(sources.pomodoroPhase),
-                                          sources.pomodoroColor));
+        slides.append(
+            LiveSlide::pomodoro(sources.pomodoroTime, phaseLabel(sources.pomodoroPhase), sources.pomodoroColor));
     if (sources.event)
         slides.append(LiveSlide::calendar(sources.event->first, sources.event->second));
     const QList<BTDevice> devices = sortedByBattery(sources.devices);

@@ -4,8 +4,8 @@
 
 #include <QColor>
 #include <QList>
-#include <QString>
 #include <QObject>
+#include <QString>
 
 #include <optional>
 

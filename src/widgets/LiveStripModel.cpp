@@ -2,7 +2,6 @@
 
 #include "Clock.h"
 
-
 LiveStripModel::LiveStripModel(QObject *parent)
     : QObject(parent)
 {
@@ -30,8 +29,7 @@ void LiveStripModel::observe(QPointer<Service> &slot, QList<QMetaObject::Connect
     slot = service;
     if (service) {
         (connections.append(connect(service, signals, this, &LiveStripModel::rebuild)), ...);
-        connections.append(connect(service, &QObject::destroyed, this, &LiveStripModel::rebuild,
-                                   Qt::QueuedConnection));
+        connections.append(connect(service, &QObject::destroyed, this, &LiveStripModel::rebuild, Qt::QueuedConnection));
     }
     Q_EMIT servicesChanged();
     rebuild();
@@ -63,9 +61,9 @@ void LiveStripModel::setSystemMonitor(SystemMonitorService *service)
 {
     // Its samples every two seconds keep the calendar countdown fresh.
     using S = SystemMonitorService;
-    observe(m_monitor, m_monitorConnections, service, &S::cpuUsageChanged, &S::memUsedGBChanged,
-            &S::memTotalGBChanged, &S::volumeChanged, &S::netUpKBsChanged, &S::netDownKBsChanged,
-            &S::diskUsedGBChanged, &S::diskTotalGBChanged);
+    observe(m_monitor, m_monitorConnections, service, &S::cpuUsageChanged, &S::memUsedGBChanged, &S::memTotalGBChanged,
+            &S::volumeChanged, &S::netUpKBsChanged, &S::netDownKBsChanged, &S::diskUsedGBChanged,
+            &S::diskTotalGBChanged);
 }
 
 void LiveStripModel::setRotationIntervalMs(int ms)

@@ -31,8 +31,8 @@ class LiveStripModel : public QObject
     Q_PROPERTY(NowPlayingService *mediaService READ mediaService WRITE setMediaService NOTIFY servicesChanged)
     Q_PROPERTY(PomodoroService *pomodoroService READ pomodoroService WRITE setPomodoroService NOTIFY servicesChanged)
     Q_PROPERTY(CalendarService *calendarService READ calendarService WRITE setCalendarService NOTIFY servicesChanged)
-    Q_PROPERTY(BluetoothService *bluetoothService READ bluetoothService WRITE setBluetoothService
-                   NOTIFY servicesChanged)
+    Q_PROPERTY(
+        BluetoothService *bluetoothService READ bluetoothService WRITE setBluetoothService NOTIFY servicesChanged)
     Q_PROPERTY(SystemMonitorService *systemMonitor READ systemMonitor WRITE setSystemMonitor NOTIFY servicesChanged)
 
     // Each slide's look (SlideLook).

@@ -51,7 +51,7 @@ public:
     Q_INVOKABLE void toggleDarkMode();
 
     void classBegin() override;
-    void componentComplete() override {}
+    void componentComplete() override { }
 
 Q_SIGNALS:
     void systemChanged();

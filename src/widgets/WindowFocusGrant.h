@@ -5,8 +5,8 @@
 #include <QQuickItem>
 #include <QWindow>
 
-#include <optional>
 #include <QtQml/qqmlregistration.h>
+#include <optional>
 
 // Lets a text field of the overlay take typing. The overlay window never
 // accepts focus; `request()` lifts that on the field's window and asks the

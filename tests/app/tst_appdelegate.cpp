@@ -13,10 +13,10 @@
 #include <QDir>
 #include <QFile>
 #include <QIcon>
-#include <QScreen>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
@@ -229,12 +229,14 @@ void TestAppDelegate::menuModelOfNoProfiles()
 void TestAppDelegate::builtMenu()
 {
     QList<std::pair<StatusMenu::Command, int>> chosen;
-    std::unique_ptr<QMenu> menu(StatusMenu::build(StatusMenu::model(false, NotchProfile::builtIns(), 2),
-                                                  [&](StatusMenu::Command c, int tag) { chosen.append({c, tag}); }));
-    QCOMPARE(titles(menu.get()), (QStringList{QStringLiteral("Enable Notch"), QStringLiteral("-"),
-                                              QStringLiteral("Profile"), QStringLiteral("-"),
-                                              QStringLiteral("Preferences…"), QStringLiteral("-"),
-                                              QStringLiteral("Quit Brimlet")}));
+    std::unique_ptr<QMenu> menu(
+        StatusMenu::build(StatusMenu::model(false, NotchProfile::builtIns(), 2), [&](StatusMenu::Command c, int tag) {
+            chosen.append({c, tag});
+        }));
+    QCOMPARE(titles(menu.get()),
+             (QStringList{QStringLiteral("Enable Notch"), QStringLiteral("-"), QStringLiteral("Profile"),
+                          QStringLiteral("-"), QStringLiteral("Preferences…"), QStringLiteral("-"),
+                          QStringLiteral("Quit Brimlet")}));
     QAction *enable = actionTitled(menu.get(), QStringLiteral("Enable Notch"));
     QVERIFY(enable->isCheckable());
     QVERIFY(!enable->isChecked());
@@ -266,9 +268,10 @@ void TestAppDelegate::builtMenu()
     QVERIFY(!actions[2]->isChecked());
     enable->trigger();
     prefs->trigger();
-    QCOMPARE(chosen, (QList<std::pair<StatusMenu::Command, int>>{{StatusMenu::Command::SwitchProfile, 3},
-                                                                 {StatusMenu::Command::ToggleNotch, 0},
-                                                                 {StatusMenu::Command::OpenPreferences, 0}}));
+    QCOMPARE(chosen,
+             (QList<std::pair<StatusMenu::Command, int>>{{StatusMenu::Command::SwitchProfile, 3},
+                                                         {StatusMenu::Command::ToggleNotch, 0},
+                                                         {StatusMenu::Command::OpenPreferences, 0}}));
 }
 
 void TestAppDelegate::menuFollowsAppAppearance()

@@ -3,8 +3,8 @@
 #include "SingleInstance.h"
 #include "XdgAutostart.h"
 
-#include <QDBusConnection>
 #include <QDBusArgument>
+#include <QDBusConnection>
 #include <QDBusMessage>
 #include <QFile>
 #include <QFileInfo>
@@ -84,15 +84,24 @@ void TestAppPlatform::execValue_data()
     QTest::addColumn<QString>("program");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("plain") << "/usr/bin/brimlet" << "\"/usr/bin/brimlet\"";
-    QTest::newRow("space") << "/opt/my apps/brimlet" << "\"/opt/my apps/brimlet\"";
-    QTest::newRow("quote") << "/opt/a\"b/brimlet" << "\"/opt/a\\\\\"b/brimlet\"";
-    QTest::newRow("dollar and backtick") << "/opt/$(x)`y`/brimlet" << "\"/opt/\\\\$(x)\\\\`y\\\\`/brimlet\"";
-    QTest::newRow("backslash") << "/opt/a\\b/brimlet" << "\"/opt/a\\\\\\\\b/brimlet\"";
-    QTest::newRow("percent") << "/opt/100%u/brimlet" << "\"/opt/100%%u/brimlet\"";
-    QTest::newRow("semicolon and ampersand") << "/opt/a;b&c|d/brimlet" << "\"/opt/a;b&c|d/brimlet\"";
-    QTest::newRow("newline") << "/opt/a\nb/brimlet" << "\"/opt/a\\nb/brimlet\"";
-    QTest::newRow("non-ASCII") << "/home/zoë/bin/brimlet" << "\"/home/zoë/bin/brimlet\"";
+    QTest::newRow("plain") << "/usr/bin/brimlet"
+                           << "\"/usr/bin/brimlet\"";
+    QTest::newRow("space") << "/opt/my apps/brimlet"
+                           << "\"/opt/my apps/brimlet\"";
+    QTest::newRow("quote") << "/opt/a\"b/brimlet"
+                           << "\"/opt/a\\\\\"b/brimlet\"";
+    QTest::newRow("dollar and backtick") << "/opt/$(x)`y`/brimlet"
+                                         << "\"/opt/\\\\$(x)\\\\`y\\\\`/brimlet\"";
+    QTest::newRow("backslash") << "/opt/a\\b/brimlet"
+                               << "\"/opt/a\\\\\\\\b/brimlet\"";
+    QTest::newRow("percent") << "/opt/100%u/brimlet"
+                             << "\"/opt/100%%u/brimlet\"";
+    QTest::newRow("semicolon and ampersand") << "/opt/a;b&c|d/brimlet"
+                                             << "\"/opt/a;b&c|d/brimlet\"";
+    QTest::newRow("newline") << "/opt/a\nb/brimlet"
+                             << "\"/opt/a\\nb/brimlet\"";
+    QTest::newRow("non-ASCII") << "/home/zoë/bin/brimlet"
+                               << "\"/home/zoë/bin/brimlet\"";
 }
 
 void TestAppPlatform::execValue()
@@ -139,12 +148,13 @@ void TestAppPlatform::registerWritesTheEntry()
     QCOMPARE(autostart.entryPath(), folder + QStringLiteral("/brimlet.desktop"));
     QVERIFY(autostart.isRegistered());
     const QByteArray entry = readFile(autostart.entryPath());
-    QCOMPARE(entry, QByteArray("[Desktop Entry]\n"
-                               "Type=Application\n"
-                               "Name=Brimlet\n"
-                               "Exec=\"/opt/Brim let/brimlet\"\n"
-                               "Terminal=false\n"
-                               "X-GNOME-Autostart-enabled=true\n"));
+    QCOMPARE(entry,
+             QByteArray("[Desktop Entry]\n"
+                        "Type=Application\n"
+                        "Name=Brimlet\n"
+                        "Exec=\"/opt/Brim let/brimlet\"\n"
+                        "Terminal=false\n"
+                        "X-GNOME-Autostart-enabled=true\n"));
     // Written in place of the old one, no temporary left beside it.
     QVERIFY(autostart.registerApp(&error));
     QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("brimlet.desktop")});
@@ -183,8 +193,8 @@ void TestAppPlatform::defaultFolderFollowsXdgConfigHome()
     QVERIFY2(ok, qPrintable(error));
     const QString path = dir.filePath(QStringLiteral("autostart/brimlet.desktop"));
     QCOMPARE(autostart.entryPath(), path);
-    const QString exec = QString::fromUtf8(readFile(path)).section(QStringLiteral("Exec="), 1).section(
-        QLatin1Char('\n'), 0, 0);
+    const QString exec =
+        QString::fromUtf8(readFile(path)).section(QStringLiteral("Exec="), 1).section(QLatin1Char('\n'), 0, 0);
     QCOMPARE(readExec(exec), QCoreApplication::applicationFilePath());
 }
 
@@ -249,9 +259,10 @@ void TestAppPlatform::notificationServerCheck()
     QDBusConnection c = bus.connection();
     checkNotificationServer(c);
     // The mock records the calls it got.
-    const QDBusMessage getCalls = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("/org/freedesktop/Notifications"),
-        QStringLiteral("org.freedesktop.DBus.Mock"), QStringLiteral("GetCalls"));
+    const QDBusMessage getCalls =
+        QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.Notifications"),
+                                       QStringLiteral("/org/freedesktop/Notifications"),
+                                       QStringLiteral("org.freedesktop.DBus.Mock"), QStringLiteral("GetCalls"));
     // a(tsav): time, method name, arguments.
     auto calledMethods = [&] {
         const QDBusMessage reply = c.call(getCalls);

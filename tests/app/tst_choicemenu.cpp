@@ -10,10 +10,7 @@ class TestChoiceMenu : public QObject
 {
     Q_OBJECT
 
-    static QMenu *openMenu()
-    {
-        return qobject_cast<QMenu *>(QApplication::activePopupWidget());
-    }
+    static QMenu *openMenu() { return qobject_cast<QMenu *>(QApplication::activePopupWidget()); }
 
 private Q_SLOTS:
     void chosenItem()

@@ -65,9 +65,8 @@ private Q_SLOTS:
         QTest::newRow("a drop without files leaves the list")
             << QList{Step::BeginEmpty, Step::HoverZip, Step::EndWithoutFiles} << false << 0 << QString()
             << QStringList{u"dragging"_s, u"hovered"_s};
-        QTest::newRow("a new drag after one ended")
-            << QList{Step::Begin, Step::End, Step::Begin} << true << 2 << QString()
-            << QStringList{u"files"_s, u"dragging"_s};
+        QTest::newRow("a new drag after one ended") << QList{Step::Begin, Step::End, Step::Begin} << true << 2
+                                                    << QString() << QStringList{u"files"_s, u"dragging"_s};
     }
 
     void transitions()

@@ -85,9 +85,10 @@ struct Fixture {
 Setup threeProfiles(int active)
 {
     return [active](SettingsStore &s) {
-        storeProfiles(s, {profile(QStringLiteral("A"), {W::Clock, W::None, W::None, W::None, W::None}),
-                          profile(QStringLiteral("B"), {W::Quote, W::None, W::None, W::None, W::None}),
-                          profile(QStringLiteral("C"), {W::Todo, W::None, W::None, W::None, W::None})});
+        storeProfiles(s,
+                      {profile(QStringLiteral("A"), {W::Clock, W::None, W::None, W::None, W::None}),
+                       profile(QStringLiteral("B"), {W::Quote, W::None, W::None, W::None, W::None}),
+                       profile(QStringLiteral("C"), {W::Todo, W::None, W::None, W::None, W::None})});
         s.setInteger(kIndex, active);
     };
 }
@@ -144,9 +145,9 @@ void TestNotchManager::firstStart()
     QCOMPARE(f.store.string(QStringLiteral("farRightWidget")), QStringLiteral("dropActions"));
     QCOMPARE(storedProfiles(f.store), NotchProfile::builtIns());
     QCOMPARE(f.store.integer(kIndex), qint64(0));
-    for (const char *key : {"isEnabled", "notchWidth", "notchHeight", "cornerRadius", "expandedTopPadding",
-                            "farLeftZoneWidth", "leftZoneWidth", "centerZoneWidth", "rightZoneWidth",
-                            "farRightZoneWidth"})
+    for (const char *key :
+         {"isEnabled", "notchWidth", "notchHeight", "cornerRadius", "expandedTopPadding", "farLeftZoneWidth",
+          "leftZoneWidth", "centerZoneWidth", "rightZoneWidth", "farRightZoneWidth"})
         QVERIFY2(!f.store.contains(QLatin1String(key)), key);
 
     // Construction opens no window.
@@ -180,16 +181,18 @@ void TestNotchManager::readingRules_data()
             more(s);
         });
     };
-    QTest::newRow("isEnabled false") << withList([](SettingsStore &s) { s.setBool(QStringLiteral("isEnabled"), false); })
-                                     << "isEnabled" << QVariant(false);
+    QTest::newRow("isEnabled false") << withList([](SettingsStore &s) {
+        s.setBool(QStringLiteral("isEnabled"), false);
+    }) << "isEnabled" << QVariant(false);
     QTest::newRow("isEnabled as text") << withList([](SettingsStore &s) {
         s.setString(QStringLiteral("isEnabled"), QStringLiteral("no"));
     }) << "isEnabled" << QVariant(true);
     QTest::newRow("isEnabled as number") << withList([](SettingsStore &s) {
         s.setInteger(QStringLiteral("isEnabled"), 0);
     }) << "isEnabled" << QVariant(true);
-    QTest::newRow("width stored") << withList([](SettingsStore &s) { s.setDouble(QStringLiteral("notchWidth"), 250.5); })
-                                  << "notchWidth" << QVariant(250.5);
+    QTest::newRow("width stored") << withList([](SettingsStore &s) {
+        s.setDouble(QStringLiteral("notchWidth"), 250.5);
+    }) << "notchWidth" << QVariant(250.5);
     QTest::newRow("width as integer") << withList([](SettingsStore &s) {
         s.setInteger(QStringLiteral("notchWidth"), 300);
     }) << "notchWidth" << QVariant(300.0);
@@ -214,16 +217,17 @@ void TestNotchManager::readingRules_data()
     QTest::newRow("widget stored") << withList([](SettingsStore &s) {
         s.setString(QStringLiteral("rightWidget"), QStringLiteral("todo"));
     }) << "rightWidget" << QVariant(QStringLiteral("todo"));
-    QTest::newRow("center names no kind") << withList([](SettingsStore &s) {
-        s.setString(QStringLiteral("centerWidget"), QStringLiteral("bogus"));
-    }) << "centerWidget" << QVariant(QStringLiteral("none"));
+    QTest::newRow("center names no kind")
+        << withList([](SettingsStore &s) { s.setString(QStringLiteral("centerWidget"), QStringLiteral("bogus")); })
+        << "centerWidget" << QVariant(QStringLiteral("none"));
     QTest::newRow("widget with capital") << withList([](SettingsStore &s) {
         s.setString(QStringLiteral("farRightWidget"), QStringLiteral("Media"));
     }) << "farRightWidget" << QVariant(QStringLiteral("clock"));
     QTest::newRow("widget as number") << withList([](SettingsStore &s) {
         s.setInteger(QStringLiteral("leftWidget"), 3);
     }) << "leftWidget" << QVariant(QStringLiteral("media"));
-    QTest::newRow("left absent") << withList([](SettingsStore &) {}) << "leftWidget" << QVariant(QStringLiteral("media"));
+    QTest::newRow("left absent") << withList([](SettingsStore &) {}) << "leftWidget"
+                                 << QVariant(QStringLiteral("media"));
     QTest::newRow("far right absent") << withList([](SettingsStore &) {}) << "farRightWidget"
                                       << QVariant(QStringLiteral("clock"));
     QTest::newRow("far left absent") << withList([](SettingsStore &) {}) << "farLeftWidget"
@@ -259,9 +263,10 @@ void TestNotchManager::profileListReading_data()
     }) << true;
     QTest::newRow("invalid JSON") << Setup([](SettingsStore &s) { s.setData(kProfiles, "[{"); }) << true;
     QTest::newRow("one bad profile") << Setup([](SettingsStore &s) {
-        s.setData(kProfiles, "[{\"id\":\"7E2F4B0C-9F51-4C55-9A0B-2C8A1F1E2D3C\",\"name\":\"x\","
-                             "\"farLeftWidget\":\"clock\",\"leftWidget\":\"clock\",\"centerWidget\":3,"
-                             "\"rightWidget\":\"clock\",\"farRightWidget\":\"clock\"}]");
+        s.setData(kProfiles,
+                  "[{\"id\":\"7E2F4B0C-9F51-4C55-9A0B-2C8A1F1E2D3C\",\"name\":\"x\","
+                  "\"farLeftWidget\":\"clock\",\"leftWidget\":\"clock\",\"centerWidget\":3,"
+                  "\"rightWidget\":\"clock\",\"farRightWidget\":\"clock\"}]");
     }) << true;
 }
 

@@ -95,9 +95,9 @@ void TestNotchProfile::profileDecoding_data()
     QTest::newRow("no name") << QByteArray(good).replace(R"("name":"A",)", "") << false;
     QTest::newRow("name is number") << QByteArray(good).replace(R"("name":"A")", R"("name":1)") << false;
     QTest::newRow("id not uuid") << QByteArray(good).replace("0F8FAD5B-D9CB-469F-A165-70867728950E", "abc") << false;
-    QTest::newRow("id in braces")
-        << QByteArray(good).replace("0F8FAD5B-D9CB-469F-A165-70867728950E", "{0F8FAD5B-D9CB-469F-A165-70867728950E}")
-        << false;
+    QTest::newRow("id in braces") << QByteArray(good).replace("0F8FAD5B-D9CB-469F-A165-70867728950E",
+                                                              "{0F8FAD5B-D9CB-469F-A165-70867728950E}")
+                                  << false;
     QTest::newRow("missing widget") << QByteArray(good).replace(R"(,"farRightWidget":"none")", "") << false;
     QTest::newRow("not an object") << QByteArray(R"("profile")") << false;
 }
@@ -128,8 +128,9 @@ void TestNotchProfile::oneBadProfileSpoilsTheList()
 
 void TestNotchProfile::encodeDecodeRoundTrip()
 {
-    NotchProfile p{QUuid::createUuid(), QStringLiteral("Ünïcode & \"quotes\""), NotchWidgetType::Weather,
-                   NotchWidgetType::Todo, NotchWidgetType::None, NotchWidgetType::AppLauncher,
+    NotchProfile p{QUuid::createUuid(),         QStringLiteral("Ünïcode & \"quotes\""),
+                   NotchWidgetType::Weather,    NotchWidgetType::Todo,
+                   NotchWidgetType::None,       NotchWidgetType::AppLauncher,
                    NotchWidgetType::QuickToggle};
     const QByteArray bytes = NotchProfile::encodeList({p});
     QVERIFY(!bytes.contains('\n'));

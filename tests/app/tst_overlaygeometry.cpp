@@ -42,12 +42,11 @@ void TestOverlayGeometry::windowRects_data()
     QTest::addColumn<QRectF>("expanded");
     // 1512 × 982 at the origin: bottom-left coordinates give collapsed y 946
     // and expanded y 872, that is the top edge in Qt's coordinates.
-    QTest::newRow("1512x982") << QRectF(0, 0, 1512, 982) << 20.0 << QRectF(656, 0, 200, 36)
-                              << QRectF(356, 0, 800, 110);
+    QTest::newRow("1512x982") << QRectF(0, 0, 1512, 982) << 20.0 << QRectF(656, 0, 200, 36) << QRectF(356, 0, 800, 110);
     QTest::newRow("second screen right") << QRectF(1512, 0, 1920, 1080) << 20.0 << QRectF(2372, 0, 200, 36)
                                          << QRectF(2072, 0, 800, 110);
-    QTest::newRow("screen below, padding 0") << QRectF(0, 982, 1512, 982) << 0.0 << QRectF(656, 982, 200, 36)
-                                             << QRectF(356, 982, 800, 90);
+    QTest::newRow("screen below, padding 0")
+        << QRectF(0, 982, 1512, 982) << 0.0 << QRectF(656, 982, 200, 36) << QRectF(356, 982, 800, 90);
 }
 
 void TestOverlayGeometry::windowRects()
@@ -73,8 +72,7 @@ void TestOverlayGeometry::zoneWidths_data()
     QTest::addColumn<Weights>("weights");
     QTest::addColumn<Weights>("expected");
     QTest::newRow("all 1") << 800.0 << Weights{1, 1, 1, 1, 1} << Weights{153.6, 153.6, 153.6, 153.6, 153.6};
-    QTest::newRow("2,1,1,1,0.1") << 800.0 << Weights{2, 1, 1, 1, 0.1}
-                                 << Weights{289.81, 144.91, 144.91, 144.91, 43.47};
+    QTest::newRow("2,1,1,1,0.1") << 800.0 << Weights{2, 1, 1, 1, 0.1} << Weights{289.81, 144.91, 144.91, 144.91, 43.47};
     QTest::newRow("five 0.2 are equal") << 800.0 << Weights{0.2, 0.2, 0.2, 0.2, 0.2}
                                         << Weights{153.6, 153.6, 153.6, 153.6, 153.6};
     QTest::newRow("0, -1, NaN, inf count as 0.3")
@@ -118,11 +116,11 @@ void TestOverlayGeometry::outlinePath()
         double x, y;
     };
     const QList<Expect> elements{
-        {QPainterPath::MoveToElement, 0, 0},        {QPainterPath::LineToElement, 800, 0},
-        {QPainterPath::LineToElement, 800, 98},     {QPainterPath::CurveToElement, 800, 106},
+        {QPainterPath::MoveToElement, 0, 0},          {QPainterPath::LineToElement, 800, 0},
+        {QPainterPath::LineToElement, 800, 98},       {QPainterPath::CurveToElement, 800, 106},
         {QPainterPath::CurveToDataElement, 796, 110}, {QPainterPath::CurveToDataElement, 788, 110},
-        {QPainterPath::LineToElement, 12, 110},     {QPainterPath::CurveToElement, 4, 110},
-        {QPainterPath::CurveToDataElement, 0, 106}, {QPainterPath::CurveToDataElement, 0, 98},
+        {QPainterPath::LineToElement, 12, 110},       {QPainterPath::CurveToElement, 4, 110},
+        {QPainterPath::CurveToDataElement, 0, 106},   {QPainterPath::CurveToDataElement, 0, 98},
         {QPainterPath::LineToElement, 0, 0},
     };
     // Qt stores a quadratic curve as the equivalent cubic: control points at
@@ -134,8 +132,8 @@ void TestOverlayGeometry::outlinePath()
         QVERIFY2(std::abs(e.x - elements[i].x) < 1e-9 && std::abs(e.y - elements[i].y) < 1e-9,
                  qPrintable(QStringLiteral("element %1 at (%2, %3)").arg(i).arg(e.x).arg(e.y)));
     }
-    QVERIFY(!p.contains(QPointF(1, 109)));   // outside the rounded corner
-    QVERIFY(p.contains(QPointF(1, 1)));      // the top stays square
+    QVERIFY(!p.contains(QPointF(1, 109))); // outside the rounded corner
+    QVERIFY(p.contains(QPointF(1, 1))); // the top stays square
     QVERIFY(p.contains(QPointF(799, 1)));
 }
 
@@ -190,9 +188,13 @@ void TestOverlayGeometry::outlinePieces()
                 const QRgb b = drawn.pixel(x, y);
                 const int diff = std::max({std::abs(qAlpha(a) - qAlpha(b)), std::abs(qRed(a) - qRed(b)),
                                            std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
-                QVERIFY2(diff <= 1, qPrintable(QStringLiteral("pixel (%1, %2) of %3: %4 against %5")
-                                                   .arg(x).arg(y).arg(color.name(QColor::HexArgb))
-                                                   .arg(b, 8, 16).arg(a, 8, 16)));
+                QVERIFY2(diff <= 1,
+                         qPrintable(QStringLiteral("pixel (%1, %2) of %3: %4 against %5")
+                                        .arg(x)
+                                        .arg(y)
+                                        .arg(color.name(QColor::HexArgb))
+                                        .arg(b, 8, 16)
+                                        .arg(a, 8, 16)));
             }
         }
     }

@@ -2,8 +2,8 @@
 // 110), with every service holding content: no visible item may leave its
 // zone, no text that carries content may be squeezed or elided to nothing.
 // Each case leaves a PNG in the build folder for a reviewer.
-#include "DesktopInput.h"
 #include "BoundedDownload.h"
+#include "DesktopInput.h"
 #include "DragSession.h"
 #include "LoopbackHttpServer.h"
 #include "NotchProfile.h"
@@ -70,10 +70,14 @@ struct ZoneWalk {
         if (shown.width() > 0.5 && shown.height() > 0.5 && !allowed.contains(shown))
             failures->append(QStringLiteral("%1: %2 at (%3, %4, %5 x %6) leaves (%7, %8, %9 x %10)")
                                  .arg(zoneName, describe(item))
-                                 .arg(shown.x(), 0, 'f', 1).arg(shown.y(), 0, 'f', 1)
-                                 .arg(shown.width(), 0, 'f', 1).arg(shown.height(), 0, 'f', 1)
-                                 .arg(zone.x(), 0, 'f', 1).arg(zone.y(), 0, 'f', 1)
-                                 .arg(zone.width(), 0, 'f', 1).arg(zone.height(), 0, 'f', 1));
+                                 .arg(shown.x(), 0, 'f', 1)
+                                 .arg(shown.y(), 0, 'f', 1)
+                                 .arg(shown.width(), 0, 'f', 1)
+                                 .arg(shown.height(), 0, 'f', 1)
+                                 .arg(zone.x(), 0, 'f', 1)
+                                 .arg(zone.y(), 0, 'f', 1)
+                                 .arg(zone.width(), 0, 'f', 1)
+                                 .arg(zone.height(), 0, 'f', 1));
         if (item->inherits("QQuickText"))
             checkText(item, rect, shown);
         if (item->clip())
@@ -93,8 +97,8 @@ struct ZoneWalk {
         const QFontMetricsF metrics(item->property("font").value<QFont>());
         const double first = metrics.horizontalAdvance(text.left(1));
         if (shown.width() + 0.5 < first || rect.width() + 0.5 < first)
-            failures->append(QStringLiteral("%1: %2 is %3 points wide").arg(zoneName, describe(item))
-                                 .arg(shown.width(), 0, 'f', 1));
+            failures->append(
+                QStringLiteral("%1: %2 is %3 points wide").arg(zoneName, describe(item)).arg(shown.width(), 0, 'f', 1));
         else if (item->property("truncated").toBool()
                  && rect.width() + 0.5 < metrics.horizontalAdvance(text.left(1) + QChar(0x2026)))
             failures->append(QStringLiteral("%1: %2 is elided to nothing").arg(zoneName, describe(item)));
@@ -484,8 +488,8 @@ QTEST_MAIN(TestOverlayLayout)
 void TestOverlayLayout::facesKeepTheirLayoutWhileTheWindowMoves()
 {
     NotchWindowConfig config;
-    config.widgets = {NotchWidgetType::Media, NotchWidgetType::Calendar, NotchWidgetType::Clock,
-                      NotchWidgetType::Todo, NotchWidgetType::SystemMonitor};
+    config.widgets = {NotchWidgetType::Media, NotchWidgetType::Calendar, NotchWidgetType::Clock, NotchWidgetType::Todo,
+                      NotchWidgetType::SystemMonitor};
     config.zoneWidths = {1, 2, 1, 1, 0.5};
     expand(config);
     if (QTest::currentTestFailed())
@@ -510,20 +514,29 @@ void TestOverlayLayout::facesKeepTheirLayoutWhileTheWindowMoves()
             const double left = first[f]->mapToItem(root(), QPointF(0, 0)).x();
             const double right = last[f]->mapToItem(root(), QPointF(last[f]->width(), 0)).x();
             if (qAbs((left + right) / 2 - centre) > 1)
-                failures << QStringLiteral("zones from %1 to %2 in a %3-point view").arg(left).arg(right).arg(root()->width());
+                failures << QStringLiteral("zones from %1 to %2 in a %3-point view")
+                                .arg(left)
+                                .arg(right)
+                                .arg(root()->width());
         }
         for (int i = 0; i < 5; ++i) {
             for (QQuickItem *zone : itemsNamed(root(), QStringLiteral("zone%1").arg(i))) {
                 if (zone->size() != finalZones[i].size())
                     failures << QStringLiteral("zone%1 %2x%3 in a %4-point view")
-                                    .arg(i).arg(zone->width()).arg(zone->height()).arg(root()->width());
+                                    .arg(i)
+                                    .arg(zone->width())
+                                    .arg(zone->height())
+                                    .arg(root()->width());
             }
         }
         for (QQuickItem *shape : itemsNamed(root(), u"notchShape"_s)) {
             const QRectF r = shape->mapRectToItem(root(), shape->boundingRect());
             if (shape->size() != notch || qAbs(r.center().x() - centre) > 1)
                 failures << QStringLiteral("strip %1x%2 at %3 in a %4-point view")
-                                .arg(shape->width()).arg(shape->height()).arg(r.center().x()).arg(root()->width());
+                                .arg(shape->width())
+                                .arg(shape->height())
+                                .arg(r.center().x())
+                                .arg(root()->width());
         }
     };
     const QMetaObject::Connection frames = connect(w, &QQuickWindow::frameSwapped, this, sample);

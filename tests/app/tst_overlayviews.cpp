@@ -96,8 +96,9 @@ void TestOverlayViews::init()
     m_views = WidgetViewTable();
     m_input = std::make_unique<DesktopInput>();
     m_engine = std::make_unique<QQmlEngine>();
-    m_factory = std::make_unique<QuickNotchWindowControllerFactory>(
-        *m_engine, m_views, *m_input, [this](const QPoint &pos) { m_menuRequests.append(pos); });
+    m_factory =
+        std::make_unique<QuickNotchWindowControllerFactory>(*m_engine, m_views, *m_input,
+                                                            [this](const QPoint &pos) { m_menuRequests.append(pos); });
     m_drop = std::make_unique<DropActionsService>();
     m_session = std::make_unique<DragSession>();
 }
@@ -289,10 +290,11 @@ void TestOverlayViews::quickTogglesFollowTheEnginesAppearance()
     // The desktop prefers dark; the application has not chosen.
     AppAppearance appearance([] { return true; });
     AppAppearance::setFor(*m_engine, &appearance);
-    m_views.setView(NotchWidgetType::QuickToggle, QUrl(QStringLiteral("qrc:/Brimlet/Widgets/QuickToggleWidgetView.qml")));
+    m_views.setView(NotchWidgetType::QuickToggle,
+                    QUrl(QStringLiteral("qrc:/Brimlet/Widgets/QuickToggleWidgetView.qml")));
     NotchWindowConfig config;
-    config.widgets = {NotchWidgetType::QuickToggle, NotchWidgetType::None, NotchWidgetType::None,
-                      NotchWidgetType::None, NotchWidgetType::None};
+    config.widgets = {NotchWidgetType::QuickToggle, NotchWidgetType::None, NotchWidgetType::None, NotchWidgetType::None,
+                      NotchWidgetType::None};
     make(config);
     controllerOf(m_controller.get())->mouseEntered();
     QTRY_COMPARE(itemsNamed(root(), QStringLiteral("appearancePill")).size(), 1);
@@ -424,11 +426,16 @@ void TestOverlayViews::outlineShapeDrawsThePath()
             for (int x = 0; x < size.width(); ++x) {
                 const QRgb a = expected.pixel(x, y);
                 const QRgb b = shown.pixel(x, y);
-                const int diff = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
-                                           std::abs(qBlue(a) - qBlue(b))});
-                QVERIFY2(diff <= 2, qPrintable(QStringLiteral("%1×%2, pixel (%3, %4): %5 against %6")
-                                                   .arg(size.width()).arg(size.height()).arg(x).arg(y)
-                                                   .arg(b, 8, 16).arg(a, 8, 16)));
+                const int diff = std::max(
+                    {std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+                QVERIFY2(diff <= 2,
+                         qPrintable(QStringLiteral("%1×%2, pixel (%3, %4): %5 against %6")
+                                        .arg(size.width())
+                                        .arg(size.height())
+                                        .arg(x)
+                                        .arg(y)
+                                        .arg(b, 8, 16)
+                                        .arg(a, 8, 16)));
             }
         }
     };
@@ -473,8 +480,8 @@ void TestOverlayViews::noticeShowsOverEveryFaceButTheDropRow()
     // above the zones, cut to one line.
     c->mouseEntered();
     QTRY_COMPARE(w->geometry().size(), QSize(800, 110));
-    const QString status = QStringLiteral("<b>Zipped</b> 3 file(s) to /home/user/Desktop/") + QString(120, u'x')
-                           + QStringLiteral(".zip");
+    const QString status =
+        QStringLiteral("<b>Zipped</b> 3 file(s) to /home/user/Desktop/") + QString(120, u'x') + QStringLiteral(".zip");
     m_drop->setLastStatus(status);
     QTRY_COMPARE(label()->property("text").toString(), status);
     QCOMPARE(label()->property("textFormat").toInt(), int(Qt::PlainText));

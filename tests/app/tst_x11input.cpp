@@ -60,7 +60,9 @@ void TestX11Input::initTestCase()
     m_hub->add(this,
                GlobalInputHub::Moved | GlobalInputHub::LeftDragged | GlobalInputHub::RightDragged
                    | GlobalInputHub::OtherDragged | GlobalInputHub::LeftUp,
-               [this](GlobalInputHub::Event e, const QPointF &pos) { m_seen.append({e, pos}); });
+               [this](GlobalInputHub::Event e, const QPointF &pos) {
+                   m_seen.append({e, pos});
+               });
 }
 
 void TestX11Input::cleanupTestCase()
@@ -135,8 +137,9 @@ void TestX11Input::dragWatcherCountsDragsAndReadsFiles()
     QProcess files;
     QVERIFY(startSource(files, {QStringLiteral("300"), QStringLiteral("300"), file}));
     QProcess text;
-    QVERIFY(startSource(text, {QStringLiteral("600"), QStringLiteral("300"), QStringLiteral("--text"),
-                               QStringLiteral("hello")}));
+    QVERIFY(
+        startSource(text,
+                    {QStringLiteral("600"), QStringLiteral("300"), QStringLiteral("--text"), QStringLiteral("hello")}));
     const quint64 start = m_watcher->dragSerial();
 
     auto drag = [this](QProcess &source, int x, int y, quint64 until) {

@@ -34,19 +34,19 @@ bool buildArchive(const QString &path, const ArchiveItems &items)
     QJsonArray list;
     for (const auto &[name, content, link] : items)
         list.append(QJsonArray{name, QString::fromLatin1(content.toHex()), link});
-    const QString script = QStringLiteral(
-        "import json, sys, zipfile\n"
-        "z = zipfile.ZipFile(sys.argv[1], 'w')\n"
-        "for name, content, link in json.loads(sys.argv[2]):\n"
-        "    i = zipfile.ZipInfo(name)\n"
-        "    if link:\n"
-        "        i.create_system = 3\n"
-        "        i.external_attr = 0o120777 << 16\n"
-        "    z.writestr(i, bytes.fromhex(content))\n"
-        "z.close()\n");
+    const QString script = QStringLiteral("import json, sys, zipfile\n"
+                                          "z = zipfile.ZipFile(sys.argv[1], 'w')\n"
+                                          "for name, content, link in json.loads(sys.argv[2]):\n"
+                                          "    i = zipfile.ZipInfo(name)\n"
+                                          "    if link:\n"
+                                          "        i.create_system = 3\n"
+                                          "        i.external_attr = 0o120777 << 16\n"
+                                          "    z.writestr(i, bytes.fromhex(content))\n"
+                                          "z.close()\n");
     QProcess p;
     p.start(QStringLiteral("/usr/bin/python3"),
-            {QStringLiteral("-c"), script, path, QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact))});
+            {QStringLiteral("-c"), script, path,
+             QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact))});
     p.waitForFinished();
     if (p.exitCode() != 0)
         qWarning() << p.readAllStandardError();
@@ -85,10 +85,7 @@ private Q_SLOTS:
         makeService();
     }
 
-    void cleanup()
-    {
-        m_service.reset();
-    }
+    void cleanup() { m_service.reset(); }
 
     void zipBesideAnExistingArchive()
     {
@@ -142,11 +139,13 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("script");
         QTest::addColumn<QString>("status");
-        QTest::newRow("missing program") << QByteArray() << QStringLiteral("Zip failed: execve: No such file or directory");
+        QTest::newRow("missing program") << QByteArray()
+                                         << QStringLiteral("Zip failed: execve: No such file or directory");
         QTest::newRow("exit status") << QByteArray("exit 12") << QStringLiteral("Zip failed: Process exited 12");
         QTest::newRow("crash") << QByteArray("kill -SEGV $$") << QStringLiteral("Zip failed: Process crashed");
         QTest::newRow("hang") << QByteArray("exec sleep 30") << QStringLiteral("Zip failed: Process timed out");
-        QTest::newRow("reads stdin") << QByteArray("read x && exit 3; exit 4") << QStringLiteral("Zip failed: Process exited 4");
+        QTest::newRow("reads stdin") << QByteArray("read x && exit 3; exit 4")
+                                     << QStringLiteral("Zip failed: Process exited 4");
     }
 
     void zipFailures()
@@ -203,7 +202,8 @@ private Q_SLOTS:
     {
         QVERIFY(buildArchive(path(QStringLiteral("a.zip")), {{QStringLiteral("f.txt"), "from archive", false}}));
         QVERIFY(writeFile(path(QStringLiteral("b.txt")), "b"));
-        QCOMPARE(perform(*m_service, DropActionID::Unzip, {path(QStringLiteral("a.zip")), path(QStringLiteral("b.txt"))}),
+        QCOMPARE(perform(*m_service, DropActionID::Unzip,
+                         {path(QStringLiteral("a.zip")), path(QStringLiteral("b.txt"))}),
                  QStringLiteral("Extracted 1 archive(s)"));
         QCOMPARE(readFile(path(QStringLiteral("a/f.txt"))), QByteArray("from archive"));
 
@@ -233,7 +233,8 @@ private Q_SLOTS:
         QVERIFY(buildArchive(path(QStringLiteral("b1.zip")), {{QStringLiteral("wrong.txt"), "w", false}}));
         QVERIFY(buildArchive(path(QStringLiteral("c*.zip")), {{QStringLiteral("star.txt"), "s", false}}));
         QVERIFY(buildArchive(path(QStringLiteral("cx.zip")), {{QStringLiteral("other.txt"), "o", false}}));
-        QCOMPARE(perform(*m_service, DropActionID::Unzip, {path(QStringLiteral("b[1].zip")), path(QStringLiteral("c*.zip"))}),
+        QCOMPARE(perform(*m_service, DropActionID::Unzip,
+                         {path(QStringLiteral("b[1].zip")), path(QStringLiteral("c*.zip"))}),
                  QStringLiteral("Extracted 2 archive(s)"));
         QCOMPARE(entries(path(QStringLiteral("b[1]"))), QStringList{QStringLiteral("right.txt")});
         QCOMPARE(entries(path(QStringLiteral("c*"))), QStringList{QStringLiteral("star.txt")});
@@ -253,9 +254,9 @@ private Q_SLOTS:
         QTest::newRow("link then write through it")
             << Items{{QStringLiteral("link"), "OUTSIDE", true}, {QStringLiteral("link/evil.txt"), "evil", false}}
             << QStringLiteral("Unzip failed: Process exited 2");
-        QTest::newRow("link then file of its name")
-            << Items{{QStringLiteral("evil.txt"), "OUTSIDE/evil.txt", true}, {QStringLiteral("evil.txt"), "evil", false}}
-            << QStringLiteral("Extracted 1 archive(s)");
+        QTest::newRow("link then file of its name") << Items{{QStringLiteral("evil.txt"), "OUTSIDE/evil.txt", true},
+                                                             {QStringLiteral("evil.txt"), "evil", false}}
+                                                    << QStringLiteral("Extracted 1 archive(s)");
     }
 
     void hostileArchivesStayInside()
@@ -272,7 +273,8 @@ private Q_SLOTS:
         QVERIFY(buildArchive(path(QStringLiteral("in/deeper/h.zip")), items));
         QCOMPARE(perform(*m_service, DropActionID::Unzip, {path(QStringLiteral("in/deeper/h.zip"))}), status);
         QCOMPARE(entries(outside), QStringList{});
-        QCOMPARE(entries(path(QStringLiteral("in/deeper"))), (QStringList{QStringLiteral("h"), QStringLiteral("h.zip")}));
+        QCOMPARE(entries(path(QStringLiteral("in/deeper"))),
+                 (QStringList{QStringLiteral("h"), QStringLiteral("h.zip")}));
         QCOMPARE(entries(path(QStringLiteral("in"))), QStringList{QStringLiteral("deeper")});
     }
 
@@ -281,8 +283,9 @@ private Q_SLOTS:
         QVERIFY(writeFile(path(QStringLiteral("s/secret.txt")), "secret"));
         QProcess zip;
         zip.setWorkingDirectory(path(QStringLiteral("s")));
-        zip.start(QStringLiteral("/usr/bin/zip"), {QStringLiteral("-q"), QStringLiteral("-P"), QStringLiteral("pw"),
-                                                   path(QStringLiteral("locked.zip")), QStringLiteral("secret.txt")});
+        zip.start(QStringLiteral("/usr/bin/zip"),
+                  {QStringLiteral("-q"), QStringLiteral("-P"), QStringLiteral("pw"), path(QStringLiteral("locked.zip")),
+                   QStringLiteral("secret.txt")});
         QVERIFY(zip.waitForFinished() && zip.exitCode() == 0);
         const QString status = perform(*m_service, DropActionID::Unzip, {path(QStringLiteral("locked.zip"))}, 10000);
         QVERIFY2(status.startsWith(QStringLiteral("Unzip failed: Process exited ")), qPrintable(status));

@@ -75,7 +75,8 @@ class TestDropBus : public QObject
     {
         const QString b = QStringLiteral("/org/freedesktop/UDisks2/block_devices/");
         const QString d = QStringLiteral("/org/freedesktop/UDisks2/drives/");
-        auto block = [](const QString &drive, bool system, const QStringList &mounts, const QString &backing = QStringLiteral("/")) {
+        auto block = [](const QString &drive, bool system, const QStringList &mounts,
+                        const QString &backing = QStringLiteral("/")) {
             QJsonObject o{{QStringLiteral("org.freedesktop.UDisks2.Block"),
                            QJsonObject{{QStringLiteral("Drive"), drive},
                                        {QStringLiteral("HintSystem"), system},
@@ -98,14 +99,18 @@ class TestDropBus : public QObject
                           {QStringLiteral("org.freedesktop.UDisks2.Encrypted"),
                            QJsonObject{{QStringLiteral("CleartextDevice"), QString(b + QStringLiteral("dm_0"))}}}};
         QJsonObject objects{
-            {QString(b + QStringLiteral("sda1")), block(QString(d + QStringLiteral("Internal")), true, {QStringLiteral("/")})},
+            {QString(b + QStringLiteral("sda1")),
+             block(QString(d + QStringLiteral("Internal")), true, {QStringLiteral("/")})},
             {QString(d + QStringLiteral("Internal")), drive(false, false, false)},
-            {QString(b + QStringLiteral("sdb1")), block(QString(d + QStringLiteral("Stick")), false, {path(QStringLiteral("stick1"))})},
-            {QString(b + QStringLiteral("sdb2")), block(QString(d + QStringLiteral("Stick")), false, {path(QStringLiteral("stick2"))})},
+            {QString(b + QStringLiteral("sdb1")),
+             block(QString(d + QStringLiteral("Stick")), false, {path(QStringLiteral("stick1"))})},
+            {QString(b + QStringLiteral("sdb2")),
+             block(QString(d + QStringLiteral("Stick")), false, {path(QStringLiteral("stick2"))})},
             {QString(b + QStringLiteral("sdb3")), block(QString(d + QStringLiteral("Stick")), false, {})},
             {QString(d + QStringLiteral("Stick")), drive(true, false, true)},
             {QString(b + QStringLiteral("sdc1")), crypt},
-            {QString(b + QStringLiteral("dm_0")), block(QStringLiteral("/"), false, {path(QStringLiteral("crypt"))}, QString(b + QStringLiteral("sdc1")))},
+            {QString(b + QStringLiteral("dm_0")),
+             block(QStringLiteral("/"), false, {path(QStringLiteral("crypt"))}, QString(b + QStringLiteral("sdc1")))},
             {QString(d + QStringLiteral("Crypt")), drive(false, true, true)},
         };
         return QJsonObject{{QStringLiteral("objects"), objects}, {QStringLiteral("refuse"), refuse}};
@@ -153,13 +158,15 @@ private Q_SLOTS:
         auto service = shareService();
         const QStringList files{path(QStringLiteral("stick1/b.txt")), path(QStringLiteral("stick1/docs/a.txt"))};
         QCOMPARE(perform(*service, DropActionID::SendToDevice, files), QStringLiteral("Send to Device \u2014 done"));
-        QCOMPARE(logLines(log()).value(1), QStringLiteral("shareUrls abc_123 ") + QUrl::fromLocalFile(files[0]).toString()
-                                               + QLatin1Char('\t') + QUrl::fromLocalFile(files[1]).toString());
+        QCOMPARE(logLines(log()).value(1),
+                 QStringLiteral("shareUrls abc_123 ") + QUrl::fromLocalFile(files[0]).toString() + QLatin1Char('\t')
+                     + QUrl::fromLocalFile(files[1]).toString());
     }
 
     void sendToDevicePicksAmongDevices()
     {
-        QVERIFY(startKdeConnect({{QStringLiteral("aaa"), QStringLiteral("Phone")}, {QStringLiteral("bbb"), QStringLiteral("Tablet")}}));
+        QVERIFY(startKdeConnect(
+            {{QStringLiteral("aaa"), QStringLiteral("Phone")}, {QStringLiteral("bbb"), QStringLiteral("Tablet")}}));
         FakeChoiceMenu *menu = nullptr;
         auto service = shareService(&menu);
         menu->pick = 1;
@@ -174,7 +181,8 @@ private Q_SLOTS:
 
     void sendToDeviceShareRefused()
     {
-        QVERIFY(startKdeConnect({{QStringLiteral("abc"), QStringLiteral("Phone")}}, QStringLiteral("device went away")));
+        QVERIFY(
+            startKdeConnect({{QStringLiteral("abc"), QStringLiteral("Phone")}}, QStringLiteral("device went away")));
         auto service = shareService();
         QCOMPARE(perform(*service, DropActionID::SendToDevice, {path(QStringLiteral("stick1/b.txt"))}),
                  QStringLiteral("Send to Device failed: device went away"));
@@ -188,21 +196,27 @@ private Q_SLOTS:
         const QString b = QStringLiteral("/org/freedesktop/UDisks2/block_devices/");
         const QString d = QStringLiteral("/org/freedesktop/UDisks2/drives/");
         QTest::newRow("two files, one stick")
-            << QStringList{QStringLiteral("stick1/docs/a.txt"), QStringLiteral("stick1/b.txt")} << QStringLiteral("Ejected 1 volume(s)")
-            << QStringList{QStringLiteral("Unmount ") + b + QStringLiteral("sdb1"), QStringLiteral("Unmount ") + b + QStringLiteral("sdb2"),
+            << QStringList{QStringLiteral("stick1/docs/a.txt"), QStringLiteral("stick1/b.txt")}
+            << QStringLiteral("Ejected 1 volume(s)")
+            << QStringList{QStringLiteral("Unmount ") + b + QStringLiteral("sdb1"),
+                           QStringLiteral("Unmount ") + b + QStringLiteral("sdb2"),
                            QStringLiteral("PowerOff ") + d + QStringLiteral("Stick")};
-        QTest::newRow("encrypted")
-            << QStringList{QStringLiteral("crypt/c.txt")} << QStringLiteral("Ejected 1 volume(s)")
-            << QStringList{QStringLiteral("Unmount ") + b + QStringLiteral("dm_0"), QStringLiteral("Lock ") + b + QStringLiteral("sdc1"),
-                           QStringLiteral("Eject ") + d + QStringLiteral("Crypt")};
-        QTest::newRow("system disk") << QStringList{QStringLiteral("internal/d.txt")} << QStringLiteral("Nothing to eject")
-                                     << QStringList{};
-        QTest::newRow("both drives")
-            << QStringList{QStringLiteral("internal/d.txt"), QStringLiteral("crypt/c.txt"), QStringLiteral("stick2")}
-            << QStringLiteral("Ejected 2 volume(s)")
-            << QStringList{QStringLiteral("Unmount ") + b + QStringLiteral("dm_0"), QStringLiteral("Lock ") + b + QStringLiteral("sdc1"),
-                           QStringLiteral("Eject ") + d + QStringLiteral("Crypt"), QStringLiteral("Unmount ") + b + QStringLiteral("sdb1"),
-                           QStringLiteral("Unmount ") + b + QStringLiteral("sdb2"), QStringLiteral("PowerOff ") + d + QStringLiteral("Stick")};
+        QTest::newRow("encrypted") << QStringList{QStringLiteral("crypt/c.txt")}
+                                   << QStringLiteral("Ejected 1 volume(s)")
+                                   << QStringList{QStringLiteral("Unmount ") + b + QStringLiteral("dm_0"),
+                                                  QStringLiteral("Lock ") + b + QStringLiteral("sdc1"),
+                                                  QStringLiteral("Eject ") + d + QStringLiteral("Crypt")};
+        QTest::newRow("system disk") << QStringList{QStringLiteral("internal/d.txt")}
+                                     << QStringLiteral("Nothing to eject") << QStringList{};
+        QTest::newRow("both drives") << QStringList{QStringLiteral("internal/d.txt"), QStringLiteral("crypt/c.txt"),
+                                                    QStringLiteral("stick2")}
+                                     << QStringLiteral("Ejected 2 volume(s)")
+                                     << QStringList{QStringLiteral("Unmount ") + b + QStringLiteral("dm_0"),
+                                                    QStringLiteral("Lock ") + b + QStringLiteral("sdc1"),
+                                                    QStringLiteral("Eject ") + d + QStringLiteral("Crypt"),
+                                                    QStringLiteral("Unmount ") + b + QStringLiteral("sdb1"),
+                                                    QStringLiteral("Unmount ") + b + QStringLiteral("sdb2"),
+                                                    QStringLiteral("PowerOff ") + d + QStringLiteral("Stick")};
     }
 
     void ejectPlans()

@@ -105,7 +105,8 @@ private Q_SLOTS:
         const QString shelfDefault = kDesktop + QStringLiteral("/Brimlet Shelf");
         QJsonObject o;
 
-        QTest::newRow("complete") << record(fullRecord()) << stored << QStringLiteral("/data/Shelf") << QStringLiteral("jpg");
+        QTest::newRow("complete") << record(fullRecord()) << stored << QStringLiteral("/data/Shelf")
+                                  << QStringLiteral("jpg");
 
         o = fullRecord();
         o.insert(QStringLiteral("enabledActions"),
@@ -116,17 +117,18 @@ private Q_SLOTS:
         o = fullRecord();
         o.insert(QStringLiteral("enabledActions"),
                  QJsonArray{QStringLiteral("shelf"), QStringLiteral("copy"), QStringLiteral("shelf")});
-        QTest::newRow("duplicate loads once") << record(o) << stored << QStringLiteral("/data/Shelf") << QStringLiteral("jpg");
+        QTest::newRow("duplicate loads once")
+            << record(o) << stored << QStringLiteral("/data/Shelf") << QStringLiteral("jpg");
 
         o = fullRecord();
         o.insert(QStringLiteral("enabledActions"), QJsonArray{});
-        QTest::newRow("empty list offers nothing") << record(o) << QStringList{} << QStringLiteral("/data/Shelf")
-                                                   << QStringLiteral("jpg");
+        QTest::newRow("empty list offers nothing")
+            << record(o) << QStringList{} << QStringLiteral("/data/Shelf") << QStringLiteral("jpg");
 
         o = fullRecord();
         o.remove(QStringLiteral("imageConvertFormat"));
-        QTest::newRow("missing format keeps the rest") << record(o) << stored << QStringLiteral("/data/Shelf")
-                                                       << QStringLiteral("png");
+        QTest::newRow("missing format keeps the rest")
+            << record(o) << stored << QStringLiteral("/data/Shelf") << QStringLiteral("png");
 
         o = fullRecord();
         o.insert(QStringLiteral("shelfFolderPath"), QStringLiteral("Shelf"));
@@ -143,7 +145,8 @@ private Q_SLOTS:
 
         o = fullRecord();
         o.insert(QStringLiteral("shelfFolderPath"), QStringLiteral("/data//Shelf/"));
-        QTest::newRow("folder cleaned") << record(o) << stored << QStringLiteral("/data/Shelf") << QStringLiteral("jpg");
+        QTest::newRow("folder cleaned") << record(o) << stored << QStringLiteral("/data/Shelf")
+                                        << QStringLiteral("jpg");
     }
 
     void mending()

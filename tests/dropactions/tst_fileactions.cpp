@@ -5,12 +5,12 @@
 
 #include <QDateTime>
 #include <QDeadlineTimer>
-#include <QThread>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <array>
 
@@ -34,10 +34,7 @@ class TestFileActions : public QObject
     QString shm(const QString &rel) const { return m_shm->filePath(rel); }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        QVERIFY(QDir(QStringLiteral("/dev/shm")).exists());
-    }
+    void initTestCase() { QVERIFY(QDir(QStringLiteral("/dev/shm")).exists()); }
 
     void init()
     {
@@ -47,8 +44,8 @@ private Q_SLOTS:
         qputenv("XDG_DATA_HOME", QFile::encodeName(tmp(QStringLiteral("data"))));
         QDir().mkpath(tmp(QStringLiteral("data")));
         m_store = std::make_unique<SettingsStore>();
-        m_service = std::make_unique<DropActionsService>(m_store.get(), tmp(QStringLiteral("Desktop")),
-                                                         DropActionBackends{});
+        m_service =
+            std::make_unique<DropActionsService>(m_store.get(), tmp(QStringLiteral("Desktop")), DropActionBackends{});
         QDir().mkpath(tmp(QStringLiteral("Desktop")));
     }
 
@@ -63,12 +60,24 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("first");
         QTest::addColumn<QString>("second");
-        QTest::newRow("extension") << "Report.pdf" << "Report 1.pdf" << "Report 2.pdf";
-        QTest::newRow("folder") << "Photos" << "Photos 1" << "Photos 2";
-        QTest::newRow("two dots") << "archive.tar.gz" << "archive.tar 1.gz" << "archive.tar 2.gz";
-        QTest::newRow("leading dot") << ".bashrc" << ".bashrc 1" << ".bashrc 2";
-        QTest::newRow("dot only extension") << ".zip" << ".zip 1" << ".zip 2";
-        QTest::newRow("trailing dot") << "odd." << "odd. 1" << "odd. 2";
+        QTest::newRow("extension") << "Report.pdf"
+                                   << "Report 1.pdf"
+                                   << "Report 2.pdf";
+        QTest::newRow("folder") << "Photos"
+                                << "Photos 1"
+                                << "Photos 2";
+        QTest::newRow("two dots") << "archive.tar.gz"
+                                  << "archive.tar 1.gz"
+                                  << "archive.tar 2.gz";
+        QTest::newRow("leading dot") << ".bashrc"
+                                     << ".bashrc 1"
+                                     << ".bashrc 2";
+        QTest::newRow("dot only extension") << ".zip"
+                                            << ".zip 1"
+                                            << ".zip 2";
+        QTest::newRow("trailing dot") << "odd."
+                                      << "odd. 1"
+                                      << "odd. 2";
     }
 
     void names()
@@ -97,7 +106,8 @@ private Q_SLOTS:
         QVERIFY(writeFile(target + QStringLiteral("/a.txt"), "old"));
         QVERIFY(writeFile(shm(QStringLiteral("a.txt")), "new"));
         m_service->settings()->setCopyFolder(target);
-        QCOMPARE(perform(*m_service, DropActionID::Copy, {shm(QStringLiteral("a.txt"))}), QStringLiteral("Copied 1 file(s)"));
+        QCOMPARE(perform(*m_service, DropActionID::Copy, {shm(QStringLiteral("a.txt"))}),
+                 QStringLiteral("Copied 1 file(s)"));
         QCOMPARE(readFile(target + QStringLiteral("/a.txt")), QByteArray("old"));
         QCOMPARE(readFile(target + QStringLiteral("/a 1.txt")), QByteArray("new"));
         QCOMPARE(readFile(shm(QStringLiteral("a.txt"))), QByteArray("new"));
@@ -202,8 +212,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<DropActionID>("action");
         QTest::addColumn<QString>("status");
-        QTest::newRow("copy") << DropActionID::Copy << QStringLiteral("Copy failed: src: cannot copy a folder into itself");
-        QTest::newRow("move") << DropActionID::Move << QStringLiteral("Move failed: src: cannot move a folder into itself");
+        QTest::newRow("copy") << DropActionID::Copy
+                              << QStringLiteral("Copy failed: src: cannot copy a folder into itself");
+        QTest::newRow("move") << DropActionID::Move
+                              << QStringLiteral("Move failed: src: cannot move a folder into itself");
     }
 
     void folderNeverIntoItself()
@@ -287,7 +299,8 @@ private Q_SLOTS:
                  QStringLiteral("Saved 2 file(s) to Shelf"));
         QCOMPARE(perform(*m_service, DropActionID::Shelf, {shm(QStringLiteral("a.txt"))}),
                  QStringLiteral("Saved 1 file(s) to Shelf"));
-        QCOMPARE(entries(shelf), (QStringList{QStringLiteral("a 1.txt"), QStringLiteral("a.txt"), QStringLiteral("b")}));
+        QCOMPARE(entries(shelf),
+                 (QStringList{QStringLiteral("a 1.txt"), QStringLiteral("a.txt"), QStringLiteral("b")}));
         QVERIFY(QFileInfo::exists(shm(QStringLiteral("a.txt"))));
     }
 
@@ -304,7 +317,8 @@ private Q_SLOTS:
     {
         QVERIFY(writeFile(tmp(QStringLiteral("x/one.txt")), "1"));
         QVERIFY(writeFile(tmp(QStringLiteral("x/dir/two.txt")), "2"));
-        QCOMPARE(perform(*m_service, DropActionID::Trash, {tmp(QStringLiteral("x/one.txt")), tmp(QStringLiteral("x/dir"))}),
+        QCOMPARE(perform(*m_service, DropActionID::Trash,
+                         {tmp(QStringLiteral("x/one.txt")), tmp(QStringLiteral("x/dir"))}),
                  QStringLiteral("Moved 2 file(s) to Trash"));
         QCOMPARE(entries(tmp(QStringLiteral("x"))), QStringList{});
         QCOMPARE(readFile(tmp(QStringLiteral("data/Trash/files/one.txt"))), QByteArray("1"));
@@ -329,8 +343,9 @@ private Q_SLOTS:
     {
         QSignalSpy spy(m_service.get(), &DropActionsService::actionFinished);
         // A network path spelled as a local one reaches no file either.
-        m_service->perform(DropActionID::Copy, {QUrl(QStringLiteral("https://example.invalid/a.txt")),
-                                                QUrl(QStringLiteral("file:////evil/a.txt"))});
+        m_service->perform(DropActionID::Copy,
+                           {QUrl(QStringLiteral("https://example.invalid/a.txt")),
+                            QUrl(QStringLiteral("file:////evil/a.txt"))});
         QCOMPARE(spy.size(), 1);
         QCOMPARE(m_service->lastStatus(), QStringLiteral("Copy failed: no local files"));
     }
@@ -342,7 +357,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("folder");
         const QString ascii = QString(251, QLatin1Char('n')) + QStringLiteral(".txt");
         const QString twoByte = QString(127, QChar(0x00e9)) + QLatin1Char('x'); // 255 bytes
-        const QString threeByte = QString(85, QChar(0x65e5));                   // 255 bytes
+        const QString threeByte = QString(85, QChar(0x65e5)); // 255 bytes
         QString fourByte;
         for (int i = 0; i < 63; ++i)
             fourByte += QString::fromUcs4(U"\U0001F600", 1); // 252 bytes
@@ -436,8 +451,9 @@ private Q_SLOTS:
         const bool fat = kind == QLatin1String("fat");
         auto tool = [](const QString &name) {
             const QString found = QStandardPaths::findExecutable(name);
-            return found.isEmpty() ? QStandardPaths::findExecutable(name, {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")})
-                                   : found;
+            return found.isEmpty()
+                ? QStandardPaths::findExecutable(name, {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")})
+                : found;
         };
         const QString mkfs = tool(fat ? QStringLiteral("mkfs.vfat") : QStringLiteral("mkfs.exfat"));
         const QString driver = tool(fat ? QStringLiteral("fusefat") : QStringLiteral("mount.exfat-fuse"));
@@ -466,8 +482,9 @@ private Q_SLOTS:
                 QSKIP("no loop device for the exFAT image");
             device = QString::fromLocal8Bit(losetup.readAllStandardOutput()).trimmed();
         }
-        QCOMPARE(run(driver, fat ? QStringList{QStringLiteral("-o"), QStringLiteral("rw+"), image, mount}
-                                               : QStringList{device, mount}),
+        QCOMPARE(run(driver,
+                     fat ? QStringList{QStringLiteral("-o"), QStringLiteral("rw+"), image, mount}
+                         : QStringList{device, mount}),
                  0);
         const auto unmount = qScopeGuard([&] {
             run(QStringLiteral("fusermount"), {QStringLiteral("-u"), mount});
@@ -485,7 +502,8 @@ private Q_SLOTS:
         m_service->settings()->setMoveFolder(mount);
         QCOMPARE(perform(*m_service, DropActionID::Copy, {shm(QStringLiteral("notes.txt"))}),
                  QStringLiteral("Copied 1 file(s)"));
-        QCOMPARE(perform(*m_service, DropActionID::Move, {shm(QStringLiteral("loose.txt"))}), QStringLiteral("Moved 1 file(s)"));
+        QCOMPARE(perform(*m_service, DropActionID::Move, {shm(QStringLiteral("loose.txt"))}),
+                 QStringLiteral("Moved 1 file(s)"));
         QCOMPARE(readFile(mount + QStringLiteral("/notes.txt")), QByteArray("theirs"));
         QCOMPARE(readFile(mount + QStringLiteral("/notes 1.txt")), QByteArray("notes"));
         QCOMPARE(readFile(mount + QStringLiteral("/loose.txt")), QByteArray("loose"));
@@ -497,7 +515,8 @@ private Q_SLOTS:
             QVERIFY(writeFile(shm(QStringLiteral("Album/deep/two.txt")), "2"));
             QVERIFY(::chmod(QFile::encodeName(shm(QStringLiteral("Album/deep"))).constData(), 02775) == 0);
             QVERIFY(::chmod(QFile::encodeName(shm(QStringLiteral("Album/one.txt"))).constData(), 04755) == 0);
-            QCOMPARE(perform(*m_service, DropActionID::Move, {shm(QStringLiteral("Album"))}), QStringLiteral("Moved 1 file(s)"));
+            QCOMPARE(perform(*m_service, DropActionID::Move, {shm(QStringLiteral("Album"))}),
+                     QStringLiteral("Moved 1 file(s)"));
             QCOMPARE(readFile(mount + QStringLiteral("/Album/deep/two.txt")), QByteArray("2"));
             QCOMPARE(readFile(mount + QStringLiteral("/Album/one.txt")), QByteArray("1"));
             QVERIFY(!QFileInfo::exists(shm(QStringLiteral("Album"))));
@@ -550,10 +569,12 @@ private Q_SLOTS:
                 break;
             QThread::usleep(200);
         }
-        QVERIFY2(!deadline.hasExpired() && QFileInfo::exists(src + QStringLiteral("/a.bin")), "the copy ended before the check");
+        QVERIFY2(!deadline.hasExpired() && QFileInfo::exists(src + QStringLiteral("/a.bin")),
+                 "the copy ended before the check");
         QVERIFY(writeFile(src + QStringLiteral("/new.txt"), "new"));
         QVERIFY(done.wait(20000));
-        QCOMPARE(m_service->lastStatus(), QStringLiteral("Move failed: Downloads: copied, but the original could not be removed"));
+        QCOMPARE(m_service->lastStatus(),
+                 QStringLiteral("Move failed: Downloads: copied, but the original could not be removed"));
         QCOMPARE(entries(src), QStringList{QStringLiteral("new.txt")});
         QCOMPARE(entries(target + QStringLiteral("/Downloads")), QStringList{QStringLiteral("a.bin")});
     }
@@ -586,9 +607,9 @@ private Q_SLOTS:
 
         m_service = std::make_unique<DropActionsService>(m_store.get(), desktop, DropActionBackends{});
         QTRY_VERIFY(!QFileInfo::exists(oldFile) && !QFileInfo::exists(oldFolder));
-        QCOMPARE(entries(copies), (QStringList{QStringLiteral(".b.txt.brimlet-abcd1234"),
-                                               QStringLiteral(".c.txt.brimlet-ABCD1234"),
-                                               QStringLiteral("d.txt.brimlet-abcd1234")}));
+        QCOMPARE(entries(copies),
+                 (QStringList{QStringLiteral(".b.txt.brimlet-abcd1234"), QStringLiteral(".c.txt.brimlet-ABCD1234"),
+                              QStringLiteral("d.txt.brimlet-abcd1234")}));
     }
 };
 

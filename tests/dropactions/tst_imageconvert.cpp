@@ -4,10 +4,10 @@
 
 #include <QBuffer>
 #include <QElapsedTimer>
-#include <QRegularExpression>
 #include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
@@ -41,9 +41,9 @@ QByteArray jpegWithOrientation6(const QImage &image)
     buffer.open(QIODevice::WriteOnly);
     QImageWriter(&buffer, "jpeg").write(image);
     const QByteArray tiff = QByteArray::fromHex("4d4d002a00000008" // big-endian TIFF header, IFD at 8
-                                                "0001"             // one entry
+                                                "0001" // one entry
                                                 "011200030000000100060000" // Orientation, SHORT, 1, value 6
-                                                "00000000");       // no next IFD
+                                                "00000000"); // no next IFD
     const QByteArray payload = QByteArray("Exif", 4) + QByteArray(2, '\0') + tiff;
     QByteArray segment = QByteArray::fromHex("ffe1");
     const int length = int(payload.size()) + 2;
@@ -68,10 +68,7 @@ private Q_SLOTS:
         m_service = std::make_unique<DropActionsService>(nullptr, m_dir->path(), DropActionBackends{});
     }
 
-    void cleanup()
-    {
-        m_service.reset();
-    }
+    void cleanup() { m_service.reset(); }
 
     void formats_data()
     {
@@ -79,11 +76,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("file");
         QTest::addColumn<QByteArray>("readAs");
         QTest::addColumn<QString>("status");
-        QTest::newRow("JPEG") << "JPEG" << "photo.jpg" << QByteArray("jpeg") << "Converted 1 image(s) to .jpg";
-        QTest::newRow("jpg") << "jpg" << "photo.jpg" << QByteArray("jpeg") << "Converted 1 image(s) to .jpg";
-        QTest::newRow("tiff") << "tiff" << "photo.tiff" << QByteArray("tiff") << "Converted 1 image(s) to .tiff";
-        QTest::newRow("bmp") << "bmp" << "photo.bmp" << QByteArray("bmp") << "Converted 1 image(s) to .bmp";
-        QTest::newRow("gif gives PNG") << "gif" << "photo.png" << QByteArray("png") << "Converted 1 image(s) to .png";
+        QTest::newRow("JPEG") << "JPEG"
+                              << "photo.jpg" << QByteArray("jpeg") << "Converted 1 image(s) to .jpg";
+        QTest::newRow("jpg") << "jpg"
+                             << "photo.jpg" << QByteArray("jpeg") << "Converted 1 image(s) to .jpg";
+        QTest::newRow("tiff") << "tiff"
+                              << "photo.tiff" << QByteArray("tiff") << "Converted 1 image(s) to .tiff";
+        QTest::newRow("bmp") << "bmp"
+                             << "photo.bmp" << QByteArray("bmp") << "Converted 1 image(s) to .bmp";
+        QTest::newRow("gif gives PNG") << "gif"
+                                       << "photo.png" << QByteArray("png") << "Converted 1 image(s) to .png";
     }
 
     void formats()
@@ -117,7 +119,8 @@ private Q_SLOTS:
         QVERIFY(save(sample(8, 8), path(QStringLiteral("a.png")), "png"));
         QVERIFY(writeFile(path(QStringLiteral("notes.txt")), "text"));
         const QByteArray before = readFile(path(QStringLiteral("a.png")));
-        QCOMPARE(perform(*m_service, DropActionID::ImageConvert, {path(QStringLiteral("a.png")), path(QStringLiteral("notes.txt"))}),
+        QCOMPARE(perform(*m_service, DropActionID::ImageConvert,
+                         {path(QStringLiteral("a.png")), path(QStringLiteral("notes.txt"))}),
                  QStringLiteral("Converted 1 image(s) to .png"));
         QCOMPARE(readFile(path(QStringLiteral("a.png"))), before);
         QCOMPARE(entries(m_dir->path()),
@@ -128,8 +131,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("setting");
         QTest::addColumn<QString>("file");
-        QTest::newRow("jpg") << "jpg" << "clear.jpg";
-        QTest::newRow("bmp") << "bmp" << "clear.bmp";
+        QTest::newRow("jpg") << "jpg"
+                             << "clear.jpg";
+        QTest::newRow("bmp") << "bmp"
+                             << "clear.bmp";
     }
 
     void transparencyOnWhite()

@@ -68,8 +68,9 @@ private Q_SLOTS:
 
         m_log = root(QStringLiteral("runs.log"));
         m_recorder = root(QStringLiteral("bin/record"));
-        QVERIFY(writeFile(m_recorder, "#!/bin/sh\n{ for a in \"$@\"; do printf '%s\\n' \"$a\"; done; echo ---; } >> '"
-                                          + QFile::encodeName(m_log) + "'\n"));
+        QVERIFY(writeFile(m_recorder,
+                          "#!/bin/sh\n{ for a in \"$@\"; do printf '%s\\n' \"$a\"; done; echo ---; } >> '"
+                              + QFile::encodeName(m_log) + "'\n"));
         QVERIFY(QFile::setPermissions(m_recorder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
 
         const QString system = root(QStringLiteral("usr/share/applications"));
@@ -78,9 +79,11 @@ private Q_SLOTS:
         for (int i = 0; i < 14; ++i) {
             const QByteArray n = QByteArray::number(i).rightJustified(2, '0');
             writeEntry(system, QStringLiteral("editor-%1.desktop").arg(QString::fromLatin1(n)),
-                       "Name=Editor " + n + "\nName[de]=Bearbeiter " + n + "\n" + exec + " " + n + " %F\nMimeType=text/plain;\n");
+                       "Name=Editor " + n + "\nName[de]=Bearbeiter " + n + "\n" + exec + " " + n
+                           + " %F\nMimeType=text/plain;\n");
         }
-        writeEntry(system, QStringLiteral("hidden.desktop"), "Name=Hidden\nHidden=true\n" + exec + " %F\nMimeType=text/plain;\n");
+        writeEntry(system, QStringLiteral("hidden.desktop"),
+                   "Name=Hidden\nHidden=true\n" + exec + " %F\nMimeType=text/plain;\n");
         writeEntry(system, QStringLiteral("elsewhere.desktop"),
                    "Name=Elsewhere\nOnlyShowIn=OTHER;\n" + exec + " %F\nMimeType=text/plain;\n");
         writeEntry(system, QStringLiteral("tryexec.desktop"),
@@ -103,15 +106,13 @@ private Q_SLOTS:
         QVERIFY(writeFile(root(QStringLiteral("files/blob.brimletunknown")), QByteArray(64, '\x01')));
     }
 
-    void init()
-    {
-        QFile::remove(m_log);
-    }
+    void init() { QFile::remove(m_log); }
 
     void resolverOrder()
     {
         XdgApplications apps;
-        QCOMPARE(QMimeDatabase().mimeTypeForFile(root(QStringLiteral("files/a.txt"))).name(), QStringLiteral("text/plain"));
+        QCOMPARE(QMimeDatabase().mimeTypeForFile(root(QStringLiteral("files/a.txt"))).name(),
+                 QStringLiteral("text/plain"));
         const QList<DesktopApplication> list = apps.applicationsFor(root(QStringLiteral("files/a.txt")));
         QStringList ids;
         for (const DesktopApplication &a : list)
@@ -128,7 +129,8 @@ private Q_SLOTS:
         QCOMPARE(ids.size(), 12);
         QCOMPARE(QSet<QString>(ids.begin(), ids.end()).size(), ids.size());
         // A C source is a kind of text: the text handlers apply.
-        QCOMPARE(apps.applicationsFor(root(QStringLiteral("files/prog.c"))).value(0).id, QStringLiteral("editor-09.desktop"));
+        QCOMPARE(apps.applicationsFor(root(QStringLiteral("files/prog.c"))).value(0).id,
+                 QStringLiteral("editor-09.desktop"));
     }
 
     void expandExec_data()
@@ -138,15 +140,19 @@ private Q_SLOTS:
         QTest::addColumn<QList<QStringList>>("runs");
         const QStringList two{QStringLiteral("/d/a.txt"), QStringLiteral("/d/b c.txt")};
         QTest::newRow("%F") << S("rec %F") << two << QList<QStringList>{L({"rec", "/d/a.txt", "/d/b c.txt"})};
-        QTest::newRow("%f per file") << S("rec %f") << two << QList<QStringList>{L({"rec", "/d/a.txt"}), L({"rec", "/d/b c.txt"})};
-        QTest::newRow("%U") << S("rec %U") << L({"/d/b c.txt"}) << QList<QStringList>{L({"rec", "file:///d/b%20c.txt"})};
-        QTest::newRow("embedded") << S("rec --file=%f") << L({"/d/a.txt"}) << QList<QStringList>{L({"rec", "--file=/d/a.txt"})};
-        QTest::newRow("quotes")
-            << S(R"("/opt/my app/rec" "quoted %F" "a \"b\" \\ \$x" %%lit %F)") << L({"/d/a.txt"})
-            << QList<QStringList>{L({"/opt/my app/rec", "quoted %F", R"(a "b" \ $x)", "%lit", "/d/a.txt"})};
+        QTest::newRow("%f per file") << S("rec %f") << two
+                                     << QList<QStringList>{L({"rec", "/d/a.txt"}), L({"rec", "/d/b c.txt"})};
+        QTest::newRow("%U") << S("rec %U") << L({"/d/b c.txt"})
+                            << QList<QStringList>{L({"rec", "file:///d/b%20c.txt"})};
+        QTest::newRow("embedded") << S("rec --file=%f") << L({"/d/a.txt"})
+                                  << QList<QStringList>{L({"rec", "--file=/d/a.txt"})};
+        QTest::newRow("quotes") << S(R"("/opt/my app/rec" "quoted %F" "a \"b\" \\ \$x" %%lit %F)") << L({"/d/a.txt"})
+                                << QList<QStringList>{
+                                       L({"/opt/my app/rec", "quoted %F", R"(a "b" \ $x)", "%lit", "/d/a.txt"})};
         QTest::newRow("other codes") << S("rec %i %c %k %d %m") << QStringList{}
                                      << QList<QStringList>{L({"rec", "--icon", "ic", "Name", "/e/app.desktop"})};
-        QTest::newRow("no file code") << S("rec --new") << two << QList<QStringList>{L({"rec", "--new", "/d/a.txt", "/d/b c.txt"})};
+        QTest::newRow("no file code") << S("rec --new") << two
+                                      << QList<QStringList>{L({"rec", "--new", "/d/a.txt", "/d/b c.txt"})};
         QTest::newRow("shell text stays text")
             << S("rec %f") << L({"/d/$(id);`x`.txt"}) << QList<QStringList>{L({"rec", "/d/$(id);`x`.txt"})};
         QTest::newRow("unterminated") << S(R"(rec "open)") << QStringList{} << QList<QStringList>{};
@@ -155,7 +161,8 @@ private Q_SLOTS:
         QTest::newRow("only %U, no files") << S("%U") << QStringList{} << QList<QStringList>{QStringList{}};
         QTest::newRow("only %i") << S("%i") << QStringList{} << QList<QStringList>{QStringList{}};
         QTest::newRow("file as program") << S("%f --flag") << two << QList<QStringList>{QStringList{}, QStringList{}};
-        QTest::newRow("%% program") << S("100%%rec %f") << L({"/d/a.txt"}) << QList<QStringList>{L({"100%rec", "/d/a.txt"})};
+        QTest::newRow("%% program") << S("100%%rec %f") << L({"/d/a.txt"})
+                                    << QList<QStringList>{L({"100%rec", "/d/a.txt"})};
     }
 
     void expandExec()
@@ -196,7 +203,8 @@ private Q_SLOTS:
                  third.right(2) + QLatin1Char('\n') + files[0] + QLatin1Char('\n') + files[1] + QLatin1Char('\n'));
 
         fake->pick = -1;
-        QCOMPARE(perform(service, DropActionID::OpenWith, files), QStringLiteral("Open With failed: no application chosen"));
+        QCOMPARE(perform(service, DropActionID::OpenWith, files),
+                 QStringLiteral("Open With failed: no application chosen"));
     }
 
     void openWithFailures()
@@ -208,8 +216,9 @@ private Q_SLOTS:
         QCOMPARE(perform(service, DropActionID::OpenWith, {root(QStringLiteral("files/blob.brimletunknown"))}),
                  QStringLiteral("Open With failed: blob.brimletunknown: no application can open it"));
 
-        DesktopApplication broken = *DesktopEntries::parse(root(QStringLiteral("usr/share/applications/broken.desktop")),
-                                                           QStringLiteral("broken.desktop"));
+        DesktopApplication broken =
+            *DesktopEntries::parse(root(QStringLiteral("usr/share/applications/broken.desktop")),
+                                   QStringLiteral("broken.desktop"));
         QCOMPARE(XdgApplications().launch(broken, {root(QStringLiteral("files/a.txt"))}),
                  QStringLiteral("Broken: program not found"));
     }
@@ -224,7 +233,8 @@ private Q_SLOTS:
         QVERIFY(!DesktopEntries::defaultTerminal());
         QVERIFY(!DesktopEntries::parse(apps + QStringLiteral("/fifo.desktop"), QStringLiteral("fifo.desktop")));
         QVERIFY(!DesktopEntries::parse(apps + QStringLiteral("/zero.desktop"), QStringLiteral("zero.desktop")));
-        QVERIFY(QFile::remove(apps + QStringLiteral("/fifo.desktop")) && QFile::remove(apps + QStringLiteral("/zero.desktop")));
+        QVERIFY(QFile::remove(apps + QStringLiteral("/fifo.desktop"))
+                && QFile::remove(apps + QStringLiteral("/zero.desktop")));
 
         const auto app = DesktopEntries::parseData("[Desktop Entry]\nType=Application\nName=Bytes\nExec=rec %f\n",
                                                    QStringLiteral("/e/bytes.desktop"), QStringLiteral("bytes.desktop"));
@@ -273,7 +283,8 @@ private Q_SLOTS:
         QFETCH(QString, runWord);
         const QString apps = root(QStringLiteral("usr/share/applications"));
         writeEntry(apps, QStringLiteral("tui.desktop"),
-                   "Name=Tui\nTerminal=true\nExec=" + QFile::encodeName(m_recorder) + " tui %f\nMimeType=text/x-tui;\n");
+                   "Name=Tui\nTerminal=true\nExec=" + QFile::encodeName(m_recorder)
+                       + " tui %f\nMimeType=text/x-tui;\n");
         const auto tui = DesktopEntries::parse(apps + QStringLiteral("/tui.desktop"), QStringLiteral("tui.desktop"));
         QVERIFY(tui && tui->terminal);
         const QString file = root(QStringLiteral("files/a.txt"));
@@ -283,7 +294,8 @@ private Q_SLOTS:
         QVERIFY(recordedRuns().isEmpty());
 
         writeEntry(apps, QStringLiteral("zz-term.desktop"),
-                   "Name=Term\nCategories=System;TerminalEmulator;\nExec=" + QFile::encodeName(m_recorder) + terminalEntry);
+                   "Name=Term\nCategories=System;TerminalEmulator;\nExec=" + QFile::encodeName(m_recorder)
+                       + terminalEntry);
         QCOMPARE(XdgApplications().launch(*tui, {file}), QString());
         QTRY_COMPARE(recordedRuns(), QStringList{S("term\n") + runWord + m_recorder + S("\ntui\n") + file + S("\n")});
         QFile::remove(apps + QStringLiteral("/zz-term.desktop"));
@@ -307,8 +319,9 @@ private Q_SLOTS:
                    "Name=Player\nExec=" + QFile::encodeName(m_recorder) + " player %U\nMimeType=audio/mpeg;\n");
         QCOMPARE(perform(service, DropActionID::Music, files), QStringLiteral("Added 2 file(s) to Music"));
         QTRY_COMPARE(recordedRuns().size(), 1);
-        QCOMPARE(recordedRuns().first(), QStringLiteral("player\n") + QUrl::fromLocalFile(files[0]).toString() + QLatin1Char('\n')
-                                             + QUrl::fromLocalFile(files[1]).toString() + QLatin1Char('\n'));
+        QCOMPARE(recordedRuns().first(),
+                 QStringLiteral("player\n") + QUrl::fromLocalFile(files[0]).toString() + QLatin1Char('\n')
+                     + QUrl::fromLocalFile(files[1]).toString() + QLatin1Char('\n'));
         QFile::remove(root(QStringLiteral("usr/share/applications/player.desktop")));
     }
 
@@ -322,9 +335,10 @@ private Q_SLOTS:
         service.settings()->setShelfFolder(root(QStringLiteral("home/Shelf")));
         QCOMPARE(perform(service, DropActionID::Shelf, {root(QStringLiteral("files/a.txt"))}),
                  QStringLiteral("Saved 1 file(s) to Shelf"));
-        QTRY_COMPARE(recordedRuns(), QStringList{QStringLiteral("files\n")
-                                                 + QUrl::fromLocalFile(root(QStringLiteral("home/Shelf"))).toString()
-                                                 + QLatin1Char('\n')});
+        QTRY_COMPARE(recordedRuns(),
+                     QStringList{QStringLiteral("files\n")
+                                 + QUrl::fromLocalFile(root(QStringLiteral("home/Shelf"))).toString()
+                                 + QLatin1Char('\n')});
         QFile::remove(root(QStringLiteral("usr/share/applications/files.desktop")));
     }
 

@@ -30,7 +30,7 @@ public:
     bool setUp()
     {
         return display.isRunning() && display.setMonitor(0, 1512, 982, 0, 0)
-               && display.setMonitor(1, 1920, 1080, 1512, 0);
+            && display.setMonitor(1, 1920, 1080, 1512, 0);
     }
 
     QByteArray xdotool(const QStringList &args, bool *ok = nullptr) const
@@ -49,23 +49,20 @@ public:
         for (const QByteArray &id : ids.split('\n')) {
             if (id.trimmed().isEmpty())
                 continue;
-            const QString out = QString::fromUtf8(
-                xdotool({QStringLiteral("getwindowgeometry"), QString::fromLatin1(id.trimmed())}));
+            const QString out =
+                QString::fromUtf8(xdotool({QStringLiteral("getwindowgeometry"), QString::fromLatin1(id.trimmed())}));
             const auto p = pos.match(out);
             const auto s = size.match(out);
             if (p.hasMatch() && s.hasMatch())
-                rects.append(QRect(p.captured(1).toInt(), p.captured(2).toInt(), s.captured(1).toInt(),
-                                   s.captured(2).toInt()));
+                rects.append(
+                    QRect(p.captured(1).toInt(), p.captured(2).toInt(), s.captured(1).toInt(), s.captured(2).toInt()));
         }
         std::sort(rects.begin(), rects.end(), [](const QRect &a, const QRect &b) { return a.x() < b.x(); });
         return rects;
     }
 
     void moveBy(int dx, int dy, int steps) const { display.moveBy(dx, dy, steps); }
-    void warpTo(int x, int y) const
-    {
-        xdotool({QStringLiteral("mousemove"), QString::number(x), QString::number(y)});
-    }
+    void warpTo(int x, int y) const { xdotool({QStringLiteral("mousemove"), QString::number(x), QString::number(y)}); }
 
     VirtualDisplay display;
 };
@@ -468,8 +465,9 @@ void TestOverlayE2E::stripVolumeButtonCanBeClicked()
         const QDateTime now = QDateTime::currentDateTimeUtc();
         const QString fmt = QStringLiteral("yyyyMMdd'T'HHmmss'Z'");
         ics.write("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Brimlet tests//EN\r\nBEGIN:VEVENT\r\n"
-                  "UID:standup@brimlet.test\r\nDTSTAMP:" + now.toString(fmt).toLatin1() + "\r\nDTSTART:"
-                  + now.addSecs(-600).toString(fmt).toLatin1() + "\r\nDTEND:" + now.addSecs(3000).toString(fmt).toLatin1()
+                  "UID:standup@brimlet.test\r\nDTSTAMP:"
+                  + now.toString(fmt).toLatin1() + "\r\nDTSTART:" + now.addSecs(-600).toString(fmt).toLatin1()
+                  + "\r\nDTEND:" + now.addSecs(3000).toString(fmt).toLatin1()
                   + "\r\nSUMMARY:Standup\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
     }
     QVERIFY(start(app));

@@ -91,8 +91,8 @@ void TestStartup::followsScreenChanges()
     QTest::qWait(1000);
     const qsizetype afterPlug = brimlet.log().count("screensDidChange");
     QCOMPARE(afterPlug, 1); // one rebuild for the whole change
-    QTRY_COMPARE_WITH_TIMEOUT(notchWindows(display), (QStringList{QStringLiteral("2052,0 200x36"),
-                                                                  QStringLiteral("656,0 200x36")}), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(notchWindows(display),
+                              (QStringList{QStringLiteral("2052,0 200x36"), QStringLiteral("656,0 200x36")}), 5000);
 
     QVERIFY(display.unplugMonitor(1));
     QTRY_VERIFY_WITH_TIMEOUT(brimlet.log().count("screensDidChange") > afterPlug, 10000);
@@ -120,13 +120,15 @@ void TestStartup::menuFromARightClick()
     // Without a tray the notch itself carries the menu; its first item is
     // "Enable Notch".
     bool ok = false;
-    display.run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("960"), QStringLiteral("18"),
-                                            QStringLiteral("click"), QStringLiteral("3")},
+    display.run(QStringLiteral("xdotool"),
+                {QStringLiteral("mousemove"), QStringLiteral("960"), QStringLiteral("18"), QStringLiteral("click"),
+                 QStringLiteral("3")},
                 &ok);
     QVERIFY(ok);
     QTest::qWait(700);
-    display.run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("1000"), QStringLiteral("30"),
-                                            QStringLiteral("click"), QStringLiteral("1")},
+    display.run(QStringLiteral("xdotool"),
+                {QStringLiteral("mousemove"), QStringLiteral("1000"), QStringLiteral("30"), QStringLiteral("click"),
+                 QStringLiteral("1")},
                 &ok);
     QVERIFY(ok);
     QVERIFY2(brimlet.waitForLog("toggleNotch → disabled", 10000), brimlet.log().constData());

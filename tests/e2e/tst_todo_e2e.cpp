@@ -102,16 +102,17 @@ void TestTodoE2E::todoFieldTakesTypingAndGivesTheKeyboardBack()
     // Open the panel and find the green "+" of the todo header.
     xdotool({QStringLiteral("mousemove"), QStringLiteral("756"), QStringLiteral("300")});
     for (int i = 0; i < 10; ++i)
-        xdotool({QStringLiteral("mousemove_relative"), QStringLiteral("--"), QStringLiteral("0"), QStringLiteral("-29")});
+        xdotool(
+            {QStringLiteral("mousemove_relative"), QStringLiteral("--"), QStringLiteral("0"), QStringLiteral("-29")});
     QVERIFY2(app.waitForLog("expand → 800.000000×110.000000", 10000), app.log().constData());
     QTest::qWait(600);
     auto locatePlus = [&] {
         bool ok = false;
-        const QByteArray out = display.run(QStringLiteral(BRIMLET_SCREEN_PROBE),
-                                           {QStringLiteral("--locate"), QStringLiteral("77"), QStringLiteral("230"),
-                                            QStringLiteral("128"), QStringLiteral("356"), QStringLiteral("20"),
-                                            QStringLiteral("800"), QStringLiteral("30")},
-                                           &ok);
+        const QByteArray out =
+            display.run(QStringLiteral(BRIMLET_SCREEN_PROBE),
+                        {QStringLiteral("--locate"), QStringLiteral("77"), QStringLiteral("230"), QStringLiteral("128"),
+                         QStringLiteral("356"), QStringLiteral("20"), QStringLiteral("800"), QStringLiteral("30")},
+                        &ok);
         static const QRegularExpression at(QStringLiteral("^at (\\d+) (\\d+) (\\d+)"));
         const auto m = at.match(QString::fromLatin1(out));
         return m.hasMatch() && m.captured(3).toInt() > 2 ? QStringList{m.captured(1), m.captured(2)} : QStringList{};
@@ -135,7 +136,8 @@ void TestTodoE2E::todoFieldTakesTypingAndGivesTheKeyboardBack()
     QVERIFY(xdotool({QStringLiteral("mousemove"), plus[0], plus[1], QStringLiteral("click"), QStringLiteral("1")}));
     QVERIFY(editor.waitFor("focus:0"));
     for (int i = 0; i < 4; ++i)
-        xdotool({QStringLiteral("mousemove_relative"), QStringLiteral("--"), QStringLiteral("0"), QStringLiteral("100")});
+        xdotool(
+            {QStringLiteral("mousemove_relative"), QStringLiteral("--"), QStringLiteral("0"), QStringLiteral("100")});
     QVERIFY2(app.waitForLog("collapse → 200.000000×36.000000", 10000), app.log().constData());
     QTest::qWait(600); // the panel's face fades out
     QVERIFY(type(QStringLiteral("c")));

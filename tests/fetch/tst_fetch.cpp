@@ -56,8 +56,7 @@ struct Answer {
     std::optional<QByteArray> body;
 };
 
-std::shared_ptr<Answer> fetch(HttpFetcher &fetcher, const QUrl &url, qint64 maxBytes, int timeoutMs,
-                              QObject *context)
+std::shared_ptr<Answer> fetch(HttpFetcher &fetcher, const QUrl &url, qint64 maxBytes, int timeoutMs, QObject *context)
 {
     auto answer = std::make_shared<Answer>();
     fetcher.get(url, maxBytes, timeoutMs, context, [answer](std::optional<QByteArray> body) {
@@ -134,22 +133,22 @@ void TestFetch::answers_data()
         const char *how = inProcess ? "in process" : "helper";
         QTest::addRow("%s: ok", how) << inProcess << QStringLiteral("/ok") << qint64(4096)
                                      << std::optional<QByteArray>(body);
-        QTest::addRow("%s: exactly the cap", how) << inProcess << QStringLiteral("/ok") << qint64(1000)
-                                                  << std::optional<QByteArray>(body);
-        QTest::addRow("%s: one over the cap", how) << inProcess << QStringLiteral("/ok") << qint64(999)
-                                                   << std::optional<QByteArray>();
-        QTest::addRow("%s: empty body", how) << inProcess << QStringLiteral("/empty") << qint64(10)
-                                             << std::optional<QByteArray>(QByteArray());
-        QTest::addRow("%s: not found", how) << inProcess << QStringLiteral("/missing") << qint64(4096)
-                                            << std::optional<QByteArray>();
-        QTest::addRow("%s: server error", how) << inProcess << QStringLiteral("/error") << qint64(4096)
-                                               << std::optional<QByteArray>();
-        QTest::addRow("%s: refused", how) << inProcess << QStringLiteral("refused") << qint64(4096)
-                                          << std::optional<QByteArray>();
-        QTest::addRow("%s: file address", how) << inProcess << QStringLiteral("file:///etc/passwd") << qint64(4096)
-                                               << std::optional<QByteArray>();
-        QTest::addRow("%s: data address", how) << inProcess << QStringLiteral("data:text/plain,hello")
-                                               << qint64(4096) << std::optional<QByteArray>();
+        QTest::addRow("%s: exactly the cap", how)
+            << inProcess << QStringLiteral("/ok") << qint64(1000) << std::optional<QByteArray>(body);
+        QTest::addRow("%s: one over the cap", how)
+            << inProcess << QStringLiteral("/ok") << qint64(999) << std::optional<QByteArray>();
+        QTest::addRow("%s: empty body", how)
+            << inProcess << QStringLiteral("/empty") << qint64(10) << std::optional<QByteArray>(QByteArray());
+        QTest::addRow("%s: not found", how)
+            << inProcess << QStringLiteral("/missing") << qint64(4096) << std::optional<QByteArray>();
+        QTest::addRow("%s: server error", how)
+            << inProcess << QStringLiteral("/error") << qint64(4096) << std::optional<QByteArray>();
+        QTest::addRow("%s: refused", how)
+            << inProcess << QStringLiteral("refused") << qint64(4096) << std::optional<QByteArray>();
+        QTest::addRow("%s: file address", how)
+            << inProcess << QStringLiteral("file:///etc/passwd") << qint64(4096) << std::optional<QByteArray>();
+        QTest::addRow("%s: data address", how)
+            << inProcess << QStringLiteral("data:text/plain,hello") << qint64(4096) << std::optional<QByteArray>();
     }
 }
 

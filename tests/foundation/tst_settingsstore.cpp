@@ -182,7 +182,8 @@ namespace {
 // The kind of thing at `path` (without following a link), or 0.
 mode_t kindAt(const QString &path)
 {
-    struct stat st {};
+    struct stat st {
+    };
     if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
         return 0;
     return st.st_mode & S_IFMT;
@@ -304,8 +305,9 @@ void TestSettingsStore::oneBadValueCostsOnlyItself()
         f.write(R"({"version":1,"values":{"on":{"bool":true},"n":{"int":true},"s":{"string":"x"},)"
                 R"("d":{"data":"!!"},"w":{"double":2.5},"two":{"bool":true,"int":"3"},"odd":{"kind":1},"z":5}})");
     }
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(
-                                           "^settings values unreadable, left out: d, n, odd, two, z; kept as .*\\.corrupt$")));
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(QStringLiteral(
+                             "^settings values unreadable, left out: d, n, odd, two, z; kept as .*\\.corrupt$")));
     SettingsStore s(path);
     QCOMPARE(s.boolValue(QStringLiteral("on")), true);
     QCOMPARE(s.string(QStringLiteral("s")), QStringLiteral("x"));

@@ -12,13 +12,18 @@
 
 namespace {
 // The keys a player sends, so that the fuzzer need not guess them.
-const char *const kKeys[] = {"Metadata", "PlaybackStatus", "Position", "Rate", "xesam:title", "xesam:artist",
-                             "xesam:album", "mpris:length", "mpris:artUrl", "mpris:trackid", "Playing", "Paused"};
+const char *const kKeys[] = {"Metadata",     "PlaybackStatus", "Position",    "Rate",
+                             "xesam:title",  "xesam:artist",   "xesam:album", "mpris:length",
+                             "mpris:artUrl", "mpris:trackid",  "Playing",     "Paused"};
 
 class Reader
 {
 public:
-    Reader(const uint8_t *data, size_t size) : m_data(data), m_size(size) {}
+    Reader(const uint8_t *data, size_t size)
+        : m_data(data)
+        , m_size(size)
+    {
+    }
 
     bool atEnd() const { return m_pos >= m_size; }
     uint8_t byte() { return atEnd() ? 0 : m_data[m_pos++]; }
@@ -40,16 +45,20 @@ public:
     QVariant value(int depth)
     {
         switch (depth > 4 ? byte() % 5 : byte() % 10) {
-        case 0: return text();
-        case 1: return qint64(word());
+        case 0:
+            return text();
+        case 1:
+            return qint64(word());
         case 2: {
             double d;
             const quint64 w = word();
             std::memcpy(&d, &w, sizeof d);
             return d;
         }
-        case 3: return bool(byte() & 1);
-        case 4: return quint32(word());
+        case 3:
+            return bool(byte() & 1);
+        case 4:
+            return quint32(word());
         case 5: {
             QStringList list;
             const int count = byte() == 0xff ? 200000 : byte();
@@ -58,10 +67,14 @@ public:
                 list << (i % 7 == 0 ? text() : one);
             return list;
         }
-        case 6: return QVariant::fromValue(QDBusVariant(value(depth + 1)));
-        case 7: return map(depth + 1);
-        case 8: return QByteArray(text().toUtf8());
-        default: return QVariantList{value(depth + 1), value(depth + 1)};
+        case 6:
+            return QVariant::fromValue(QDBusVariant(value(depth + 1)));
+        case 7:
+            return map(depth + 1);
+        case 8:
+            return QByteArray(text().toUtf8());
+        default:
+            return QVariantList{value(depth + 1), value(depth + 1)};
         }
     }
 

@@ -114,9 +114,9 @@ void TestPackage::initTestCase()
 {
     QVERIFY(m_work.isValid());
     m_prefix = m_work.filePath(QStringLiteral("install/usr"));
-    const Run install = run(QStringLiteral(BRIMLET_CMAKE),
-                            {QStringLiteral("--install"), QStringLiteral(BRIMLET_BUILD_DIR), QStringLiteral("--prefix"),
-                             m_prefix});
+    const Run install =
+        run(QStringLiteral(BRIMLET_CMAKE),
+            {QStringLiteral("--install"), QStringLiteral(BRIMLET_BUILD_DIR), QStringLiteral("--prefix"), m_prefix});
     QVERIFY2(install.exitCode == 0, install.out.constData());
 
     const QString packages = m_work.filePath(QStringLiteral("packages"));
@@ -202,9 +202,8 @@ void TestPackage::metadataAgrees()
 void TestPackage::packageFields()
 {
     auto field = [this](const char *name) {
-        return QString::fromUtf8(run(QStringLiteral("dpkg-deb"), {QStringLiteral("-f"), m_deb,
-                                                                  QString::fromLatin1(name)})
-                                     .out)
+        return QString::fromUtf8(
+                   run(QStringLiteral("dpkg-deb"), {QStringLiteral("-f"), m_deb, QString::fromLatin1(name)}).out)
             .trimmed();
     };
     QCOMPARE(field("Package"), QStringLiteral("brimlet"));
@@ -223,10 +222,10 @@ void TestPackage::packageFields()
         QVERIFY2(depends.contains(QLatin1String(library)), library);
     // What it opens at run time: the archive tools, the symbol font, the
     // image and icon plugins and the Qt Quick modules its views import.
-    for (const char *runtime : {"zip", "unzip", "fonts-material-design-icons-iconfont", "qt6-image-formats-plugins",
-                                "libqt6svg6", "hicolor-icon-theme", "qml6-module-qtquick",
-                                "qml6-module-qtquick-controls", "qml6-module-qtquick-layouts",
-                                "qml6-module-qtquick-shapes"})
+    for (const char *runtime :
+         {"zip", "unzip", "fonts-material-design-icons-iconfont", "qt6-image-formats-plugins", "libqt6svg6",
+          "hicolor-icon-theme", "qml6-module-qtquick", "qml6-module-qtquick-controls", "qml6-module-qtquick-layouts",
+          "qml6-module-qtquick-shapes"})
         QVERIFY2(depends.contains(QLatin1String(runtime)), runtime);
 }
 
@@ -285,9 +284,10 @@ void TestPackage::unpackedBinaryStarts()
 
     // The first start's question: yes registers the unpacked binary itself.
     QByteArray question;
-    QTRY_VERIFY_WITH_TIMEOUT(!(question = display.run(QStringLiteral("xdotool"),
-                                                      {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                                       QStringLiteral("--name"), QStringLiteral("^Brimlet$")})
+    QTRY_VERIFY_WITH_TIMEOUT(!(question = display
+                                              .run(QStringLiteral("xdotool"),
+                                                   {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                    QStringLiteral("--name"), QStringLiteral("^Brimlet$")})
                                               .trimmed())
                                   .isEmpty(),
                              10000);
@@ -308,9 +308,10 @@ void TestPackage::unpackedBinaryStarts()
     QVERIFY(second.process().waitForFinished(20000));
     QCOMPARE(second.process().exitCode(), 0);
     QVERIFY2(brimlet.waitForLog("openPreferences", 10000), brimlet.log().constData());
-    QTRY_VERIFY_WITH_TIMEOUT(!display.run(QStringLiteral("xdotool"),
-                                          {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                           QStringLiteral("--name"), QStringLiteral("^Brimlet Preferences$")})
+    QTRY_VERIFY_WITH_TIMEOUT(!display
+                                  .run(QStringLiteral("xdotool"),
+                                       {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                        QStringLiteral("--name"), QStringLiteral("^Brimlet Preferences$")})
                                   .trimmed()
                                   .isEmpty(),
                              10000);

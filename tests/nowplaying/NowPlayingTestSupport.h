@@ -39,8 +39,8 @@ public:
 };
 
 // A track as the MPRIS source reports it; playing while `rate` is above 0.
-inline NowPlayingInfo trackInfo(const QString &title, const QString &artist = QStringLiteral("Band"),
-                                double rate = 1.0, double duration = 200, double elapsed = 10)
+inline NowPlayingInfo trackInfo(const QString &title, const QString &artist = QStringLiteral("Band"), double rate = 1.0,
+                                double duration = 200, double elapsed = 10)
 {
     NowPlayingInfo info;
     info.title = title;

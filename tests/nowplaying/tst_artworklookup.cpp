@@ -140,11 +140,11 @@ void TestArtworkLookup::searchAnswerShapes_data()
     QTest::newRow("no artworkUrl100") << QByteArray(R"({"results":[{"artworkUrl60":"https://a/60.jpg"}]})")
                                       << QString();
     QTest::newRow("artworkUrl100 not text") << QByteArray(R"({"results":[{"artworkUrl100":5}]})") << QString();
-    QTest::newRow("first only")
-        << QByteArray(R"({"results":[{"x":1},{"artworkUrl100":"https://a/100x100bb.jpg"}]})") << QString();
-    QTest::newRow("rewritten")
-        << QByteArray(R"({"results":[{"artworkUrl100":"https://a/b/100x100bb.jpg"},{"artworkUrl100":"https://c"}]})")
-        << QStringLiteral("https://a/b/600x600bb.jpg");
+    QTest::newRow("first only") << QByteArray(R"({"results":[{"x":1},{"artworkUrl100":"https://a/100x100bb.jpg"}]})")
+                                << QString();
+    QTest::newRow("rewritten") << QByteArray(
+        R"({"results":[{"artworkUrl100":"https://a/b/100x100bb.jpg"},{"artworkUrl100":"https://c"}]})")
+                               << QStringLiteral("https://a/b/600x600bb.jpg");
     QTest::newRow("no size piece") << QByteArray(R"({"results":[{"artworkUrl100":"https://a/cover.jpg"}]})")
                                    << QStringLiteral("https://a/cover.jpg");
     QTest::newRow("case-sensitive") << QByteArray(R"({"results":[{"artworkUrl100":"https://a/100X100BB.jpg"}]})")
@@ -175,8 +175,7 @@ void TestArtworkLookup::artworkAddresses()
 {
     QFETCH(QString, url);
     QFETCH(bool, allowed);
-    QCOMPARE(ArtworkCatalogue::isAllowedArtworkUrl(QUrl(url), QUrl(QStringLiteral("http://127.0.0.1:4711"))),
-             allowed);
+    QCOMPARE(ArtworkCatalogue::isAllowedArtworkUrl(QUrl(url), QUrl(QStringLiteral("http://127.0.0.1:4711"))), allowed);
 }
 
 void TestArtworkLookup::foundArtworkIsApplied()
@@ -263,8 +262,8 @@ void TestArtworkLookup::rememberedFailuresStayBounded()
     f.http.setResponse(QStringLiteral("/search"), R"({"results":[]})");
     const auto fail = [&f](const QString &title) {
         f.play(title);
-        return QTest::qWaitFor(
-            [&] { return !f.service->isArtworkFetchInFlight(title + QStringLiteral("|Band")); }, 5000);
+        return QTest::qWaitFor([&] { return !f.service->isArtworkFetchInFlight(title + QStringLiteral("|Band")); },
+                               5000);
     };
     // Skipping through a long playlist the catalogue does not know.
     for (int i = 0; i < limit + 4; ++i) {
@@ -294,16 +293,21 @@ void TestArtworkLookup::unusableAnswersFindNothing_data()
     QTest::addColumn<QByteArray>("artBody");
     const QByteArray ok = "<base>/art/100x100bb.jpg";
     QTest::newRow("error page") << 404 << QByteArray("<html>Not Found</html>") << QString() << QByteArray();
-    QTest::newRow("error status with JSON") << 500 << QByteArray(searchAnswer(QStringLiteral("<base>/art/100x100bb.jpg")))
-                                            << QStringLiteral("/art/600x600bb.jpg") << imageBytes();
-    QTest::newRow("oversized search") << 200 << QByteArray(searchAnswer(QStringLiteral("<base>/art/100x100bb.jpg")) + QByteArray(8192, ' '))
+    QTest::newRow("error status with JSON")
+        << 500 << QByteArray(searchAnswer(QStringLiteral("<base>/art/100x100bb.jpg")))
+        << QStringLiteral("/art/600x600bb.jpg") << imageBytes();
+    QTest::newRow("oversized search") << 200
+                                      << QByteArray(searchAnswer(QStringLiteral("<base>/art/100x100bb.jpg"))
+                                                    + QByteArray(8192, ' '))
                                       << QStringLiteral("/art/600x600bb.jpg") << imageBytes();
     QTest::newRow("oversized image") << 200 << QByteArray(searchAnswer(QStringLiteral("<base>/art/100x100bb.jpg")))
-                                     << QStringLiteral("/art/600x600bb.jpg") << QByteArray(imageBytes() + QByteArray(8192, 0));
+                                     << QStringLiteral("/art/600x600bb.jpg")
+                                     << QByteArray(imageBytes() + QByteArray(8192, 0));
     QTest::newRow("not an image") << 200 << QByteArray(searchAnswer(QStringLiteral("<base>/art/100x100bb.jpg")))
                                   << QStringLiteral("/art/600x600bb.jpg") << QByteArray("not an image");
-    QTest::newRow("plain http elsewhere") << 200 << QByteArray(searchAnswer(QStringLiteral("http://localhost:1/100x100bb.jpg")))
-                                          << QString() << QByteArray();
+    QTest::newRow("plain http elsewhere")
+        << 200 << QByteArray(searchAnswer(QStringLiteral("http://localhost:1/100x100bb.jpg"))) << QString()
+        << QByteArray();
     QTest::newRow("file URL") << 200 << QByteArray(searchAnswer(QStringLiteral("file:///etc/hostname"))) << QString()
                               << QByteArray();
 }

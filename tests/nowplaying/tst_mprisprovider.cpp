@@ -1,11 +1,11 @@
 #include "Clock.h"
 #include "LoopbackHttpServer.h"
-#include "NowPlayingService.h"
 #include "MprisNowPlayingProvider.h"
 #include "MprisPlayers.h"
+#include "NowPlayingService.h"
 #include "NowPlayingTestSupport.h"
-#include "ProcessFetcher.h"
 #include "PrivateBus.h"
+#include "ProcessFetcher.h"
 
 #include <QBuffer>
 #include <QDBusInterface>
@@ -151,11 +151,13 @@ void TestMprisProvider::choosesPlayer_data()
         << QList<PlayerSnapshot>{{a, Status::Stopped, 0, 0}, {b, Status::Paused, 0, 0}} << b;
     QTest::newRow("no history: bus name order")
         << QList<PlayerSnapshot>{{c, Status::Paused, 0, 0}, {a, Status::Paused, 0, 0}, {b, Status::Paused, 0, 0}} << a;
-    QTest::newRow("playerctld ignored")
-        << QList<PlayerSnapshot>{{ctld, Status::Playing, 9, 9}, {a, Status::Paused, 0, 0}} << a;
+    QTest::newRow("playerctld ignored") << QList<PlayerSnapshot>{{ctld, Status::Playing, 9, 9},
+                                                                 {a, Status::Paused, 0, 0}}
+                                        << a;
     QTest::newRow("only playerctld") << QList<PlayerSnapshot>{{ctld, Status::Playing, 1, 1}} << QString();
-    QTest::newRow("not a player name")
-        << QList<PlayerSnapshot>{{QStringLiteral("org.example.x"), Status::Playing, 1, 1}} << QString();
+    QTest::newRow("not a player name") << QList<PlayerSnapshot>{{QStringLiteral("org.example.x"), Status::Playing, 1,
+                                                                 1}}
+                                       << QString();
 }
 
 void TestMprisProvider::choosesPlayer()
@@ -175,7 +177,8 @@ void TestMprisProvider::mapsPlayerProperties_data()
     QTest::addColumn<double>("elapsed");
     QTest::addColumn<bool>("playing");
     const auto props = [](const QVariantMap &metadata, const QVariant &status, const QVariant &position) {
-        QVariantMap p{{QStringLiteral("Metadata"), metadata}, {QStringLiteral("PlaybackStatus"), status},
+        QVariantMap p{{QStringLiteral("Metadata"), metadata},
+                      {QStringLiteral("PlaybackStatus"), status},
                       {QStringLiteral("Rate"), 1.0}};
         if (position.isValid())
             p.insert(QStringLiteral("Position"), position);
@@ -184,13 +187,13 @@ void TestMprisProvider::mapsPlayerProperties_data()
     const QString song = QStringLiteral("Song");
     const double inf = std::numeric_limits<double>::infinity();
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    QTest::newRow("full, playing")
-        << props({{QStringLiteral("xesam:title"), song},
-                  {QStringLiteral("xesam:artist"), QStringList{QStringLiteral("A"), QStringLiteral("B")}},
-                  {QStringLiteral("xesam:album"), QStringLiteral("LP")},
-                  {QStringLiteral("mpris:length"), qlonglong(180'000'000)}},
-                 QStringLiteral("Playing"), qlonglong(5'000'000))
-        << song << QStringLiteral("A, B") << QStringLiteral("LP") << 180.0 << 5.0 << true;
+    QTest::newRow("full, playing") << props({{QStringLiteral("xesam:title"), song},
+                                             {QStringLiteral("xesam:artist"),
+                                              QStringList{QStringLiteral("A"), QStringLiteral("B")}},
+                                             {QStringLiteral("xesam:album"), QStringLiteral("LP")},
+                                             {QStringLiteral("mpris:length"), qlonglong(180'000'000)}},
+                                            QStringLiteral("Playing"), qlonglong(5'000'000))
+                                   << song << QStringLiteral("A, B") << QStringLiteral("LP") << 180.0 << 5.0 << true;
     QTest::newRow("paused at rate 1, unsigned length, single artist")
         << props({{QStringLiteral("xesam:title"), song},
                   {QStringLiteral("xesam:artist"), QStringLiteral("Solo")},
@@ -201,8 +204,7 @@ void TestMprisProvider::mapsPlayerProperties_data()
         << props({{QStringLiteral("mpris:length"), 3e6}}, QStringLiteral("Stopped"), int(2'000'000)) << QString()
         << QString() << QString() << 3.0 << 2.0 << false;
     QTest::newRow("64-bit length, unsigned position")
-        << props({{QStringLiteral("mpris:length"), qlonglong(300'000'000)}}, QStringLiteral("Playing"),
-                 uint(7'000'000))
+        << props({{QStringLiteral("mpris:length"), qlonglong(300'000'000)}}, QStringLiteral("Playing"), uint(7'000'000))
         << QString() << QString() << QString() << 300.0 << 7.0 << true;
     QTest::newRow("wrong types left out")
         << props({{QStringLiteral("xesam:title"), 7}, {QStringLiteral("mpris:length"), QStringLiteral("long")}},
@@ -215,16 +217,15 @@ void TestMprisProvider::mapsPlayerProperties_data()
                   {QStringLiteral("mpris:length"), QStringLiteral("200")}},
                  true, QStringLiteral("5"))
         << QString() << QString() << QString() << 0.0 << 0.0 << false;
-    QTest::newRow("negative, NaN")
-        << props({{QStringLiteral("mpris:length"), qlonglong(-5'000'000)}}, QStringLiteral("Playing"), nan)
-        << QString() << QString() << QString() << 0.0 << 0.0 << true;
-    QTest::newRow("infinite, huge")
-        << props({{QStringLiteral("mpris:length"), inf}}, QStringLiteral("Playing"), 1e300) << QString() << QString()
-        << QString() << 0.0 << 0.0 << true;
+    QTest::newRow("negative, NaN") << props({{QStringLiteral("mpris:length"), qlonglong(-5'000'000)}},
+                                            QStringLiteral("Playing"), nan)
+                                   << QString() << QString() << QString() << 0.0 << 0.0 << true;
+    QTest::newRow("infinite, huge") << props({{QStringLiteral("mpris:length"), inf}}, QStringLiteral("Playing"), 1e300)
+                                    << QString() << QString() << QString() << 0.0 << 0.0 << true;
     // Past about three years a time is no time.
-    QTest::newRow("beyond the bound")
-        << props({{QStringLiteral("mpris:length"), 2e14}}, QStringLiteral("Playing"), 1e14) << QString() << QString()
-        << QString() << 0.0 << 1e8 << true;
+    QTest::newRow("beyond the bound") << props({{QStringLiteral("mpris:length"), 2e14}}, QStringLiteral("Playing"),
+                                               1e14)
+                                      << QString() << QString() << QString() << 0.0 << 1e8 << true;
     QTest::newRow("no metadata") << QVariantMap{} << QString() << QString() << QString() << 0.0 << 0.0 << false;
 }
 
@@ -267,8 +268,8 @@ void TestMprisProvider::capsTexts_data()
     QTest::newRow("1001 cut") << QVariant(x1000 + QLatin1Char('y')) << QVariant(QStringList{x1000 + QLatin1Char('y')})
                               << x1000 << x1000;
     QTest::newRow("no half character at the cut")
-        << QVariant(QStringLiteral("x").repeated(999) + note) << QVariant(QString()) << QStringLiteral("x").repeated(999)
-        << QString();
+        << QVariant(QStringLiteral("x").repeated(999) + note) << QVariant(QString())
+        << QStringLiteral("x").repeated(999) << QString();
     QTest::newRow("first 100 artists") << QVariant(QStringLiteral("S")) << QVariant(many) << QStringLiteral("S")
                                        << first100.join(QStringLiteral(", "));
     QTest::newRow("joined artists cut") << QVariant(QStringLiteral("S"))
@@ -321,20 +322,20 @@ void TestMprisProvider::spotifyReportFromProperties_data()
         return p;
     };
     const QString playing = QStringLiteral("Playing");
-    QTest::newRow("playing") << props(playing, song, qlonglong(200'000'000), 7'500'000.0) << int(Kind::track)
-                             << playing << song << 200.0 << 7.5 << true;
+    QTest::newRow("playing") << props(playing, song, qlonglong(200'000'000), 7'500'000.0) << int(Kind::track) << playing
+                             << song << 200.0 << 7.5 << true;
     QTest::newRow("500 ms, 12.5 s") << props(playing, song, qulonglong(500'000), qlonglong(12'500'000))
                                     << int(Kind::track) << playing << song << 0.5 << 12.5 << true;
     QTest::newRow("paused") << props(QStringLiteral("Paused"), song, 180e6, 3e6) << int(Kind::track)
                             << QStringLiteral("Paused") << song << 180.0 << 3.0 << false;
-    QTest::newRow("absent numbers") << props(playing, song, {}, {}) << int(Kind::track) << playing << song << 0.0
-                                    << 0.0 << true;
+    QTest::newRow("absent numbers") << props(playing, song, {}, {}) << int(Kind::track) << playing << song << 0.0 << 0.0
+                                    << true;
     QTest::newRow("text numbers") << props(playing, song, QStringLiteral("500"), QStringLiteral("1"))
                                   << int(Kind::track) << playing << song << 0.0 << 0.0 << true;
     QTest::newRow("bogus numbers") << props(playing, song, 1e300, std::numeric_limits<double>::quiet_NaN())
                                    << int(Kind::track) << playing << song << 0.0 << 0.0 << true;
-    QTest::newRow("negative") << props(playing, song, qlonglong(-1'000'000), qlonglong(-4'000'000))
-                              << int(Kind::track) << playing << song << 0.0 << 0.0 << true;
+    QTest::newRow("negative") << props(playing, song, qlonglong(-1'000'000), qlonglong(-4'000'000)) << int(Kind::track)
+                              << playing << song << 0.0 << 0.0 << true;
     // 55 hours: a long mix, not a bogus number.
     QTest::newRow("55 hours") << props(playing, song, qlonglong(200'000'000'000), qlonglong(60'000'000))
                               << int(Kind::track) << playing << song << 200000.0 << 60.0 << true;
@@ -349,8 +350,8 @@ void TestMprisProvider::spotifyReportFromProperties_data()
                                         << false;
     QTest::newRow("no title") << props(playing, {}, qlonglong(5'000'000), {}) << int(Kind::untitled) << playing
                               << QString() << 0.0 << 0.0 << false;
-    QTest::newRow("title not text") << props(playing, 42, {}, {}) << int(Kind::untitled) << playing << QString()
-                                    << 0.0 << 0.0 << false;
+    QTest::newRow("title not text") << props(playing, 42, {}, {}) << int(Kind::untitled) << playing << QString() << 0.0
+                                    << 0.0 << false;
     QTest::newRow("overlong title") << props(playing, QString(5000, u'x'), {}, {}) << int(Kind::track) << playing
                                     << QString(NowPlayingLimits::MaxTextLength, u'x') << 0.0 << 0.0 << true;
 }
@@ -388,8 +389,9 @@ void TestMprisProvider::mapsAPlayerOnTheBus_data()
     QTest::addColumn<QVariant>("artist");
     QTest::addColumn<double>("duration");
     QTest::addColumn<QString>("artists");
-    QTest::newRow("x, as") << QVariant(qlonglong(180'000'000)) << QVariant(QStringList{QStringLiteral("A"), QStringLiteral("B")})
-                           << 180.0 << QStringLiteral("A, B");
+    QTest::newRow("x, as") << QVariant(qlonglong(180'000'000))
+                           << QVariant(QStringList{QStringLiteral("A"), QStringLiteral("B")}) << 180.0
+                           << QStringLiteral("A, B");
     QTest::newRow("t, s") << QVariant(qulonglong(90'000'000)) << QVariant(QStringLiteral("Solo")) << 90.0
                           << QStringLiteral("Solo");
     QTest::newRow("d") << QVariant(1.5e6) << QVariant(QStringList{QStringLiteral("A")}) << 1.5 << QStringLiteral("A");
@@ -406,8 +408,9 @@ void TestMprisProvider::mapsAPlayerOnTheBus()
     QFETCH(QString, artists);
     Fixture f;
     QVERIFY(f.bus.isRunning());
-    QVERIFY(f.start(QStringLiteral("vlc"), {QStringLiteral("--status"), QStringLiteral("Paused"),
-                                            QStringLiteral("--position"), QStringLiteral("7000000")}));
+    QVERIFY(f.start(QStringLiteral("vlc"),
+                    {QStringLiteral("--status"), QStringLiteral("Paused"), QStringLiteral("--position"),
+                     QStringLiteral("7000000")}));
     QVERIFY(f.load());
     const QVariantMap metadata{{QStringLiteral("xesam:title"), QStringLiteral("Song")},
                                {QStringLiteral("xesam:album"), QStringLiteral("LP")},
@@ -430,12 +433,15 @@ void TestMprisProvider::mapsAPlayerOnTheBus()
 void TestMprisProvider::selectionFollowsPlayback()
 {
     Fixture f;
-    QVERIFY(f.start(QStringLiteral("b"), {QStringLiteral("--status"), QStringLiteral("Paused"),
-                                          QStringLiteral("--title"), QStringLiteral("B song")}));
-    QVERIFY(f.start(QStringLiteral("a"), {QStringLiteral("--status"), QStringLiteral("Paused"),
-                                          QStringLiteral("--title"), QStringLiteral("A song")}));
-    QVERIFY(f.start(QStringLiteral("playerctld"), {QStringLiteral("--status"), QStringLiteral("Playing"),
-                                                   QStringLiteral("--title"), QStringLiteral("Proxy")}));
+    QVERIFY(f.start(QStringLiteral("b"),
+                    {QStringLiteral("--status"), QStringLiteral("Paused"), QStringLiteral("--title"),
+                     QStringLiteral("B song")}));
+    QVERIFY(f.start(QStringLiteral("a"),
+                    {QStringLiteral("--status"), QStringLiteral("Paused"), QStringLiteral("--title"),
+                     QStringLiteral("A song")}));
+    QVERIFY(f.start(QStringLiteral("playerctld"),
+                    {QStringLiteral("--status"), QStringLiteral("Playing"), QStringLiteral("--title"),
+                     QStringLiteral("Proxy")}));
     QVERIFY(f.load());
     const QString a = kPrefix + QStringLiteral("a");
     const QString b = kPrefix + QStringLiteral("b");
@@ -482,10 +488,12 @@ void TestMprisProvider::commandsGoToTheChosenPlayer()
 void TestMprisProvider::quittingPlayerIsNoticed()
 {
     Fixture f;
-    QVERIFY(f.start(QStringLiteral("a"), {QStringLiteral("--status"), QStringLiteral("Paused"),
-                                          QStringLiteral("--title"), QStringLiteral("A song")}));
-    QVERIFY(f.start(QStringLiteral("b"), {QStringLiteral("--status"), QStringLiteral("Playing"),
-                                          QStringLiteral("--title"), QStringLiteral("B song")}));
+    QVERIFY(f.start(QStringLiteral("a"),
+                    {QStringLiteral("--status"), QStringLiteral("Paused"), QStringLiteral("--title"),
+                     QStringLiteral("A song")}));
+    QVERIFY(f.start(QStringLiteral("b"),
+                    {QStringLiteral("--status"), QStringLiteral("Playing"), QStringLiteral("--title"),
+                     QStringLiteral("B song")}));
     QVERIFY(f.load());
     f.provider->startChangeReports();
     QSignalSpy notes(f.provider, &NowPlayingProvider::changed);
@@ -617,15 +625,18 @@ void TestMprisProvider::artworkBehindArtUrl()
         {dataUrl, true},
         {percentUrl, true},
         // The cap holds for what a data: address carries, too.
-        {QStringLiteral("data:image/png;base64,") + QString::fromLatin1(QByteArray(png + QByteArray(4096, 'x')).toBase64()), false},
+        {QStringLiteral("data:image/png;base64,")
+             + QString::fromLatin1(QByteArray(png + QByteArray(4096, 'x')).toBase64()),
+         false},
         {QStringLiteral("data:image/png;base64,!!!!"), false},
         {QStringLiteral("data:image/png;base64,"), false},
         {QStringLiteral("ftp://127.0.0.1/cover.png"), false},
     };
     for (const auto &c : cases) {
-        f.player(QStringLiteral("a"))->call(QStringLiteral("SetMetadata"),
-                                            QVariantMap{{QStringLiteral("xesam:title"), QStringLiteral("Song")},
-                                                        {QStringLiteral("mpris:artUrl"), c.url}});
+        f.player(QStringLiteral("a"))
+            ->call(QStringLiteral("SetMetadata"),
+                   QVariantMap{{QStringLiteral("xesam:title"), QStringLiteral("Song")},
+                               {QStringLiteral("mpris:artUrl"), c.url}});
         const auto answer = f.ask();
         QVERIFY2(answer, qPrintable(c.url.left(80)));
         const QImage art = answer->info.artwork;
@@ -637,9 +648,10 @@ void TestMprisProvider::artworkBehindArtUrl()
     const int requests = http.requestCount(QStringLiteral("/cover.png"));
     const int decodes = NowPlayingArtwork::decodeCount();
     const QString coverUrl = http.baseUrl().toString() + QStringLiteral("/cover.png");
-    f.player(QStringLiteral("a"))->call(QStringLiteral("SetMetadata"),
-                                        QVariantMap{{QStringLiteral("xesam:title"), QStringLiteral("Song")},
-                                                    {QStringLiteral("mpris:artUrl"), coverUrl}});
+    f.player(QStringLiteral("a"))
+        ->call(QStringLiteral("SetMetadata"),
+               QVariantMap{{QStringLiteral("xesam:title"), QStringLiteral("Song")},
+                           {QStringLiteral("mpris:artUrl"), coverUrl}});
     QVERIFY(f.ask());
     QCOMPARE(http.requestCount(QStringLiteral("/cover.png")), requests);
     QCOMPARE(NowPlayingArtwork::decodeCount(), decodes);
@@ -650,9 +662,9 @@ void TestMprisProvider::localArtworkFollowsItsFile()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("cover.png"));
     Fixture f;
-    QVERIFY(f.start(QStringLiteral("a"), {QStringLiteral("--status"), QStringLiteral("Playing"),
-                                          QStringLiteral("--title"), QStringLiteral("Song"),
-                                          QStringLiteral("--art-url"), QUrl::fromLocalFile(path).toString()}));
+    QVERIFY(f.start(QStringLiteral("a"),
+                    {QStringLiteral("--status"), QStringLiteral("Playing"), QStringLiteral("--title"),
+                     QStringLiteral("Song"), QStringLiteral("--art-url"), QUrl::fromLocalFile(path).toString()}));
     QVERIFY(f.load());
     const auto art = [&f]() -> QImage {
         const auto answer = f.ask();
@@ -766,20 +778,23 @@ void TestMprisProvider::artCacheIsBoundedByCountAndBytes()
     options.artCacheSize = count;
     options.artCacheBytes = bytes;
     Fixture f(options);
-    QVERIFY(f.start(QStringLiteral("a"), {QStringLiteral("--status"), QStringLiteral("Playing"),
-                                          QStringLiteral("--title"), QStringLiteral("Song"),
-                                          QStringLiteral("--art-url"), urls[0]}));
+    QVERIFY(f.start(QStringLiteral("a"),
+                    {QStringLiteral("--status"), QStringLiteral("Playing"), QStringLiteral("--title"),
+                     QStringLiteral("Song"), QStringLiteral("--art-url"), urls[0]}));
     QVERIFY(f.load());
     const auto show = [&f](int i, const QString &url, Qt::GlobalColor colour) {
         if (i > 0 || !url.isEmpty())
-            f.player(QStringLiteral("a"))->call(QStringLiteral("SetMetadata"),
-                                                QVariantMap{{QStringLiteral("xesam:title"), QStringLiteral("Song %1").arg(i)},
-                                                            {QStringLiteral("mpris:artUrl"), url}});
-        return QTest::qWaitFor([&] {
-            const auto answer = f.ask();
-            const QImage art = answer ? answer->info.artwork : QImage();
-            return !art.isNull() && art.pixelColor(0, 0) == QColor(colour);
-        }, 5000);
+            f.player(QStringLiteral("a"))
+                ->call(QStringLiteral("SetMetadata"),
+                       QVariantMap{{QStringLiteral("xesam:title"), QStringLiteral("Song %1").arg(i)},
+                                   {QStringLiteral("mpris:artUrl"), url}});
+        return QTest::qWaitFor(
+            [&] {
+                const auto answer = f.ask();
+                const QImage art = answer ? answer->info.artwork : QImage();
+                return !art.isNull() && art.pixelColor(0, 0) == QColor(colour);
+            },
+            5000);
     };
     for (int i = 0; i < 3; ++i)
         QVERIFY(show(i, i ? urls[i] : QString(), colours[i]));
@@ -801,9 +816,9 @@ void TestMprisProvider::largeArtworkIsDecodedScaledDown()
     big.fill(Qt::red);
     QVERIFY(big.save(path, "PNG"));
     Fixture f;
-    QVERIFY(f.start(QStringLiteral("a"), {QStringLiteral("--status"), QStringLiteral("Playing"),
-                                          QStringLiteral("--title"), QStringLiteral("Song"),
-                                          QStringLiteral("--art-url"), QUrl::fromLocalFile(path).toString()}));
+    QVERIFY(f.start(QStringLiteral("a"),
+                    {QStringLiteral("--status"), QStringLiteral("Playing"), QStringLiteral("--title"),
+                     QStringLiteral("Song"), QStringLiteral("--art-url"), QUrl::fromLocalFile(path).toString()}));
     QVERIFY(f.load());
     const auto answer = f.ask();
     QVERIFY(answer);
@@ -848,10 +863,11 @@ void TestMprisProvider::hugeTextsAreCut()
     for (int i = 0; i < 200000; ++i)
         artists << QStringLiteral("Artist %1").arg(i);
     const QString title = QStringLiteral("T").repeated(2'000'000);
-    QDBusReply<void> set = f.player(QStringLiteral("a"))->call(
-        QStringLiteral("SetMetadata"), QVariantMap{{QStringLiteral("xesam:title"), title},
-                                                   {QStringLiteral("xesam:album"), title},
-                                                   {QStringLiteral("xesam:artist"), artists}});
+    QDBusReply<void> set = f.player(QStringLiteral("a"))
+                               ->call(QStringLiteral("SetMetadata"),
+                                      QVariantMap{{QStringLiteral("xesam:title"), title},
+                                                  {QStringLiteral("xesam:album"), title},
+                                                  {QStringLiteral("xesam:artist"), artists}});
     QVERIFY2(set.isValid(), qPrintable(set.error().message()));
     const auto answer = f.ask();
     QVERIFY(answer);
@@ -865,8 +881,9 @@ void TestMprisProvider::hugeTextsAreCut()
 
 void TestMprisProvider::noBusFailsToLoad()
 {
-    MprisNowPlayingProvider provider(
-        QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/bus"), QStringLiteral("no-bus")), nullptr);
+    MprisNowPlayingProvider provider(QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/bus"),
+                                                                   QStringLiteral("no-bus")),
+                                     nullptr);
     const auto caps = provider.load();
     QVERIFY(!caps.loaded());
     QVERIFY(!caps.getInfo && !caps.sendCommand && !caps.changeReports);

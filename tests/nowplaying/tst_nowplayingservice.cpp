@@ -68,11 +68,11 @@ void TestNowPlayingService::equalityComparesFiveFields()
     b.artwork = redImage();
     b.fetchTimestamp = b.fetchTimestamp.addSecs(60);
     QVERIFY(a == b);
-    for (auto change : {+[](NowPlayingInfo &r) { r.title += QLatin1Char('x'); },
-                        +[](NowPlayingInfo &r) { r.artist += QLatin1Char('x'); },
-                        +[](NowPlayingInfo &r) { r.album += QLatin1Char('x'); },
-                        +[](NowPlayingInfo &r) { r.isPlaying = !r.isPlaying; },
-                        +[](NowPlayingInfo &r) { r.duration += 1; }}) {
+    for (auto change :
+         {+[](NowPlayingInfo &r) { r.title += QLatin1Char('x'); },
+          +[](NowPlayingInfo &r) { r.artist += QLatin1Char('x'); },
+          +[](NowPlayingInfo &r) { r.album += QLatin1Char('x'); },
+          +[](NowPlayingInfo &r) { r.isPlaying = !r.isPlaying; }, +[](NowPlayingInfo &r) { r.duration += 1; }}) {
         NowPlayingInfo c = a;
         change(c);
         QVERIFY(!(a == c));
@@ -155,8 +155,7 @@ void TestNowPlayingService::answerWithTitlePublishesAndLogs()
     QCOMPARE(f.service->artist(), QStringLiteral("Band"));
     QVERIFY(f.service->isPlaying());
     QCOMPARE(f.service->nowPlaying().fetchTimestamp, f.clock.now());
-    QCOMPARE(log.count(QStringLiteral("MPRIS → \"Song\" by \"Band\" playing=true art=no (preserved=false)")),
-             1);
+    QCOMPARE(log.count(QStringLiteral("MPRIS → \"Song\" by \"Band\" playing=true art=no (preserved=false)")), 1);
 }
 
 void TestNowPlayingService::sameTitleKeepsArtworkNewTitleDropsIt()

@@ -1,9 +1,9 @@
-#include "SymbolGlyphs.h"
 #include "MediaProgress.h"
-#include "NowPlayingService.h"
 #include "MprisNowPlayingProvider.h"
+#include "NowPlayingService.h"
 #include "NowPlayingTestSupport.h"
 #include "PrivateBus.h"
+#include "SymbolGlyphs.h"
 #include "Symbols.h"
 
 #include <QBuffer>
@@ -12,12 +12,12 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QFontDatabase>
+#include <QPointer>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
-#include <QPointer>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextLayout>
 #include <QtQml/QQmlExtensionPlugin>
@@ -58,7 +58,8 @@ class TestPlayerViews : public QObject
             service = std::make_unique<NowPlayingService>(provider, nullptr, options);
             view.engine()->addImportPath(QStringLiteral("qrc:/"));
             view.setColor(Qt::black);
-            view.setInitialProperties({{QStringLiteral("mediaService"), QVariant::fromValue<QObject *>(service.get())}});
+            view.setInitialProperties(
+                {{QStringLiteral("mediaService"), QVariant::fromValue<QObject *>(service.get())}});
             view.setResizeMode(QQuickView::SizeRootObjectToView);
             view.resize(260, 80);
             view.setSource(QUrl(QStringLiteral("qrc:/Brimlet/NowPlaying/NowPlayingMediaView.qml")));
@@ -74,11 +75,13 @@ class TestPlayerViews : public QObject
         QQuickItem *item(const char *name)
         {
             QQuickItem *found = nullptr;
-            (void)QTest::qWaitFor([&] {
-                const auto all = view.rootObject()->findChildren<QQuickItem *>(QLatin1String(name));
-                found = all.size() == 1 ? all.first() : nullptr;
-                return found != nullptr;
-            }, 3000);
+            (void)QTest::qWaitFor(
+                [&] {
+                    const auto all = view.rootObject()->findChildren<QQuickItem *>(QLatin1String(name));
+                    found = all.size() == 1 ? all.first() : nullptr;
+                    return found != nullptr;
+                },
+                3000);
             return found;
         }
         QString glyphOf(const char *button)

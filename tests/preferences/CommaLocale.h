@@ -23,8 +23,9 @@ public:
             return;
         // Latin-1 builds in a fraction of the time UTF-8 takes; only the
         // numeric part matters here.
-        m_built = QProcess::execute(localedef, {QStringLiteral("-i"), QStringLiteral("de_DE"), QStringLiteral("-f"),
-                                                QStringLiteral("ISO-8859-1"), m_dir.filePath(QStringLiteral("de_DE"))})
+        m_built = QProcess::execute(localedef,
+                                    {QStringLiteral("-i"), QStringLiteral("de_DE"), QStringLiteral("-f"),
+                                     QStringLiteral("ISO-8859-1"), m_dir.filePath(QStringLiteral("de_DE"))})
             == 0;
         m_hadLocpath = qEnvironmentVariableIsSet("LOCPATH");
         m_oldLocpath = qgetenv("LOCPATH");

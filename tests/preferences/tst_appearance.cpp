@@ -52,8 +52,9 @@ private Q_SLOTS:
         QTest::newRow("unknown value") << QVariant(7u) << Scheme::NoPreference;
         QTest::newRow("text") << QVariant(QStringLiteral("1")) << Scheme::NoPreference;
         QTest::newRow("nothing") << QVariant() << Scheme::NoPreference;
-        QTest::newRow("nested variants")
-            << QVariant::fromValue(QDBusVariant(QVariant::fromValue(QDBusVariant(QVariant(1u))))) << Scheme::Dark;
+        QTest::newRow("nested variants") << QVariant::fromValue(
+            QDBusVariant(QVariant::fromValue(QDBusVariant(QVariant(1u)))))
+                                         << Scheme::Dark;
     }
     void schemeFromReply()
     {
@@ -74,10 +75,13 @@ private Q_SLOTS:
         QTest::addColumn<QString>("method");
         QTest::addColumn<QString>("code");
         QTest::addColumn<Scheme>("scheme");
-        QTest::newRow("ReadOne dark") << "ReadOne" << "ret = dbus.UInt32(1)" << Scheme::Dark;
-        QTest::newRow("ReadOne light") << "ReadOne" << "ret = dbus.UInt32(2)" << Scheme::Light;
+        QTest::newRow("ReadOne dark") << "ReadOne"
+                                      << "ret = dbus.UInt32(1)" << Scheme::Dark;
+        QTest::newRow("ReadOne light") << "ReadOne"
+                                       << "ret = dbus.UInt32(2)" << Scheme::Light;
         // An older portal has only Read, whose value sits in one more variant.
-        QTest::newRow("Read only, dark") << "Read" << "ret = dbus.UInt32(1, variant_level=2)" << Scheme::Dark;
+        QTest::newRow("Read only, dark") << "Read"
+                                         << "ret = dbus.UInt32(1, variant_level=2)" << Scheme::Dark;
     }
     void portalAnswers()
     {

@@ -1,16 +1,16 @@
 #include "BluetoothService.h"
 #include "CalendarService.h"
 #include "Clock.h"
+#include "CommaLocale.h"
+#include "DropActionsPaneState.h"
 #include "DropActionsService.h"
 #include "GeneralPaneState.h"
 #include "PermissionsPaneState.h"
-#include "CommaLocale.h"
 #include "PrefsFormat.h"
 #include "PrefsSection.h"
 #include "PrefsTestSupport.h"
 #include "PrivateBus.h"
 #include "ProfilesPaneState.h"
-#include "DropActionsPaneState.h"
 #include "SettingsLauncher.h"
 #include "Symbols.h"
 #include "TodoService.h"
@@ -88,7 +88,8 @@ bool allAnswered(const PermissionsPaneState &pane)
 
 QJsonObject storedConfig(const SettingsStore &store)
 {
-    return QJsonDocument::fromJson(store.data(QStringLiteral("drop_actions_config_v1")).value_or(QByteArray())).object();
+    return QJsonDocument::fromJson(store.data(QStringLiteral("drop_actions_config_v1")).value_or(QByteArray()))
+        .object();
 }
 } // namespace
 
@@ -105,9 +106,9 @@ private Q_SLOTS:
             QCOMPARE(PrefsSections::fromRawValue(PrefsSections::rawValue(s)), std::optional<PrefsSection>(s));
             QVERIFY2(Symbols::has(PrefsSections::icon(s)), qPrintable(PrefsSections::icon(s)));
         }
-        QCOMPARE(titles, (QStringList{QStringLiteral("General"), QStringLiteral("Widgets"), QStringLiteral("Profiles"),
-                                      QStringLiteral("Drop Actions"), QStringLiteral("Permissions"),
-                                      QStringLiteral("About")}));
+        QCOMPARE(titles,
+                 (QStringList{QStringLiteral("General"), QStringLiteral("Widgets"), QStringLiteral("Profiles"),
+                              QStringLiteral("Drop Actions"), QStringLiteral("Permissions"), QStringLiteral("About")}));
         for (const char *other : {"general", "Drop actions", "DropActions", " General", ""})
             QVERIFY2(!PrefsSections::fromRawValue(QString::fromLatin1(other)), other);
     }
@@ -135,7 +136,9 @@ private Q_SLOTS:
         QFETCH(QString, kind);
         QFETCH(double, value);
         QFETCH(QString, text);
-        const auto format = [&] { return kind == QLatin1String("points") ? PrefsFormat::points(value) : PrefsFormat::weight(value); };
+        const auto format = [&] {
+            return kind == QLatin1String("points") ? PrefsFormat::points(value) : PrefsFormat::weight(value);
+        };
         QCOMPARE(format(), text);
         // The same under a locale whose printf writes a decimal comma.
         const CommaLocale::Use comma(*m_commaLocale);
@@ -164,11 +167,16 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("name");
-        QTest::newRow("plain") << "/home/ada/Desktop" << "Desktop";
-        QTest::newRow("trailing slash") << "/home/ada/Desktop/" << "Desktop";
-        QTest::newRow("shelf") << "/home/ada/Desktop/Brimlet Shelf" << "Brimlet Shelf";
-        QTest::newRow("root") << "/" << "/";
-        QTest::newRow("none") << "" << "";
+        QTest::newRow("plain") << "/home/ada/Desktop"
+                               << "Desktop";
+        QTest::newRow("trailing slash") << "/home/ada/Desktop/"
+                                        << "Desktop";
+        QTest::newRow("shelf") << "/home/ada/Desktop/Brimlet Shelf"
+                               << "Brimlet Shelf";
+        QTest::newRow("root") << "/"
+                              << "/";
+        QTest::newRow("none") << ""
+                              << "";
     }
     void folderName()
     {
@@ -189,9 +197,9 @@ private Q_SLOTS:
         QTest::newRow("ubuntu session") << Page::Notifications << "ubuntu:GNOME" << both
                                         << OptList({QStringLiteral("/usr/bin/gnome-control-center"),
                                                     QStringLiteral("notifications")});
-        QTest::newRow("kde notifications") << Page::Notifications << "KDE" << both
-                                           << OptList({QStringLiteral("/usr/bin/systemsettings"),
-                                                       QStringLiteral("kcm_notifications")});
+        QTest::newRow("kde notifications")
+            << Page::Notifications << "KDE" << both
+            << OptList({QStringLiteral("/usr/bin/systemsettings"), QStringLiteral("kcm_notifications")});
         QTest::newRow("gnome without its tool") << Page::Bluetooth << "GNOME" << QStringList{} << OptList();
         QTest::newRow("unknown desktop") << Page::Bluetooth << "XFCE" << both << OptList();
         QTest::newRow("no desktop") << Page::Notifications << "" << both << OptList();
@@ -496,7 +504,8 @@ private Q_SLOTS:
         // Off and on again moves an action to the end.
         pane.setActionEnabled(QStringLiteral("zip"), false);
         pane.setActionEnabled(QStringLiteral("zip"), true);
-        QCOMPARE(service.settings()->enabledActions(), ids({DropActionID::SendToDevice, DropActionID::Unzip, DropActionID::Zip}));
+        QCOMPARE(service.settings()->enabledActions(),
+                 ids({DropActionID::SendToDevice, DropActionID::Unzip, DropActionID::Zip}));
         QCOMPARE(storedConfig(f.store).value(QLatin1String("enabledActions")).toVariant().toStringList(),
                  (QStringList{QStringLiteral("airDrop"), QStringLiteral("unzip"), QStringLiteral("zip")}));
         QCOMPARE(changed.count(), 2);
@@ -584,8 +593,9 @@ private Q_SLOTS:
         kde.settingsToolName = QStringLiteral("System Settings");
         PrefsFixture k({}, std::move(kde));
         pane.setContext(k.context.get());
-        QCOMPARE(pane.footer(), QStringLiteral("Brimlet needs these permissions to power specific widgets. Click "
-                                               "\"Open Settings\" to grant access in System Settings."));
+        QCOMPARE(pane.footer(),
+                 QStringLiteral("Brimlet needs these permissions to power specific widgets. Click "
+                                "\"Open Settings\" to grant access in System Settings."));
     }
 
     void calendarFolder_data()
@@ -594,14 +604,17 @@ private Q_SLOTS:
         QTest::addColumn<PermStatus>("expected");
         QTest::addColumn<QString>("hint");
         QTest::addColumn<QString>("actionText");
-        QTest::newRow("usable") << "usable" << PermStatus::Granted << "" << "";
+        QTest::newRow("usable") << "usable" << PermStatus::Granted << ""
+                                << "";
         QTest::newRow("missing") << "missing" << PermStatus::NotDetermined
-                                 << "Brimlet reads calendars from ROOT, which does not exist yet." << "Create Folder";
-        QTest::newRow("a file in its place") << "file" << PermStatus::Denied
-                                             << "Brimlet cannot read and write ROOT. Check the folder's permissions."
-                                             << "";
+                                 << "Brimlet reads calendars from ROOT, which does not exist yet."
+                                 << "Create Folder";
+        QTest::newRow("a file in its place")
+            << "file" << PermStatus::Denied << "Brimlet cannot read and write ROOT. Check the folder's permissions."
+            << "";
         QTest::newRow("read-only") << "readonly" << PermStatus::Denied
-                                   << "Brimlet cannot read and write ROOT. Check the folder's permissions." << "";
+                                   << "Brimlet cannot read and write ROOT. Check the folder's permissions."
+                                   << "";
     }
     void calendarFolder()
     {
@@ -759,9 +772,9 @@ private Q_SLOTS:
 
         QDBusInterface mock(QStringLiteral("org.bluez"), QStringLiteral("/"), QStringLiteral("org.bluez.Mock"),
                             bus.connection());
-        QVERIFY(QDBusReply<QString>(mock.call(QStringLiteral("AddAdapter"), QStringLiteral("hci0"),
-                                              QStringLiteral("host")))
-                    .isValid());
+        QVERIFY(
+            QDBusReply<QString>(mock.call(QStringLiteral("AddAdapter"), QStringLiteral("hci0"), QStringLiteral("host")))
+                .isValid());
         refresh();
         QCOMPARE(pane.status(PermissionsPaneState::BluetoothRow), PermStatus::Granted);
         QCOMPARE(actionText(2), QString());

@@ -89,8 +89,8 @@ private Q_SLOTS:
             args << QStringLiteral("sleep") << QStringLiteral("0.1") << QStringLiteral("mousemove")
                  << QString::number((a.x() + b.x()) / 2) << QString::number((a.y() + b.y()) / 2)
                  << QStringLiteral("sleep") << QStringLiteral("0.1") << QStringLiteral("mousemove")
-                 << QString::number(b.x()) << QString::number(b.y()) << QStringLiteral("sleep")
-                 << QStringLiteral("0.2") << QStringLiteral("mouseup") << QStringLiteral("1");
+                 << QString::number(b.x()) << QString::number(b.y()) << QStringLiteral("sleep") << QStringLiteral("0.2")
+                 << QStringLiteral("mouseup") << QStringLiteral("1");
             QProcess xdotool;
             xdotool.setProcessEnvironment(g_display->environment());
             xdotool.start(QStringLiteral("xdotool"), args);

@@ -1,4 +1,3 @@
-#include "SymbolGlyphs.h"
 #include "AppearancePortal.h"
 #include "DropActionsPaneState.h"
 #include "DropActionsService.h"
@@ -9,17 +8,18 @@
 #include "PrefsTestSupport.h"
 #include "ProcessFetcher.h"
 #include "ProfilesPaneState.h"
+#include "SymbolGlyphs.h"
 #include "Symbols.h"
 #include "UpdaterService.h"
 
 #include <QDir>
 #include <QFontDatabase>
 #include <QMimeData>
+#include <QPointer>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QQuickWidget>
-#include <QPointer>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSignalSpy>
@@ -30,8 +30,8 @@
 #include <QtQml/QQmlExtensionPlugin>
 
 #include <functional>
-#include <string>
 #include <memory>
+#include <string>
 
 Q_IMPORT_QML_PLUGIN(Brimlet_PreferencesPlugin)
 Q_IMPORT_QML_PLUGIN(Brimlet_AppPlugin)
@@ -195,8 +195,7 @@ struct PaneView {
             setUp(services);
         fixture = std::make_unique<PrefsFixture>(services.factory(), services.platform());
         view.engine()->addImportPath(QStringLiteral("qrc:/"));
-        view.setInitialProperties(
-            {{QStringLiteral("context"), QVariant::fromValue(fixture->context.get())}});
+        view.setInitialProperties({{QStringLiteral("context"), QVariant::fromValue(fixture->context.get())}});
         view.setResizeMode(QQuickView::SizeRootObjectToView);
         // Under the pane, the window's colour, as the Preferences window paints it.
         view.setColor(QGuiApplication::palette().color(QPalette::Window));
@@ -228,8 +227,7 @@ struct PaneView {
     QPointF centerOf(QQuickItem *item) { return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)); }
 
     // A drag from another application, entering and dropping text on `item`.
-    bool dropText(QQuickItem *item, const QString &text, bool *targetedWhileOver = nullptr,
-                  QQuickItem *zone = nullptr)
+    bool dropText(QQuickItem *item, const QString &text, bool *targetedWhileOver = nullptr, QQuickItem *zone = nullptr)
     {
         QMimeData mime;
         mime.setText(text);
@@ -252,10 +250,7 @@ class TestPreferencesViews : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        QVERIFY(QFontDatabase::addApplicationFont(Symbols::fontPath()) >= 0);
-    }
+    void initTestCase() { QVERIFY(QFontDatabase::addApplicationFont(Symbols::fontPath()) >= 0); }
     void init()
     {
         // Any QML warning from the views is a bug, wherever it comes from.
@@ -266,10 +261,10 @@ private Q_SLOTS:
     void symbolsRenderAsOneGlyph_data()
     {
         QTest::addColumn<QString>("symbol");
-        for (const char *name : {"gearshape", "rectangle.3.group", "person.2.fill", "tray.and.arrow.down.fill",
-                                 "lock.shield", "info.circle", "bell", "pencil", "trash", "plus.circle", "plus",
-                                 "xmark", "circle", "checkmark", "checkmark.circle.fill", "calendar", "checklist", "wave.3.right",
-                                 "rectangle.topthird.inset.filled"})
+        for (const char *name :
+             {"gearshape", "rectangle.3.group", "person.2.fill", "tray.and.arrow.down.fill", "lock.shield",
+              "info.circle", "bell", "pencil", "trash", "plus.circle", "plus", "xmark", "circle", "checkmark",
+              "checkmark.circle.fill", "calendar", "checklist", "wave.3.right", "rectangle.topthird.inset.filled"})
             QTest::newRow(name) << QString::fromLatin1(name);
     }
     void symbolsRenderAsOneGlyph()
@@ -393,7 +388,8 @@ private Q_SLOTS:
         for (const QString &section : f.context->sectionTitles()) {
             root->setProperty("selection", section);
             QTest::qWait(50);
-            saveSnapshot(quick->grabFramebuffer(), QStringLiteral("window_") + QString(section).remove(QLatin1Char(' ')));
+            saveSnapshot(quick->grabFramebuffer(),
+                         QStringLiteral("window_") + QString(section).remove(QLatin1Char(' ')));
         }
         // The same in the desktop's dark appearance.
         const QPalette light = QGuiApplication::palette();
@@ -424,8 +420,7 @@ private Q_SLOTS:
         p.fixture->loginItem->registerOk = false;
         QQuickItem *launch = p.item(QStringLiteral("launchSwitch"));
         QTest::mouseClick(&p.view, Qt::LeftButton, {}, p.centerOf(launch).toPoint());
-        QCOMPARE(p.fixture->loginItem->calls,
-                 (QStringList{QStringLiteral("register"), QStringLiteral("unregister")}));
+        QCOMPARE(p.fixture->loginItem->calls, (QStringList{QStringLiteral("register"), QStringLiteral("unregister")}));
         QVERIFY(!launch->property("checked").toBool());
         p.fixture->loginItem->registerOk = true;
         QTest::mouseClick(&p.view, Qt::LeftButton, {}, p.centerOf(launch).toPoint());
@@ -664,7 +659,9 @@ private Q_SLOTS:
         service.settings()->setImageConvertFormat(QStringLiteral("tiff"));
         const QColor accent = QGuiApplication::palette().color(QPalette::Highlight);
         const auto fill = [&](const char *segment) {
-            return find(p.item(QLatin1String(segment)), QStringLiteral("segmentBackground"))->property("color").value<QColor>();
+            return find(p.item(QLatin1String(segment)), QStringLiteral("segmentBackground"))
+                ->property("color")
+                .value<QColor>();
         };
         QCOMPARE(fill("format_TIFF"), accent);
         QVERIFY(fill("format_PNG") != accent);
@@ -725,7 +722,8 @@ private Q_SLOTS:
         PaneView p(QStringLiteral("AboutPane"));
         p.services.server.setResponse(
             QStringLiteral("/feed.json"),
-            QByteArray("{\"version\":\"1.1\",\"notes\":\"<b>Faster</b>\",\"releasePage\":\"https://example.org/1.1\"}"));
+            QByteArray(
+                "{\"version\":\"1.1\",\"notes\":\"<b>Faster</b>\",\"releasePage\":\"https://example.org/1.1\"}"));
         QVERIFY2(p.ok(), qPrintable(p.errors()));
         QCOMPARE(p.item(QStringLiteral("versionText"))->property("text").toString(), QStringLiteral("Version 1.0 (?)"));
         QQuickItem *check = p.item(QStringLiteral("checkButton"));

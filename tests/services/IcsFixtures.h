@@ -38,8 +38,7 @@ inline QByteArray calendar(const QByteArray &body)
     return "BEGIN:VCALENDAR\nVERSION:2.0\nPRODID:-//Test//Test//EN\n" + body + "END:VCALENDAR\n";
 }
 
-inline QByteArray vevent(const QByteArray &uid, const QByteArray &summary, const QDateTime &start,
-                        const QDateTime &end)
+inline QByteArray vevent(const QByteArray &uid, const QByteArray &summary, const QDateTime &start, const QDateTime &end)
 {
     QByteArray body = "BEGIN:VEVENT\n";
     if (!uid.isEmpty())

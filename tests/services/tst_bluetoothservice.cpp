@@ -120,12 +120,12 @@ private Q_SLOTS:
         };
         s.hidBatteries = {HidBatteryReading{QStringLiteral("00:00:00:00:00:03"), 10},
                           HidBatteryReading{QStringLiteral("00:00:00:00:00:02"), 5},
-                          HidBatteryReading{QStringLiteral("00:00:00:00:00:06"), -3},
-                          HidBatteryReading{QString(), 50}};
+                          HidBatteryReading{QStringLiteral("00:00:00:00:00:06"), -3}, HidBatteryReading{QString(), 50}};
         const QList<BTDevice> list = BluetoothService::devicesFrom(s);
-        QCOMPARE(names(list), (QStringList{QStringLiteral("A"), QStringLiteral("b"), QStringLiteral("Gizmo"),
-                                           QStringLiteral("Gizmo"), QStringLiteral("Thing"), QStringLiteral("Unknown"),
-                                           QStringLiteral("c")}));
+        QCOMPARE(names(list),
+                 (QStringList{QStringLiteral("A"), QStringLiteral("b"), QStringLiteral("Gizmo"),
+                              QStringLiteral("Gizmo"), QStringLiteral("Thing"), QStringLiteral("Unknown"),
+                              QStringLiteral("c")}));
         // The device's own battery service wins over the kernel's entry.
         QCOMPARE(list.at(1).batteryLevel, std::optional<int>(80));
         QCOMPARE(list.at(0).batteryLevel, std::optional<int>(10));
@@ -142,8 +142,8 @@ private Q_SLOTS:
         FakeBluetoothSource source;
         FakeNotifier notifier;
         source.snapshot.adapterPresent = true;
-        source.snapshot.devices =
-            QList<BluetoothDeviceState>{bluetoothDevice(QStringLiteral("A4:83:E7:1B:2C:3D"), QStringLiteral("Desk Keyboard"))};
+        source.snapshot.devices = QList<BluetoothDeviceState>{
+            bluetoothDevice(QStringLiteral("A4:83:E7:1B:2C:3D"), QStringLiteral("Desk Keyboard"))};
         source.snapshot.hidBatteries = {HidBatteryReading{QStringLiteral("a4:83:e7:1b:2c:3d"), 15}};
         BluetoothService service(&source, &notifier);
         QSignalSpy refreshed(&service, &BluetoothService::devicesChanged);
@@ -193,9 +193,10 @@ private Q_SLOTS:
     {
         FakeBluetoothSource source;
         FakeNotifier notifier;
-        source.snapshot.devices = QList<BluetoothDeviceState>{
-            bluetoothDevice(QStringLiteral("00:00:00:00:00:01"), QStringLiteral("Buds"), true, 10),
-            bluetoothDevice(QStringLiteral("00:00:00:00:00:02"), QStringLiteral("Buds"), true, 12)};
+        source.snapshot.devices = QList<BluetoothDeviceState>{bluetoothDevice(QStringLiteral("00:00:00:00:00:01"),
+                                                                              QStringLiteral("Buds"), true, 10),
+                                                              bluetoothDevice(QStringLiteral("00:00:00:00:00:02"),
+                                                                              QStringLiteral("Buds"), true, 12)};
         BluetoothService service(&source, &notifier);
         QSignalSpy refreshed(&service, &BluetoothService::devicesChanged);
         QVERIFY(refreshed.wait(2000));
@@ -212,9 +213,9 @@ private Q_SLOTS:
         QVERIFY(bus.startDbusMock(QStringLiteral("bluez5"), QStringLiteral("org.bluez"), true));
         QDBusConnection conn = bus.connection();
         QDBusInterface mock(QStringLiteral("org.bluez"), QStringLiteral("/"), QStringLiteral("org.bluez.Mock"), conn);
-        QVERIFY(QDBusReply<QString>(mock.call(QStringLiteral("AddAdapter"), QStringLiteral("hci0"),
-                                              QStringLiteral("host")))
-                    .isValid());
+        QVERIFY(
+            QDBusReply<QString>(mock.call(QStringLiteral("AddAdapter"), QStringLiteral("hci0"), QStringLiteral("host")))
+                .isValid());
         const auto addDevice = [&](const QString &address, const QString &name) {
             return QDBusReply<QString>(mock.call(QStringLiteral("AddDevice"), QStringLiteral("hci0"), address, name))
                 .value();
@@ -228,9 +229,9 @@ private Q_SLOTS:
                                                     QStringLiteral("org.freedesktop.DBus.Mock"), conn);
         };
         const auto setConnected = [&](const QString &path, bool on) {
-            const QDBusMessage r = mockOf(path)->call(QStringLiteral("UpdateProperties"),
-                                                      QStringLiteral("org.bluez.Device1"),
-                                                      QVariantMap{{QStringLiteral("Connected"), on}});
+            const QDBusMessage r =
+                mockOf(path)->call(QStringLiteral("UpdateProperties"), QStringLiteral("org.bluez.Device1"),
+                                   QVariantMap{{QStringLiteral("Connected"), on}});
             return r.type() == QDBusMessage::ReplyMessage;
         };
         QVERIFY(setConnected(keyboard, true));
@@ -254,7 +255,8 @@ private Q_SLOTS:
         QSignalSpy refreshed(&service, &BluetoothService::devicesChanged);
         QVERIFY(refreshed.wait(5000));
         QVERIFY(service.isAvailable());
-        QCOMPARE(names(service.devices()), (QStringList{QStringLiteral("Desk Keyboard"), QStringLiteral("Travel Mouse")}));
+        QCOMPARE(names(service.devices()),
+                 (QStringList{QStringLiteral("Desk Keyboard"), QStringLiteral("Travel Mouse")}));
         QCOMPARE(service.devices().at(0).id, QStringLiteral("a4-83-e7-1b-2c-3d"));
         QCOMPARE(service.devices().at(0).batteryLevel, std::optional<int>(15));
         QCOMPARE(service.devices().at(1).batteryLevel, std::optional<int>(55));
@@ -274,8 +276,8 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(service.devices().at(0).batteryLevel, std::optional<int>(30), 5000);
         QVERIFY(setConnected(mouse, false));
         QTRY_COMPARE_WITH_TIMEOUT(service.devices().size(), 2, 5000);
-        QVERIFY(QDBusReply<void>(mock.call(QStringLiteral("RemoveAdapterWithDevices"), QStringLiteral("hci0")))
-                    .isValid());
+        QVERIFY(
+            QDBusReply<void>(mock.call(QStringLiteral("RemoveAdapterWithDevices"), QStringLiteral("hci0"))).isValid());
         QTRY_VERIFY_WITH_TIMEOUT(service.devices().isEmpty() && !service.isAvailable(), 5000);
         QCOMPARE(notifier.notices.size(), 1);
     }
@@ -294,10 +296,10 @@ private Q_SLOTS:
             return std::make_unique<QDBusInterface>(QStringLiteral("org.bluez"), path, interface, conn);
         };
         const auto addConnected = [&](const QString &address, const QString &name) {
-            const QString path = QDBusReply<QString>(mockOf(QStringLiteral("/"), QStringLiteral("org.bluez.Mock"))
-                                                         ->call(QStringLiteral("AddDevice"), QStringLiteral("hci0"),
-                                                                address, name))
-                                     .value();
+            const QString path =
+                QDBusReply<QString>(mockOf(QStringLiteral("/"), QStringLiteral("org.bluez.Mock"))
+                                        ->call(QStringLiteral("AddDevice"), QStringLiteral("hci0"), address, name))
+                    .value();
             mockOf(path, QStringLiteral("org.freedesktop.DBus.Mock"))
                 ->call(QStringLiteral("UpdateProperties"), QStringLiteral("org.bluez.Device1"),
                        QVariantMap{{QStringLiteral("Connected"), true}});
@@ -308,9 +310,9 @@ private Q_SLOTS:
                                  QStringLiteral("GetManagedObjects"))
                 .size();
         };
-        QVERIFY(QDBusReply<QString>(mockOf(QStringLiteral("/"), QStringLiteral("org.bluez.Mock"))
-                                        ->call(QStringLiteral("AddAdapter"), QStringLiteral("hci0"),
-                                               QStringLiteral("host")))
+        QVERIFY(QDBusReply<QString>(
+                    mockOf(QStringLiteral("/"), QStringLiteral("org.bluez.Mock"))
+                        ->call(QStringLiteral("AddAdapter"), QStringLiteral("hci0"), QStringLiteral("host")))
                     .isValid());
         const QString keyboard = addConnected(QStringLiteral("A4:83:E7:1B:2C:3D"), QStringLiteral("Desk Keyboard"));
         QVERIFY(!keyboard.isEmpty());
@@ -338,7 +340,8 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(service.devices().size() == 2
                                      && service.devices().at(0).batteryLevel == std::optional<int>(30),
                                  5000);
-        QCOMPARE(names(service.devices()), (QStringList{QStringLiteral("Desk Keyboard"), QStringLiteral("Travel Mouse")}));
+        QCOMPARE(names(service.devices()),
+                 (QStringList{QStringLiteral("Desk Keyboard"), QStringLiteral("Travel Mouse")}));
         QCOMPARE(listings(), 1);
 
         // BlueZ goes away: nothing is left; another one is listed once.
@@ -346,9 +349,9 @@ private Q_SLOTS:
         QVERIFY(bluez->waitForFinished(5000));
         QTRY_VERIFY_WITH_TIMEOUT(service.devices().isEmpty() && !service.isAvailable(), 5000);
         QVERIFY(bus.startDbusMock(QStringLiteral("bluez5"), QStringLiteral("org.bluez"), true));
-        QVERIFY(QDBusReply<QString>(mockOf(QStringLiteral("/"), QStringLiteral("org.bluez.Mock"))
-                                        ->call(QStringLiteral("AddAdapter"), QStringLiteral("hci0"),
-                                               QStringLiteral("host")))
+        QVERIFY(QDBusReply<QString>(
+                    mockOf(QStringLiteral("/"), QStringLiteral("org.bluez.Mock"))
+                        ->call(QStringLiteral("AddAdapter"), QStringLiteral("hci0"), QStringLiteral("host")))
                     .isValid());
         addConnected(QStringLiteral("11:22:33:44:55:66"), QStringLiteral("WH-200"));
         QTRY_COMPARE_WITH_TIMEOUT(names(service.devices()), QStringList{QStringLiteral("WH-200")}, 5000);
@@ -368,11 +371,12 @@ private Q_SLOTS:
                                   QStringLiteral("org.freedesktop.DBus.ObjectManager")},
                                  QStringLiteral("org.bluez")));
         QDBusConnection conn = bus.connection();
-        QDBusInterface mock(QStringLiteral("org.bluez"), QStringLiteral("/"), QStringLiteral("org.freedesktop.DBus.Mock"),
-                            conn);
+        QDBusInterface mock(QStringLiteral("org.bluez"), QStringLiteral("/"),
+                            QStringLiteral("org.freedesktop.DBus.Mock"), conn);
         QCOMPARE(mock.call(QStringLiteral("AddMethod"), QStringLiteral("org.freedesktop.DBus.ObjectManager"),
                            QStringLiteral("GetManagedObjects"), QString(), QStringLiteral("a{oa{sa{sv}}}"),
-                           QStringLiteral("raise dbus.exceptions.DBusException('broken', name='org.bluez.Error.Failed')"))
+                           QStringLiteral(
+                               "raise dbus.exceptions.DBusException('broken', name='org.bluez.Error.Failed')"))
                      .type(),
                  QDBusMessage::ReplyMessage);
 
@@ -403,9 +407,9 @@ private Q_SLOTS:
         QVERIFY(bus.startDbusMock(QStringLiteral("bluez5"), QStringLiteral("org.bluez"), true));
         QDBusConnection conn = bus.connection();
         QDBusInterface mock(QStringLiteral("org.bluez"), QStringLiteral("/"), QStringLiteral("org.bluez.Mock"), conn);
-        QVERIFY(QDBusReply<QString>(mock.call(QStringLiteral("AddAdapter"), QStringLiteral("hci0"),
-                                              QStringLiteral("host")))
-                    .isValid());
+        QVERIFY(
+            QDBusReply<QString>(mock.call(QStringLiteral("AddAdapter"), QStringLiteral("hci0"), QStringLiteral("host")))
+                .isValid());
 
         // The first read blocks on a FIFO until the test writes to it; by
         // then the entry is a plain file again.
@@ -419,8 +423,9 @@ private Q_SLOTS:
         BluezBluetoothSource source(conn, sysfs.path());
         QList<std::optional<int>> delivered;
         const auto record = [&](const BluetoothSnapshot &snapshot) {
-            delivered.append(snapshot.hidBatteries.isEmpty() ? std::nullopt
-                                                             : std::optional<int>(snapshot.hidBatteries.first().percent));
+            delivered.append(snapshot.hidBatteries.isEmpty()
+                                 ? std::nullopt
+                                 : std::optional<int>(snapshot.hidBatteries.first().percent));
         };
         source.fetch(record);
         QTest::qWait(300);
@@ -464,9 +469,9 @@ private Q_SLOTS:
         NoticeLog log;
         BluetoothService service(&source, &notifier);
         QTRY_COMPARE_WITH_TIMEOUT(log.shown().size(), 2, 5000);
-        const QList<QVariantList> calls = dbusMockCalls(conn, QStringLiteral("org.freedesktop.Notifications"),
-                                                        QStringLiteral("/org/freedesktop/Notifications"),
-                                                        QStringLiteral("Notify"));
+        const QList<QVariantList> calls =
+            dbusMockCalls(conn, QStringLiteral("org.freedesktop.Notifications"),
+                          QStringLiteral("/org/freedesktop/Notifications"), QStringLiteral("Notify"));
         QCOMPARE(calls.size(), 2);
         for (const QVariantList &args : calls) {
             QCOMPARE(args.at(1).toUInt(), 0u);

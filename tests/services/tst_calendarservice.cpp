@@ -212,8 +212,8 @@ private Q_SLOTS:
                                      << QStringLiteral("9:50 AM \u2013 10:50 AM");
         QTest::newRow("later") << 7500 << 9000 << false << QStringLiteral("In 2h 5m")
                                << QStringLiteral("12:05 PM \u2013 12:30 PM");
-        QTest::newRow("within the minute") << 30 << 600 << false << QStringLiteral("In now")
-                                           << QStringLiteral("10:00 AM \u2013 10:10 AM");
+        QTest::newRow("within the minute")
+            << 30 << 600 << false << QStringLiteral("In now") << QStringLiteral("10:00 AM \u2013 10:10 AM");
         QTest::newRow("ended") << -600 << -60 << false << QStringLiteral("In now")
                                << QStringLiteral("9:50 AM \u2013 9:59 AM");
         QTest::newRow("all day") << -3600 << 3600 << true << QStringLiteral("Ends 1h 0m") << QStringLiteral("All day");

@@ -14,7 +14,7 @@ QList<QVariantList> notifyCalls(PrivateBus &bus)
 {
     return dbusMockCalls(bus.connection(), kName, kPath, QStringLiteral("Notify"));
 }
-}
+} // namespace
 
 class TestDBusNotifier : public QObject
 {
@@ -34,7 +34,8 @@ void TestDBusNotifier::deliversSummaryBodyAndSound()
     QVERIFY(bus.isRunning());
     QVERIFY(bus.startDbusMock(QStringLiteral("notification_daemon"), kName, false));
     DBusNotifier notifier(bus.connection());
-    notifier.notify(QStringLiteral("id-1"), QStringLiteral("Pomodoro complete!"), QStringLiteral("Take a 5-minute break."));
+    notifier.notify(QStringLiteral("id-1"), QStringLiteral("Pomodoro complete!"),
+                    QStringLiteral("Take a 5-minute break."));
     QTRY_COMPARE_WITH_TIMEOUT(notifyCalls(bus).size(), 1, 5000);
 
     const QList<QVariantList> calls = notifyCalls(bus);

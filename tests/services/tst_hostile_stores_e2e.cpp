@@ -5,8 +5,8 @@
 
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 
 #include <sys/stat.h>
@@ -40,11 +40,13 @@ private Q_SLOTS:
         QCOMPARE(::mkfifo(QFile::encodeName(settings).constData(), 0600), 0);
         QVERIFY(brimlet.start());
         QVERIFY2(brimlet.waitForLog("applicationDidFinishLaunching", 20000), brimlet.log().constData());
-        QVERIFY2(brimlet.log().contains(QByteArray("kept as " + QFile::encodeName(settings) + ".corrupt")), brimlet.log().constData());
+        QVERIFY2(brimlet.log().contains(QByteArray("kept as " + QFile::encodeName(settings) + ".corrupt")),
+                 brimlet.log().constData());
         const qint64 took = terminate(brimlet);
         QVERIFY2(took >= 0 && took < 2000, qPrintable(QString::number(took)));
         // The FIFO is kept aside as it was; the settings are a file again.
-        struct stat st {};
+        struct stat st {
+        };
         QCOMPARE(::lstat(QFile::encodeName(settings + QStringLiteral(".corrupt")).constData(), &st), 0);
         QVERIFY(S_ISFIFO(st.st_mode));
         QCOMPARE(::lstat(QFile::encodeName(settings).constData(), &st), 0);
@@ -60,14 +62,16 @@ private Q_SLOTS:
             body += "BEGIN:VEVENT\nUID:slow" + QByteArray::number(i)
                 + "\nDTSTART:19000101T100000Z\nRRULE:FREQ=DAILY;BYDAY=MO,TU,WE,TH,FR,SA,SU;COUNT=2000000000\n"
                   "END:VEVENT\n";
-        QVERIFY(writeFile(brimlet.homePath() + QStringLiteral("/data/brimlet/calendars/work/slow.ics"), calendar(body)));
+        QVERIFY(
+            writeFile(brimlet.homePath() + QStringLiteral("/data/brimlet/calendars/work/slow.ics"), calendar(body)));
         QVERIFY(brimlet.start());
         QVERIFY2(brimlet.waitForLog("applicationDidFinishLaunching", 20000), brimlet.log().constData());
         // The worker is well into the file (its budget is 2 s).
         QTest::qWait(500);
         QVERIFY(brimlet.isRunning());
         const qint64 took = terminate(brimlet);
-        QVERIFY2(took >= 0 && took < 2000, qPrintable(QString::number(took) + QLatin1Char('\n') + QString::fromUtf8(brimlet.log())));
+        QVERIFY2(took >= 0 && took < 2000,
+                 qPrintable(QString::number(took) + QLatin1Char('\n') + QString::fromUtf8(brimlet.log())));
     }
 };
 

@@ -33,13 +33,13 @@ private Q_SLOTS:
 void TestNotes::rejected_data()
 {
     QTest::addColumn<QByteArray>("bytes");
-    QTest::newRow("one without body")
-        << "[" + note(kA, "a", 1) + ",{\"id\":\"" + kB + "\",\"title\":\"b\",\"createdDate\":1,\"modifiedDate\":2}]";
-    QTest::newRow("date as text")
-        << "[{\"id\":\"" + QByteArray(kA) + "\",\"title\":\"a\",\"body\":\"\",\"createdDate\":\"1\",\"modifiedDate\":2}]";
+    QTest::newRow("one without body") << "[" + note(kA, "a", 1) + ",{\"id\":\"" + kB
+            + "\",\"title\":\"b\",\"createdDate\":1,\"modifiedDate\":2}]";
+    QTest::newRow("date as text") << "[{\"id\":\"" + QByteArray(kA)
+            + "\",\"title\":\"a\",\"body\":\"\",\"createdDate\":\"1\",\"modifiedDate\":2}]";
     QTest::newRow("braced id") << "[" + note("{0D4F9C3E-2F5B-4C1A-9E7D-1A2B3C4D5E6F}", "a", 1) + "]";
-    QTest::newRow("title a number")
-        << "[{\"id\":\"" + QByteArray(kA) + "\",\"title\":5,\"body\":\"\",\"createdDate\":1,\"modifiedDate\":2}]";
+    QTest::newRow("title a number") << "[{\"id\":\"" + QByteArray(kA)
+            + "\",\"title\":5,\"body\":\"\",\"createdDate\":1,\"modifiedDate\":2}]";
     QTest::newRow("element not an object") << "[" + note(kA, "a", 1) + ",3]";
     QTest::newRow("object, not a list") << note(kA, "a", 1);
     QTest::newRow("not json") << QByteArray("[{");
@@ -62,14 +62,16 @@ void TestNotes::newestFirstStable()
 
     SettingsStore store;
     // Oldest first; two share a time.
-    store.setData(kKey, "[" + note(kA, "old", 10) + "," + note(kB, "tie1", 20) + "," + note(kC, "tie2", 20) + ","
-                            + note("3D4F9C3E-2F5B-4C1A-9E7D-1A2B3C4D5E6F", "new", 30.25, ",\"pinned\":true") + "]");
+    store.setData(kKey,
+                  "[" + note(kA, "old", 10) + "," + note(kB, "tie1", 20) + "," + note(kC, "tie2", 20) + ","
+                      + note("3D4F9C3E-2F5B-4C1A-9E7D-1A2B3C4D5E6F", "new", 30.25, ",\"pinned\":true") + "]");
     NotesService service(store);
     QStringList titles;
     for (const NoteItem &n : service.notes())
         titles << n.title;
-    QCOMPARE(titles, (QStringList{QStringLiteral("new"), QStringLiteral("tie1"), QStringLiteral("tie2"),
-                                  QStringLiteral("old")}));
+    QCOMPARE(titles,
+             (QStringList{QStringLiteral("new"), QStringLiteral("tie1"), QStringLiteral("tie2"),
+                          QStringLiteral("old")}));
     QCOMPARE(service.storageKey, kKey);
 }
 

@@ -73,35 +73,35 @@ void TestPomodoro::settingsDecoding_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<bool>("valid");
-    QTest::newRow("all four")
-        << QByteArray(R"({"workMinutes":50,"shortBreakMinutes":10,"longBreakMinutes":30,"sessionsBeforeLongBreak":2})")
-        << true;
-    QTest::newRow("any order, extra members")
-        << QByteArray(R"({"x":"y","sessionsBeforeLongBreak":2,"longBreakMinutes":30,"shortBreakMinutes":10,"workMinutes":50})")
-        << true;
-    QTest::newRow("integral double")
-        << QByteArray(R"({"workMinutes":50.0,"shortBreakMinutes":10,"longBreakMinutes":30,"sessionsBeforeLongBreak":2})")
-        << true;
+    QTest::newRow("all four") << QByteArray(
+        R"({"workMinutes":50,"shortBreakMinutes":10,"longBreakMinutes":30,"sessionsBeforeLongBreak":2})")
+                              << true;
+    QTest::newRow("any order, extra members") << QByteArray(
+        R"({"x":"y","sessionsBeforeLongBreak":2,"longBreakMinutes":30,"shortBreakMinutes":10,"workMinutes":50})")
+                                              << true;
+    QTest::newRow("integral double") << QByteArray(
+        R"({"workMinutes":50.0,"shortBreakMinutes":10,"longBreakMinutes":30,"sessionsBeforeLongBreak":2})")
+                                     << true;
     QTest::newRow("no sessionsBeforeLongBreak")
         << QByteArray(R"({"workMinutes":50,"shortBreakMinutes":10,"longBreakMinutes":30})") << false;
-    QTest::newRow("fraction")
-        << QByteArray(R"({"workMinutes":25.5,"shortBreakMinutes":10,"longBreakMinutes":30,"sessionsBeforeLongBreak":2})")
-        << false;
-    QTest::newRow("text")
-        << QByteArray(R"({"workMinutes":"25","shortBreakMinutes":10,"longBreakMinutes":30,"sessionsBeforeLongBreak":2})")
-        << false;
-    QTest::newRow("boolean")
-        << QByteArray(R"({"workMinutes":true,"shortBreakMinutes":10,"longBreakMinutes":30,"sessionsBeforeLongBreak":2})")
-        << false;
-    QTest::newRow("null")
-        << QByteArray(R"({"workMinutes":null,"shortBreakMinutes":10,"longBreakMinutes":30,"sessionsBeforeLongBreak":2})")
-        << false;
-    QTest::newRow("seconds overflow an int")
-        << QByteArray(R"({"workMinutes":40000000,"shortBreakMinutes":10,"longBreakMinutes":30,"sessionsBeforeLongBreak":2})")
-        << false;
-    QTest::newRow("huge")
-        << QByteArray(R"({"workMinutes":1e300,"shortBreakMinutes":10,"longBreakMinutes":30,"sessionsBeforeLongBreak":2})")
-        << false;
+    QTest::newRow("fraction") << QByteArray(
+        R"({"workMinutes":25.5,"shortBreakMinutes":10,"longBreakMinutes":30,"sessionsBeforeLongBreak":2})")
+                              << false;
+    QTest::newRow("text") << QByteArray(
+        R"({"workMinutes":"25","shortBreakMinutes":10,"longBreakMinutes":30,"sessionsBeforeLongBreak":2})")
+                          << false;
+    QTest::newRow("boolean") << QByteArray(
+        R"({"workMinutes":true,"shortBreakMinutes":10,"longBreakMinutes":30,"sessionsBeforeLongBreak":2})")
+                             << false;
+    QTest::newRow("null") << QByteArray(
+        R"({"workMinutes":null,"shortBreakMinutes":10,"longBreakMinutes":30,"sessionsBeforeLongBreak":2})")
+                          << false;
+    QTest::newRow("seconds overflow an int") << QByteArray(
+        R"({"workMinutes":40000000,"shortBreakMinutes":10,"longBreakMinutes":30,"sessionsBeforeLongBreak":2})")
+                                             << false;
+    QTest::newRow("huge") << QByteArray(
+        R"({"workMinutes":1e300,"shortBreakMinutes":10,"longBreakMinutes":30,"sessionsBeforeLongBreak":2})")
+                          << false;
     QTest::newRow("array") << QByteArray("[25,5,15,4]") << false;
     QTest::newRow("not json") << QByteArray("workMinutes=25") << false;
 }
@@ -119,7 +119,8 @@ void TestPomodoro::settingsDecoding()
 void TestPomodoro::loadingAndRoundTrip()
 {
     SettingsStore store;
-    store.setData(kKey, R"({"x":1,"workMinutes":50,"shortBreakMinutes":10,"longBreakMinutes":-3,"sessionsBeforeLongBreak":0})");
+    store.setData(
+        kKey, R"({"x":1,"workMinutes":50,"shortBreakMinutes":10,"longBreakMinutes":-3,"sessionsBeforeLongBreak":0})");
     PomodoroService p(store, nullptr);
     QCOMPARE(p.workMinutes(), 50);
     QCOMPARE(p.shortBreakMinutes(), 10);
@@ -192,11 +193,9 @@ void TestPomodoro::cycleWithNotifications()
     FakeNotifier notifier;
     PomodoroService p(store, &notifier);
     const QList<std::tuple<PomodoroPhase, int, int>> expected = {
-        {PomodoroPhase::shortBreak, 1, 300}, {PomodoroPhase::work, 1, 1500},
-        {PomodoroPhase::shortBreak, 2, 300}, {PomodoroPhase::work, 2, 1500},
-        {PomodoroPhase::shortBreak, 3, 300}, {PomodoroPhase::work, 3, 1500},
-        {PomodoroPhase::longBreak, 0, 900},  {PomodoroPhase::work, 0, 1500},
-        {PomodoroPhase::shortBreak, 1, 300},
+        {PomodoroPhase::shortBreak, 1, 300}, {PomodoroPhase::work, 1, 1500},      {PomodoroPhase::shortBreak, 2, 300},
+        {PomodoroPhase::work, 2, 1500},      {PomodoroPhase::shortBreak, 3, 300}, {PomodoroPhase::work, 3, 1500},
+        {PomodoroPhase::longBreak, 0, 900},  {PomodoroPhase::work, 0, 1500},      {PomodoroPhase::shortBreak, 1, 300},
     };
     for (const auto &[phase, sessions, seconds] : expected) {
         p.advance();

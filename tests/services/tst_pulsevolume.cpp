@@ -142,8 +142,9 @@ void TestPulseVolume::defaultLookupSpawnsNoServer()
     const QList<QByteArray> names{"PULSE_SERVER", "PULSE_RUNTIME_PATH", "XDG_RUNTIME_DIR", "HOME", "XDG_CONFIG_HOME"};
     QHash<QByteArray, std::optional<QByteArray>> saved;
     for (const QByteArray &n : names)
-        saved.insert(n, qEnvironmentVariableIsSet(n.constData()) ? std::optional<QByteArray>(qgetenv(n.constData()))
-                                                                 : std::nullopt);
+        saved.insert(n,
+                     qEnvironmentVariableIsSet(n.constData()) ? std::optional<QByteArray>(qgetenv(n.constData()))
+                                                              : std::nullopt);
     qunsetenv("PULSE_SERVER");
     qputenv("PULSE_RUNTIME_PATH", runtime.toUtf8());
     qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
@@ -173,7 +174,8 @@ void TestPulseVolume::destroyedWhileConnected()
         auto control = std::make_unique<PulseVolumeControl>(server.serverAddress());
         QTRY_VERIFY_WITH_TIMEOUT(control->isConnected(), 5000);
         // Events are still arriving while it goes.
-        server.pactl({QStringLiteral("set-sink-volume"), QStringLiteral("@DEFAULT_SINK@"), QStringLiteral("%1%").arg(20 + i)});
+        server.pactl(
+            {QStringLiteral("set-sink-volume"), QStringLiteral("@DEFAULT_SINK@"), QStringLiteral("%1%").arg(20 + i)});
         control->setVolumePercent(70);
         control.reset();
     }

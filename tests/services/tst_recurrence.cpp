@@ -49,22 +49,22 @@ private Q_SLOTS:
                                      << QByteArray("20260101T000000Z") << false;
         QTest::newRow("29 February") << QByteArray("FREQ=SECONDLY;BYMONTH=2;BYMONTHDAY=29")
                                      << QByteArray("20260101T000000Z") << true;
-        QTest::newRow("31 April, either end") << QByteArray("FREQ=MINUTELY;BYMONTH=4;BYMONTHDAY=31,-31")
-                                              << QByteArray("20260101T000000Z") << false;
-        QTest::newRow("31 April or 30 April") << QByteArray("FREQ=MINUTELY;BYMONTH=4;BYMONTHDAY=31,-1")
-                                              << QByteArray("20260101T000000Z") << true;
-        QTest::newRow("seconds off the grid") << QByteArray("FREQ=SECONDLY;INTERVAL=120;BYSECOND=30")
-                                              << QByteArray("20260101T000000Z") << false;
-        QTest::newRow("seconds on the grid") << QByteArray("FREQ=SECONDLY;INTERVAL=120;BYSECOND=0")
-                                             << QByteArray("20260101T000000Z") << true;
+        QTest::newRow("31 April, either end")
+            << QByteArray("FREQ=MINUTELY;BYMONTH=4;BYMONTHDAY=31,-31") << QByteArray("20260101T000000Z") << false;
+        QTest::newRow("31 April or 30 April")
+            << QByteArray("FREQ=MINUTELY;BYMONTH=4;BYMONTHDAY=31,-1") << QByteArray("20260101T000000Z") << true;
+        QTest::newRow("seconds off the grid")
+            << QByteArray("FREQ=SECONDLY;INTERVAL=120;BYSECOND=30") << QByteArray("20260101T000000Z") << false;
+        QTest::newRow("seconds on the grid")
+            << QByteArray("FREQ=SECONDLY;INTERVAL=120;BYSECOND=0") << QByteArray("20260101T000000Z") << true;
         QTest::newRow("weekly steps from a Monday, Tuesdays")
             << QByteArray("FREQ=DAILY;INTERVAL=7;BYDAY=TU") << QByteArray("20260323T100000Z") << false;
         QTest::newRow("weekly steps from a Tuesday, Tuesdays")
             << QByteArray("FREQ=DAILY;INTERVAL=7;BYDAY=TU") << QByteArray("20260324T100000Z") << true;
         QTest::newRow("daily hours in whole days, Tuesdays")
             << QByteArray("FREQ=HOURLY;INTERVAL=168;BYDAY=TU") << QByteArray("20260323T100000Z") << false;
-        QTest::newRow("even hours from an odd one") << QByteArray("FREQ=HOURLY;INTERVAL=2;BYHOUR=8,10")
-                                                    << QByteArray("20260323T090000Z") << false;
+        QTest::newRow("even hours from an odd one")
+            << QByteArray("FREQ=HOURLY;INTERVAL=2;BYHOUR=8,10") << QByteArray("20260323T090000Z") << false;
         QTest::newRow("no parts") << QByteArray("FREQ=YEARLY") << QByteArray("20260323T090000Z") << true;
     }
     void rulesNoDateSatisfiesAreRefused()
@@ -93,12 +93,12 @@ private Q_SLOTS:
         QTest::newRow("months from the 28th") << QByteArray("FREQ=MONTHLY;COUNT=2") << QByteArray("20260128T100000Z")
                                               << true << QStringLiteral("20260228T100000Z");
         QTest::newRow("months from the 31st") << QByteArray("FREQ=MONTHLY;COUNT=2") << start << false << QString();
-        QTest::newRow("years from 29 February") << QByteArray("FREQ=YEARLY;COUNT=2") << QByteArray("20280229T100000Z")
-                                                << false << QString();
+        QTest::newRow("years from 29 February")
+            << QByteArray("FREQ=YEARLY;COUNT=2") << QByteArray("20280229T100000Z") << false << QString();
         QTest::newRow("BY parts") << QByteArray("FREQ=DAILY;BYDAY=MO;COUNT=3") << start << false << QString();
         QTest::newRow("no count") << QByteArray("FREQ=DAILY") << start << false << QString();
-        QTest::newRow("beyond any window") << QByteArray("FREQ=DAILY;COUNT=2000000000")
-                                           << QByteArray("19000101T100000Z") << true << QString();
+        QTest::newRow("beyond any window")
+            << QByteArray("FREQ=DAILY;COUNT=2000000000") << QByteArray("19000101T100000Z") << true << QString();
     }
     void evenCountRulesBecomeUntilRules()
     {
@@ -142,8 +142,9 @@ private Q_SLOTS:
         QFETCH(int, found);
         const qint64 from = utc("2026-03-28T00:00:00Z").toSecsSinceEpoch();
         std::set<qint64> starts;
-        RecurrenceExpansion::addOccurrences(::rule(rule), at("20000101T000000Z"), 1, from, from + 86400,
-                                            {maxInWindow, maxSteps}, [spent] { return spent; }, starts);
+        RecurrenceExpansion::addOccurrences(
+            ::rule(rule), at("20000101T000000Z"), 1, from, from + 86400, {maxInWindow, maxSteps},
+            [spent] { return spent; }, starts);
         QCOMPARE(int(starts.size()), found);
         for (const qint64 s : starts) {
             QVERIFY(s >= from - 1);
@@ -189,44 +190,40 @@ private Q_SLOTS:
                                              << QByteArray(":20260101T000000Z") << day << QStringList();
         QTest::newRow("seconds never on the grid") << QByteArray("FREQ=SECONDLY;INTERVAL=120;BYSECOND=30")
                                                    << QByteArray(":20260101T000000Z") << day << QStringList();
-        QTest::newRow("weekly steps never on Tuesday") << QByteArray("FREQ=DAILY;INTERVAL=7;BYDAY=TU")
-                                                       << QByteArray(":20260323T100000Z") << day << QStringList();
-        QTest::newRow("minutes on leap days") << QByteArray("FREQ=MINUTELY;BYMONTH=2;BYMONTHDAY=29;BYHOUR=9;BYMINUTE=0,30")
-                                              << QByteArray(":20260101T000000Z") << leapDay
-                                              << QStringList{QStringLiteral("2028-02-29T09:00:00Z"),
-                                                             QStringLiteral("2028-02-29T09:30:00Z")};
+        QTest::newRow("weekly steps never on Tuesday")
+            << QByteArray("FREQ=DAILY;INTERVAL=7;BYDAY=TU") << QByteArray(":20260323T100000Z") << day << QStringList();
+        QTest::newRow("minutes on leap days")
+            << QByteArray("FREQ=MINUTELY;BYMONTH=2;BYMONTHDAY=29;BYHOUR=9;BYMINUTE=0,30")
+            << QByteArray(":20260101T000000Z") << leapDay
+            << QStringList{QStringLiteral("2028-02-29T09:00:00Z"), QStringLiteral("2028-02-29T09:30:00Z")};
         QTest::newRow("counted seconds on leap days")
             << QByteArray("FREQ=SECONDLY;BYMONTH=2;BYMONTHDAY=29;BYHOUR=12;BYMINUTE=0;BYSECOND=0;COUNT=3")
             << QByteArray(":20200101T000000Z") << leapDay << QStringList{QStringLiteral("2028-02-29T12:00:00Z")};
         QTest::newRow("count spent before the window")
             << QByteArray("FREQ=SECONDLY;BYMONTH=2;BYMONTHDAY=29;BYHOUR=12;BYMINUTE=0;BYSECOND=0;COUNT=2")
             << QByteArray(":20200101T000000Z") << leapDay << QStringList();
-        QTest::newRow("counted days since 1900") << QByteArray("FREQ=DAILY;COUNT=2000000000")
-                                                 << QByteArray(":19000101T100000Z") << day
-                                                 << QStringList{QStringLiteral("2026-03-28T10:00:00Z")};
-        QTest::newRow("count ending inside the window") << QByteArray("FREQ=HOURLY;INTERVAL=6;COUNT=3")
-                                                        << QByteArray(":20260327T120000Z") << day
-                                                        << QStringList{QStringLiteral("2026-03-28T00:00:00Z")};
+        QTest::newRow("counted days since 1900")
+            << QByteArray("FREQ=DAILY;COUNT=2000000000") << QByteArray(":19000101T100000Z") << day
+            << QStringList{QStringLiteral("2026-03-28T10:00:00Z")};
+        QTest::newRow("count ending inside the window")
+            << QByteArray("FREQ=HOURLY;INTERVAL=6;COUNT=3") << QByteArray(":20260327T120000Z") << day
+            << QStringList{QStringLiteral("2026-03-28T00:00:00Z")};
         // Wall-clock hours of a zone, on the day summer time starts.
-        QTest::newRow("Sunday hours in Berlin") << QByteArray("FREQ=HOURLY;BYDAY=SU;BYHOUR=9,12")
-                                                << QByteArray(";TZID=Europe/Berlin:20260301T090000")
-                                                << utc("2026-03-29T00:00:00Z")
-                                                << QStringList{QStringLiteral("2026-03-29T07:00:00Z"),
-                                                               QStringLiteral("2026-03-29T10:00:00Z")};
+        QTest::newRow("Sunday hours in Berlin")
+            << QByteArray("FREQ=HOURLY;BYDAY=SU;BYHOUR=9,12") << QByteArray(";TZID=Europe/Berlin:20260301T090000")
+            << utc("2026-03-29T00:00:00Z")
+            << QStringList{QStringLiteral("2026-03-29T07:00:00Z"), QStringLiteral("2026-03-29T10:00:00Z")};
         // DTSTART between the hours: the first hour after it still counts.
-        QTest::newRow("hours after the start") << QByteArray("FREQ=HOURLY;BYHOUR=9,12")
-                                               << QByteArray(":20260328T080000Z") << day
-                                               << QStringList{QStringLiteral("2026-03-28T08:00:00Z"),
-                                                              QStringLiteral("2026-03-28T09:00:00Z"),
-                                                              QStringLiteral("2026-03-28T12:00:00Z")};
+        QTest::newRow("hours after the start")
+            << QByteArray("FREQ=HOURLY;BYHOUR=9,12") << QByteArray(":20260328T080000Z") << day
+            << QStringList{QStringLiteral("2026-03-28T08:00:00Z"), QStringLiteral("2026-03-28T09:00:00Z"),
+                           QStringLiteral("2026-03-28T12:00:00Z")};
         // The window's start is not on the rule's grid.
-        QTest::newRow("every five hours") << QByteArray("FREQ=HOURLY;INTERVAL=5") << QByteArray(":20260301T000000Z")
-                                          << day
-                                          << QStringList{QStringLiteral("2026-03-28T02:00:00Z"),
-                                                         QStringLiteral("2026-03-28T07:00:00Z"),
-                                                         QStringLiteral("2026-03-28T12:00:00Z"),
-                                                         QStringLiteral("2026-03-28T17:00:00Z"),
-                                                         QStringLiteral("2026-03-28T22:00:00Z")};
+        QTest::newRow("every five hours")
+            << QByteArray("FREQ=HOURLY;INTERVAL=5") << QByteArray(":20260301T000000Z") << day
+            << QStringList{QStringLiteral("2026-03-28T02:00:00Z"), QStringLiteral("2026-03-28T07:00:00Z"),
+                           QStringLiteral("2026-03-28T12:00:00Z"), QStringLiteral("2026-03-28T17:00:00Z"),
+                           QStringLiteral("2026-03-28T22:00:00Z")};
     }
     void hostileRecurrencesFinishInTime()
     {

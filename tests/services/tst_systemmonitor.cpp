@@ -38,7 +38,8 @@ const QByteArray kMemInfo = "MemTotal:       16777216 kB\n"
 QByteArray netDev(const QList<std::tuple<const char *, quint64, quint64>> &rows)
 {
     QByteArray out = "Inter-|   Receive                                                |  Transmit\n"
-                     " face |bytes    packets errs drop fifo frame compressed multicast|bytes    packets errs drop fifo colls carrier compressed\n";
+                     " face |bytes    packets errs drop fifo frame compressed multicast|bytes    packets errs drop "
+                     "fifo colls carrier compressed\n";
     for (const auto &[name, rx, tx] : rows) {
         out += QByteArray("  ") + name + ": " + QByteArray::number(rx) + " 10 0 0 0 0 0 0 " + QByteArray::number(tx)
             + " 10 0 0 0 0 0 0\n";
@@ -126,8 +127,8 @@ void TestSystemMonitor::memInfo_data()
     QTest::newRow("no MemTotal") << QByteArray("MemAvailable: 100 kB\n") << false << quint64(0) << quint64(0);
     QTest::newRow("garbage number") << QByteArray("MemTotal: lots kB\nMemAvailable: 1 kB\n") << false << quint64(0)
                                     << quint64(0);
-    QTest::newRow("available above total") << QByteArray("MemTotal: 10 kB\nMemAvailable: 20 kB\n") << true
-                                           << quint64(10240) << quint64(0);
+    QTest::newRow("available above total")
+        << QByteArray("MemTotal: 10 kB\nMemAvailable: 20 kB\n") << true << quint64(10240) << quint64(0);
 }
 
 void TestSystemMonitor::memInfo()
@@ -432,7 +433,8 @@ void TestSystemMonitor::hungDiskQueryDoesNotBlockSampling()
     QElapsedTimer timer;
     timer.start();
     for (int i = 0; i < 5; ++i) {
-        writeFile(proc.filePath(QStringLiteral("meminfo")), i % 2 ? kMemInfo : QByteArray(kMemInfo).replace("4194304", "8388608"));
+        writeFile(proc.filePath(QStringLiteral("meminfo")),
+                  i % 2 ? kMemInfo : QByteArray(kMemInfo).replace("4194304", "8388608"));
         service.sample();
     }
     QVERIFY(timer.elapsed() < 500);

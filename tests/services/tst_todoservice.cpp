@@ -65,7 +65,8 @@ public:
         return QtFuture::makeReadyFuture(newId());
     }
     QFuture<std::optional<QString>> restoreReminder(const QString &id, const QString &title,
-                                                    const std::optional<QDateTime> &, const QByteArray &component) override
+                                                    const std::optional<QDateTime> &,
+                                                    const QByteArray &component) override
     {
         calls << QStringLiteral("restore ") + id;
         restoredComponent = component;
@@ -100,7 +101,8 @@ TodoItem local(const QString &title)
 
 int modeOf(const QString &path)
 {
-    struct stat st {};
+    struct stat st {
+    };
     if (::stat(QFile::encodeName(path).constData(), &st) != 0)
         return -1;
     return int(st.st_mode & 07777);
@@ -145,7 +147,8 @@ struct Fixture {
         // A failed answer shows nothing. The store answers at once, so the
         // answer is taken on the next turn of the event loop.
         bool turned = false;
-        QMetaObject::invokeMethod(service.get(), [&turned] { turned = true; }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            service.get(), [&turned] { turned = true; }, Qt::QueuedConnection);
         return QTest::qWaitFor([&turned] { return turned; }, 2000);
     }
 
@@ -387,7 +390,8 @@ private Q_SLOTS:
         QCOMPARE(f.store.created, 1);
         QCOMPARE(f.store.calls,
                  (QStringList{QStringLiteral("fetch"), QStringLiteral("complete r1"), QStringLiteral("fetch"),
-                              QStringLiteral("remove r2"), QStringLiteral("create three"), QStringLiteral("restore r2")}));
+                              QStringLiteral("remove r2"), QStringLiteral("create three"),
+                              QStringLiteral("restore r2")}));
     }
 
     void failedWritesLeaveTheListAsItWas()
@@ -452,15 +456,16 @@ private Q_SLOTS:
         QTest::addColumn<int>("count");
         const QByteArray id = "\"id\":\"6F9619FF-8B86-D011-B42D-00C04FC964FF\"";
         QTest::newRow("local") << "[{" + id + ",\"title\":\"a\",\"isCompleted\":false}]" << 1;
-        QTest::newRow("null reminder") << "[{" + id + ",\"title\":\"a\",\"isCompleted\":false,\"reminderID\":null,"
-                                                   "\"dueDate\":null}]"
-                                       << 1;
-        QTest::newRow("full") << "[{" + id + ",\"title\":\"a\",\"isCompleted\":true,\"reminderID\":\"x\","
-                                             "\"dueDate\":796381200.5}]"
+        QTest::newRow("null reminder") << "[{" + id
+                + ",\"title\":\"a\",\"isCompleted\":false,\"reminderID\":null,"
+                  "\"dueDate\":null}]" << 1;
+        QTest::newRow("full") << "[{" + id
+                + ",\"title\":\"a\",\"isCompleted\":true,\"reminderID\":\"x\","
+                  "\"dueDate\":796381200.5}]"
                               << 1;
-        QTest::newRow("lower-case id") << QByteArray("[{\"id\":\"6f9619ff-8b86-d011-b42d-00c04fc964ff\",\"title\":\"a\","
-                                                     "\"isCompleted\":false}]")
-                                       << 1;
+        QTest::newRow("lower-case id") << QByteArray(
+            "[{\"id\":\"6f9619ff-8b86-d011-b42d-00c04fc964ff\",\"title\":\"a\","
+            "\"isCompleted\":false}]") << 1;
         QTest::newRow("braced id") << QByteArray("[{\"id\":\"{6F9619FF-8B86-D011-B42D-00C04FC964FF}\",\"title\":\"a\","
                                                  "\"isCompleted\":false}]")
                                    << -1;
@@ -502,7 +507,8 @@ private Q_SLOTS:
         // still loads, and it survives a round trip.
         const TrashedItem kept{item, StoredJson::fromReferenceSeconds(10), QStringLiteral("BEGIN:VCALENDAR\r\n")};
         QCOMPARE(TrashedItem::fromJson(kept.toJson()), std::optional<TrashedItem>(kept));
-        QCOMPARE(TrashedItem::fromJson(t), std::optional<TrashedItem>(TrashedItem{item, StoredJson::fromReferenceSeconds(10)}));
+        QCOMPARE(TrashedItem::fromJson(t),
+                 std::optional<TrashedItem>(TrashedItem{item, StoredJson::fromReferenceSeconds(10)}));
         QJsonObject wrong = kept.toJson();
         wrong.insert(QStringLiteral("iCalendar"), 3);
         QVERIFY(!TrashedItem::fromJson(wrong));
@@ -515,8 +521,9 @@ private Q_SLOTS:
         const QString list = dir.filePath(QStringLiteral("tasks"));
         QVERIFY(writeFile(list + QStringLiteral("/a.ics"), todo("a", "Buy milk", "DUE:20260330T080000Z\n")));
         QVERIFY(writeFile(list + QStringLiteral("/b.ics"),
-                          todo("b", "Call Bob", "DESCRIPTION:About the move\nLOCATION:Office\nPRIORITY:1\n"
-                                                "X-SYNC-TAG:kept\n")));
+                          todo("b", "Call Bob",
+                               "DESCRIPTION:About the move\nLOCATION:Office\nPRIORITY:1\n"
+                               "X-SYNC-TAG:kept\n")));
         QVERIFY(QFile::setPermissions(list + QStringLiteral("/a.ics"),
                                       QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
         SettingsStore settings;
@@ -575,8 +582,8 @@ private Q_SLOTS:
             if (readFile(path).contains("UID:b"))
                 restored = readFile(path);
         }
-        for (const char *kept : {"SUMMARY:Call Bob", "DESCRIPTION:About the move", "LOCATION:Office", "PRIORITY:1",
-                                 "X-SYNC-TAG:kept"})
+        for (const char *kept :
+             {"SUMMARY:Call Bob", "DESCRIPTION:About the move", "LOCATION:Office", "PRIORITY:1", "X-SYNC-TAG:kept"})
             QVERIFY2(restored.contains(kept), kept);
     }
 };

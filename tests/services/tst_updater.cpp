@@ -1,5 +1,5 @@
-#include "LoopbackHttpServer.h"
 #include "LogCapture.h"
+#include "LoopbackHttpServer.h"
 #include "ProcessFetcher.h"
 #include "SettingsStore.h"
 #include "UpdateFeed.h"
@@ -80,17 +80,28 @@ private Q_SLOTS:
         QTest::addColumn<QString>("a");
         QTest::addColumn<QString>("b");
         QTest::addColumn<OptInt>("order");
-        QTest::newRow("equal") << "1.2.0" << "1.2.0" << OptInt(0);
-        QTest::newRow("missing parts are zero") << "1.0" << "1.0.0" << OptInt(0);
-        QTest::newRow("numeric not textual") << "1.10" << "1.9" << OptInt(1);
-        QTest::newRow("older") << "0.9.9" << "1.0" << OptInt(-1);
-        QTest::newRow("longer newer") << "1.0.1" << "1.0" << OptInt(1);
-        QTest::newRow("suffix") << "1.0-beta" << "1.0" << OptInt();
-        QTest::newRow("empty part") << "1..0" << "1.0" << OptInt();
-        QTest::newRow("empty") << "" << "1.0" << OptInt();
-        QTest::newRow("sign") << "+1.0" << "1.0" << OptInt();
-        QTest::newRow("spaces") << " 1.0" << "1.0" << OptInt();
-        QTest::newRow("huge part") << "99999999999.0" << "1.0" << OptInt();
+        QTest::newRow("equal") << "1.2.0"
+                               << "1.2.0" << OptInt(0);
+        QTest::newRow("missing parts are zero") << "1.0"
+                                                << "1.0.0" << OptInt(0);
+        QTest::newRow("numeric not textual") << "1.10"
+                                             << "1.9" << OptInt(1);
+        QTest::newRow("older") << "0.9.9"
+                               << "1.0" << OptInt(-1);
+        QTest::newRow("longer newer") << "1.0.1"
+                                      << "1.0" << OptInt(1);
+        QTest::newRow("suffix") << "1.0-beta"
+                                << "1.0" << OptInt();
+        QTest::newRow("empty part") << "1..0"
+                                    << "1.0" << OptInt();
+        QTest::newRow("empty") << ""
+                               << "1.0" << OptInt();
+        QTest::newRow("sign") << "+1.0"
+                              << "1.0" << OptInt();
+        QTest::newRow("spaces") << " 1.0"
+                                << "1.0" << OptInt();
+        QTest::newRow("huge part") << "99999999999.0"
+                                   << "1.0" << OptInt();
     }
     void compareVersions()
     {
@@ -106,13 +117,20 @@ private Q_SLOTS:
         QTest::addColumn<QString>("build");
         QTest::addColumn<bool>("newer");
         // The running copy is 1.2.0 build 7.
-        QTest::newRow("higher version") << "1.3" << "" << true;
-        QTest::newRow("higher version lower build") << "1.2.1" << "1" << true;
-        QTest::newRow("same version higher build") << "1.2" << "8" << true;
-        QTest::newRow("same version same build") << "1.2.0" << "7" << false;
-        QTest::newRow("same version no build") << "1.2.0" << "" << false;
-        QTest::newRow("same version text build") << "1.2.0" << "8a" << false;
-        QTest::newRow("lower version") << "1.1.9" << "99" << false;
+        QTest::newRow("higher version") << "1.3"
+                                        << "" << true;
+        QTest::newRow("higher version lower build") << "1.2.1"
+                                                    << "1" << true;
+        QTest::newRow("same version higher build") << "1.2"
+                                                   << "8" << true;
+        QTest::newRow("same version same build") << "1.2.0"
+                                                 << "7" << false;
+        QTest::newRow("same version no build") << "1.2.0"
+                                               << "" << false;
+        QTest::newRow("same version text build") << "1.2.0"
+                                                 << "8a" << false;
+        QTest::newRow("lower version") << "1.1.9"
+                                       << "99" << false;
     }
     void isNewer()
     {
@@ -132,22 +150,33 @@ private Q_SLOTS:
         QTest::addColumn<QUrl>("page");
         const QUrl page(QStringLiteral("https://example.org/r"));
         QTest::newRow("full") << json("{'version':'2.0','build':'9','notes':'n','releasePage':'https://example.org/r'}")
-                              << true << "2.0" << "9" << page;
-        QTest::newRow("numeric build") << json("{'version':'2.0','build':12}") << true << "2.0" << "12" << QUrl();
-        QTest::newRow("unknown members") << json("{'version':'2.0','extra':[1]}") << true << "2.0" << ""
-                                         << QUrl();
-        QTest::newRow("http page dropped") << json("{'version':'2.0','releasePage':'http://example.org/r'}")
-                                           << true << "2.0" << "" << QUrl();
+                              << true << "2.0"
+                              << "9" << page;
+        QTest::newRow("numeric build") << json("{'version':'2.0','build':12}") << true << "2.0"
+                                       << "12" << QUrl();
+        QTest::newRow("unknown members") << json("{'version':'2.0','extra':[1]}") << true << "2.0"
+                                         << "" << QUrl();
+        QTest::newRow("http page dropped")
+            << json("{'version':'2.0','releasePage':'http://example.org/r'}") << true << "2.0"
+            << "" << QUrl();
         QTest::newRow("script page dropped")
-            << json("{'version':'2.0','releasePage':'javascript:alert(1)'}") << true << "2.0" << "" << QUrl();
-        QTest::newRow("file page dropped") << json("{'version':'2.0','releasePage':'file:///etc/passwd'}")
-                                           << true << "2.0" << "" << QUrl();
-        QTest::newRow("no version") << json("{'build':'9'}") << false << "" << "" << QUrl();
-        QTest::newRow("number version") << json("{'version':2}") << false << "" << "" << QUrl();
-        QTest::newRow("text version") << json("{'version':'latest'}") << false << "" << "" << QUrl();
-        QTest::newRow("array") << json("[{'version':'2.0'}]") << false << "" << "" << QUrl();
-        QTest::newRow("html error page") << QByteArray("<html>502</html>") << false << "" << "" << QUrl();
-        QTest::newRow("empty") << QByteArray() << false << "" << "" << QUrl();
+            << json("{'version':'2.0','releasePage':'javascript:alert(1)'}") << true << "2.0"
+            << "" << QUrl();
+        QTest::newRow("file page dropped")
+            << json("{'version':'2.0','releasePage':'file:///etc/passwd'}") << true << "2.0"
+            << "" << QUrl();
+        QTest::newRow("no version") << json("{'build':'9'}") << false << ""
+                                    << "" << QUrl();
+        QTest::newRow("number version") << json("{'version':2}") << false << ""
+                                        << "" << QUrl();
+        QTest::newRow("text version") << json("{'version':'latest'}") << false << ""
+                                      << "" << QUrl();
+        QTest::newRow("array") << json("[{'version':'2.0'}]") << false << ""
+                               << "" << QUrl();
+        QTest::newRow("html error page") << QByteArray("<html>502</html>") << false << ""
+                                         << "" << QUrl();
+        QTest::newRow("empty") << QByteArray() << false << ""
+                               << "" << QUrl();
     }
     void parseFeed()
     {
@@ -165,7 +194,8 @@ private Q_SLOTS:
     void notesAreCapped()
     {
         const QByteArray longNotes(20000, 'x');
-        const auto entry = UpdateFeed::parse(QByteArrayLiteral("{\"version\":\"2.0\",\"notes\":\"") + longNotes + "\"}");
+        const auto entry =
+            UpdateFeed::parse(QByteArrayLiteral("{\"version\":\"2.0\",\"notes\":\"") + longNotes + "\"}");
         QVERIFY(entry);
         QCOMPARE(entry->notes.size(), UpdateFeed::kMaxNotesChars);
     }
@@ -216,8 +246,8 @@ private Q_SLOTS:
             // Disabled until the first value has passed through the event loop.
             QVERIFY(!s.canCheckForUpdates());
             QTRY_VERIFY(s.canCheckForUpdates());
-            QCOMPARE(log.countExact(QStringLiteral("UpdaterService initialized (feed=%1)")
-                                   .arg(f.options.feedUrl.toString())),
+            QCOMPARE(log.countExact(
+                         QStringLiteral("UpdaterService initialized (feed=%1)").arg(f.options.feedUrl.toString())),
                      1);
         }
         {

@@ -42,8 +42,8 @@ QByteArray recurring(const QByteArray &uid, const QByteArray &tzid, const QByteA
                     + ":20260327T100000\nEND:VEVENT\n"
                       "BEGIN:VEVENT\nUID:"
                     + uid + "\nDTSTAMP:20260101T000000Z\nRECURRENCE-ID;TZID=" + tzid
-                    + ":20260330T100000\nSUMMARY:Moved\nDTSTART;TZID=" + tzid + ":20260330T150000\nDTEND;TZID="
-                    + tzid + ":20260330T151500\nEND:VEVENT\n");
+                    + ":20260330T100000\nSUMMARY:Moved\nDTSTART;TZID=" + tzid + ":20260330T150000\nDTEND;TZID=" + tzid
+                    + ":20260330T151500\nEND:VEVENT\n");
 }
 
 // Events that recur daily since 1900 by a counted rule with BY parts,
@@ -93,9 +93,9 @@ private Q_SLOTS:
                                         utc("2026-03-29T08:00:00Z"), utc("2026-03-30T13:00:00Z"),
                                         utc("2026-03-31T08:00:00Z")};
         QCOMPARE(starts, expected);
-        QCOMPARE(titles, (QStringList{QStringLiteral("Standup"), QStringLiteral("Standup"),
-                                      QStringLiteral("Standup"), QStringLiteral("Moved"),
-                                      QStringLiteral("Standup")}));
+        QCOMPARE(titles,
+                 (QStringList{QStringLiteral("Standup"), QStringLiteral("Standup"), QStringLiteral("Standup"),
+                              QStringLiteral("Moved"), QStringLiteral("Standup")}));
     }
 
     void singleEventsKeepTheirShape()
@@ -173,8 +173,9 @@ private Q_SLOTS:
         QList<QDateTime> rdates;
         for (const StoreEvent &e : withId(*events, QStringLiteral("rdate")))
             rdates.append(e.start);
-        QCOMPARE(rdates, (QList<QDateTime>{utc("2026-03-28T18:00:00Z"), utc("2026-03-28T20:00:00Z"),
-                                           utc("2026-03-28T22:00:00Z"), utc("2026-03-28T22:30:00Z")}));
+        QCOMPARE(rdates,
+                 (QList<QDateTime>{utc("2026-03-28T18:00:00Z"), utc("2026-03-28T20:00:00Z"),
+                                   utc("2026-03-28T22:00:00Z"), utc("2026-03-28T22:30:00Z")}));
         QCOMPARE(events->size(), 10);
     }
 
@@ -285,8 +286,8 @@ private Q_SLOTS:
             QVERIFY(await(store.removeReminder(*made)).result == StoreWrite::Done);
         }
 
-        const auto back = await(store.restoreReminder(QStringLiteral("gone"), QStringLiteral("Goes"), std::nullopt,
-                                                      removal.component));
+        const auto back = await(
+            store.restoreReminder(QStringLiteral("gone"), QStringLiteral("Goes"), std::nullopt, removal.component));
         QCOMPARE(back, std::optional<QString>(QStringLiteral("gone")));
         const auto reminders = await(store.incompleteReminders());
         QCOMPARE(reminders->size(), 2);
@@ -316,8 +317,8 @@ private Q_SLOTS:
                                                "DTEND:99999999T999999Z\nEXDATE:garbage\nRDATE:also\nEND:VEVENT\n");
         QTest::newRow("end before start") << calendar("BEGIN:VEVENT\nUID:x\nDTSTART:20260328T100000Z\n"
                                                       "DTEND:20260328T080000Z\nEND:VEVENT\n");
-        QTest::newRow("nested calendars") << calendar(calendar(vevent("x", "y", utc("2026-03-28T10:00:00Z"),
-                                                                      utc("2026-03-28T11:00:00Z"))));
+        QTest::newRow("nested calendars")
+            << calendar(calendar(vevent("x", "y", utc("2026-03-28T10:00:00Z"), utc("2026-03-28T11:00:00Z"))));
         QTest::newRow("orphan override") << calendar("BEGIN:VEVENT\nUID:x\nRECURRENCE-ID:20260328T100000Z\n"
                                                      "DTSTART:20260328T120000Z\nDTEND:20260328T130000Z\nEND:VEVENT\n");
         QTest::newRow("binary") << QByteArray::fromHex(
@@ -349,8 +350,7 @@ private Q_SLOTS:
         const QDateTime to = utc("2026-03-29T00:00:00Z");
         QCOMPARE(await(store.events(from, to))->first().title, std::optional<QString>(QStringLiteral("First")));
         QVERIFY(writeFile(path, vevent("e", "Second title", utc("2026-03-28T10:00:00Z"), utc("2026-03-28T11:00:00Z"))));
-        QCOMPARE(await(store.events(from, to))->first().title,
-                 std::optional<QString>(QStringLiteral("Second title")));
+        QCOMPARE(await(store.events(from, to))->first().title, std::optional<QString>(QStringLiteral("Second title")));
         QVERIFY(QFile::remove(path));
         QVERIFY(await(store.events(from, to))->isEmpty());
     }
@@ -427,8 +427,8 @@ private Q_SLOTS:
 
         // Restoring an existing reminder reuses it; a gone one is made anew.
         QCOMPARE(await(store.restoreReminder(*created, QStringLiteral("x"), std::nullopt, {})), created);
-        const auto renewed = await(store.restoreReminder(QStringLiteral("b"), QStringLiteral("Call Bob"),
-                                                         utc("2026-04-02T09:00:00Z"), {}));
+        const auto renewed = await(
+            store.restoreReminder(QStringLiteral("b"), QStringLiteral("Call Bob"), utc("2026-04-02T09:00:00Z"), {}));
         QVERIFY(renewed && *renewed != QStringLiteral("b"));
         const auto last = await(store.incompleteReminders());
         QCOMPARE(last->size(), 2);

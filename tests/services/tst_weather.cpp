@@ -14,8 +14,8 @@ QByteArray doc(const QByteArray &condition)
     return "{\"current_condition\": [" + condition + "], \"nearest_area\": []}";
 }
 
-const QByteArray kGood = doc(
-    R"({"temp_C": "7", "weatherDesc": [{"value": "Light rain"}], "weatherCode": "296", "humidity": "80"})");
+const QByteArray kGood =
+    doc(R"({"temp_C": "7", "weatherDesc": [{"value": "Light rain"}], "weatherCode": "296", "humidity": "80"})");
 const QByteArray kSunny = doc(R"({"temp_C": "21", "weatherDesc": [{"value": "Sunny"}], "weatherCode": "113"})");
 } // namespace
 
@@ -80,15 +80,29 @@ void TestWeather::symbols_data()
 {
     QTest::addColumn<qint64>("code");
     QTest::addColumn<QString>("symbol");
-    const QList<std::pair<qint64, const char *>> rows = {
-        {113, "sun.max.fill"},        {116, "cloud.sun.fill"},       {119, "cloud.fill"},
-        {122, "cloud.fill"},          {143, "cloud.fog.fill"},       {248, "cloud.fog.fill"},
-        {260, "cloud.fog.fill"},      {200, "cloud.bolt.rain.fill"}, {232, "cloud.bolt.rain.fill"},
-        {233, "cloud.fill"},          {263, "cloud.drizzle.fill"},   {281, "cloud.drizzle.fill"},
-        {293, "cloud.rain.fill"},     {296, "cloud.rain.fill"},      {321, "cloud.rain.fill"},
-        {322, "cloud.fill"},          {323, "cloud.snow.fill"},      {377, "cloud.snow.fill"},
-        {386, "cloud.bolt.rain.fill"}, {395, "cloud.bolt.rain.fill"}, {396, "cloud.fill"},
-        {-1, "cloud.fill"},           {0, "cloud.fill"}};
+    const QList<std::pair<qint64, const char *>> rows = {{113, "sun.max.fill"},
+                                                         {116, "cloud.sun.fill"},
+                                                         {119, "cloud.fill"},
+                                                         {122, "cloud.fill"},
+                                                         {143, "cloud.fog.fill"},
+                                                         {248, "cloud.fog.fill"},
+                                                         {260, "cloud.fog.fill"},
+                                                         {200, "cloud.bolt.rain.fill"},
+                                                         {232, "cloud.bolt.rain.fill"},
+                                                         {233, "cloud.fill"},
+                                                         {263, "cloud.drizzle.fill"},
+                                                         {281, "cloud.drizzle.fill"},
+                                                         {293, "cloud.rain.fill"},
+                                                         {296, "cloud.rain.fill"},
+                                                         {321, "cloud.rain.fill"},
+                                                         {322, "cloud.fill"},
+                                                         {323, "cloud.snow.fill"},
+                                                         {377, "cloud.snow.fill"},
+                                                         {386, "cloud.bolt.rain.fill"},
+                                                         {395, "cloud.bolt.rain.fill"},
+                                                         {396, "cloud.fill"},
+                                                         {-1, "cloud.fill"},
+                                                         {0, "cloud.fill"}};
     for (const auto &[code, symbol] : rows)
         QTest::addRow("%lld", code) << code << QString::fromLatin1(symbol);
 }
@@ -117,18 +131,18 @@ void TestWeather::document_data()
     QTest::newRow("code abc") << doc(R"({"temp_C": "3", "weatherCode": "abc"})") << r("3°", "Unknown", "sun.max.fill");
     QTest::newRow("code +200") << doc(R"({"weatherCode": "+200"})") << r("?°", "Unknown", "cloud.bolt.rain.fill");
     QTest::newRow("weatherDesc empty") << doc(R"({"weatherDesc": []})") << r("?°", "Unknown", "sun.max.fill");
-    QTest::newRow("weatherDesc value a number") << doc(R"({"weatherDesc": [{"value": 5}]})")
-                                                << r("?°", "Unknown", "sun.max.fill");
-    QTest::newRow("weatherDesc not objects") << doc(R"({"weatherDesc": [{"value": "Rain"}, "x"]})")
-                                             << r("?°", "Unknown", "sun.max.fill");
-    QTest::newRow("weatherDesc an object") << doc(R"({"weatherDesc": {"value": "Rain"}})")
-                                           << r("?°", "Unknown", "sun.max.fill");
+    QTest::newRow("weatherDesc value a number")
+        << doc(R"({"weatherDesc": [{"value": 5}]})") << r("?°", "Unknown", "sun.max.fill");
+    QTest::newRow("weatherDesc not objects")
+        << doc(R"({"weatherDesc": [{"value": "Rain"}, "x"]})") << r("?°", "Unknown", "sun.max.fill");
+    QTest::newRow("weatherDesc an object")
+        << doc(R"({"weatherDesc": {"value": "Rain"}})") << r("?°", "Unknown", "sun.max.fill");
     QTest::newRow("empty first element") << doc("{}") << r("?°", "Unknown", "sun.max.fill");
     QTest::newRow("negative temperature") << doc(R"({"temp_C": "-12"})") << r("-12°", "Unknown", "sun.max.fill");
     QTest::newRow("empty current_condition") << doc("") << std::optional<Reading>();
     QTest::newRow("current_condition with a non-object") << doc(R"({"temp_C": "7"}, 3)") << std::optional<Reading>();
-    QTest::newRow("current_condition an object") << QByteArray(R"({"current_condition": {"temp_C": "7"}})")
-                                                 << std::optional<Reading>();
+    QTest::newRow("current_condition an object")
+        << QByteArray(R"({"current_condition": {"temp_C": "7"}})") << std::optional<Reading>();
     QTest::newRow("no current_condition") << QByteArray(R"({"weather": []})") << std::optional<Reading>();
     QTest::newRow("top-level array") << QByteArray(R"([{"current_condition": [{}]}])") << std::optional<Reading>();
     QTest::newRow("html") << QByteArray("<html><body>Unknown location</body></html>") << std::optional<Reading>();

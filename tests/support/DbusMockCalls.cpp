@@ -79,6 +79,7 @@ QList<QVariantList> dbusMockCalls(const QDBusConnection &bus, const QString &ser
 
 void clearDbusMockCalls(const QDBusConnection &bus, const QString &service, const QString &path)
 {
-    const QDBusMessage call = QDBusMessage::createMethodCall(service, path, kMockInterface, QStringLiteral("ClearCalls"));
+    const QDBusMessage call =
+        QDBusMessage::createMethodCall(service, path, kMockInterface, QStringLiteral("ClearCalls"));
     QDBusConnection(bus).call(call, QDBus::Block, 5000);
 }

@@ -18,7 +18,8 @@ void FakeBluetoothSource::fetch(std::function<void(const BluetoothSnapshot &)> d
         done(snapshot);
         return;
     }
-    QMetaObject::invokeMethod(this, [this, done] { done(snapshot); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, done] { done(snapshot); }, Qt::QueuedConnection);
 }
 
 void FakeBluetoothSource::add(const QString &address, const QString &name, std::optional<int> battery)

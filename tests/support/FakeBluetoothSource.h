@@ -5,8 +5,8 @@
 #include <optional>
 
 // A device as BlueZ would list it, keyed by its object path.
-BluetoothDeviceState bluetoothDevice(const QString &address, const std::optional<QString> &name,
-                                     bool connected = true, std::optional<int> battery = std::nullopt);
+BluetoothDeviceState bluetoothDevice(const QString &address, const std::optional<QString> &name, bool connected = true,
+                                     std::optional<int> battery = std::nullopt);
 
 // A Bluetooth stack whose state the test sets. Answers on a later turn of
 // the event loop, as the real stack does, unless made to answer at once.

@@ -12,7 +12,8 @@ class FakeVolumeControl final : public VolumeControl
 public:
     enum Mode { Silent, Echoes };
     explicit FakeVolumeControl(std::optional<int> startPercent = std::nullopt, Mode mode = Silent)
-        : percent(startPercent), echoes(mode == Echoes)
+        : percent(startPercent)
+        , echoes(mode == Echoes)
     {
     }
 

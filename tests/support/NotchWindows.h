@@ -8,10 +8,10 @@
 // size, as "x,y WxH", sorted as text.
 inline QStringList notchWindows(const VirtualDisplay &display)
 {
-    const QByteArray out = display.run(
-        QStringLiteral("sh"),
-        {QStringLiteral("-c"), QStringLiteral("for w in $(xdotool search --onlyvisible --class brimlet); do "
-                                              "xdotool getwindowgeometry --shell $w; done")});
+    const QByteArray out = display.run(QStringLiteral("sh"),
+                                       {QStringLiteral("-c"),
+                                        QStringLiteral("for w in $(xdotool search --onlyvisible --class brimlet); do "
+                                                       "xdotool getwindowgeometry --shell $w; done")});
     QStringList windows;
     QString x, y, w;
     const auto lines = out.split('\n');

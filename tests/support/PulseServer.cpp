@@ -47,9 +47,8 @@ bool PulseServer::start(int timeoutMs)
     m_daemon.start(QStringLiteral("pulseaudio"),
                    {QStringLiteral("-n"), QStringLiteral("--daemonize=no"), QStringLiteral("--system=no"),
                     QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--disable-shm=yes"),
-                    QStringLiteral("--use-pid-file=no"), QStringLiteral("--log-target=stderr"),
-                    QStringLiteral("-L"), QStringLiteral("module-null-sink"),
-                    QStringLiteral("-L"),
+                    QStringLiteral("--use-pid-file=no"), QStringLiteral("--log-target=stderr"), QStringLiteral("-L"),
+                    QStringLiteral("module-null-sink"), QStringLiteral("-L"),
                     QStringLiteral("module-native-protocol-unix auth-anonymous=1 socket=")
                         + m_dir.filePath(QStringLiteral("native"))});
     if (!m_daemon.waitForStarted(5000))
@@ -102,7 +101,8 @@ QByteArray PulseServer::pactl(const QStringList &args, bool *ok) const
 int PulseServer::sinkVolumePercent() const
 {
     bool ok = false;
-    const QString out = QString::fromUtf8(pactl({QStringLiteral("get-sink-volume"), QStringLiteral("@DEFAULT_SINK@")}, &ok));
+    const QString out =
+        QString::fromUtf8(pactl({QStringLiteral("get-sink-volume"), QStringLiteral("@DEFAULT_SINK@")}, &ok));
     if (!ok)
         return -1;
     int loudest = -1;

@@ -5,8 +5,8 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QGlyphRun>
-#include <QTextLayout>
 #include <QTest>
+#include <QTextLayout>
 
 // Whether a symbol name the views use draws as one real glyph of the icon
 // font (a ligature missing from Debian's font version would draw as text).

@@ -37,8 +37,7 @@ VirtualDisplay::VirtualDisplay(Kind kind, int width, int height)
     QStringList args;
     if (kind == Kind::Xvfb) {
         m_server.setProgram(QStringLiteral("Xvfb"));
-        args << QStringLiteral("-screen") << QStringLiteral("0")
-             << QStringLiteral("%1x%2x24").arg(width).arg(height);
+        args << QStringLiteral("-screen") << QStringLiteral("0") << QStringLiteral("%1x%2x24").arg(width).arg(height);
     } else {
         const QString config = m_dir.filePath(QStringLiteral("xorg.conf"));
         QFile f(config);
@@ -52,9 +51,8 @@ VirtualDisplay::VirtualDisplay(Kind kind, int width, int height)
              << QStringLiteral("-sharevts");
     }
     // The server picks a free display and writes its number to stdout.
-    args << QStringLiteral("-displayfd") << QStringLiteral("1") << QStringLiteral("-nolisten")
-         << QStringLiteral("tcp") << QStringLiteral("-noreset") << QStringLiteral("+extension")
-         << QStringLiteral("XInputExtension");
+    args << QStringLiteral("-displayfd") << QStringLiteral("1") << QStringLiteral("-nolisten") << QStringLiteral("tcp")
+         << QStringLiteral("-noreset") << QStringLiteral("+extension") << QStringLiteral("XInputExtension");
     m_server.setArguments(args);
     m_server.setStandardErrorFile(m_dir.filePath(QStringLiteral("server.err")));
     m_server.start();
@@ -130,9 +128,8 @@ bool VirtualDisplay::setMonitor(int output, int width, int height, int x, int y)
 bool VirtualDisplay::unplugMonitor(int output) const
 {
     bool ok = false;
-    run(QStringLiteral("xrandr"), {QStringLiteral("--output"), QStringLiteral("DUMMY%1").arg(output),
-                                   QStringLiteral("--off")},
-        &ok);
+    run(QStringLiteral("xrandr"),
+        {QStringLiteral("--output"), QStringLiteral("DUMMY%1").arg(output), QStringLiteral("--off")}, &ok);
     return ok;
 }
 

@@ -56,7 +56,7 @@ public:
     QString identity() const { return QStringLiteral("Fake Player"); }
     bool no() const { return false; }
 public Q_SLOTS:
-    void Raise() {}
+    void Raise() { }
     void Quit() { QCoreApplication::quit(); }
 };
 
@@ -103,7 +103,7 @@ public Q_SLOTS:
     {
         m_player->command(QStringLiteral("PlayPause"));
         m_player->setStatus(m_player->status == QLatin1String("Playing") ? QStringLiteral("Paused")
-                                                                           : QStringLiteral("Playing"));
+                                                                         : QStringLiteral("Playing"));
     }
     void Stop() { m_player->command(QStringLiteral("Stop")); }
     void Next() { m_player->command(QStringLiteral("Next")); }
@@ -175,7 +175,8 @@ int main(int argc, char *argv[])
     player->status = parser.value(status);
     player->position = parser.value(position).toLongLong();
     QVariantMap &md = player->metadata;
-    md.insert(QStringLiteral("mpris:trackid"), QVariant::fromValue(QDBusObjectPath(QStringLiteral("/io/brimlet/track/1"))));
+    md.insert(QStringLiteral("mpris:trackid"),
+              QVariant::fromValue(QDBusObjectPath(QStringLiteral("/io/brimlet/track/1"))));
     if (parser.isSet(title))
         md.insert(QStringLiteral("xesam:title"), parser.value(title));
     if (parser.isSet(artist))

@@ -49,10 +49,10 @@ int main(int argc, char *argv[])
     }
     if (args.size() == 6 && args.at(0) == QLatin1String("--save")) {
         QScreen *screen = QGuiApplication::primaryScreen();
-        const QImage image = screen ? screen->grabWindow(0, args.at(1).toInt(), args.at(2).toInt(),
-                                                         args.at(3).toInt(), args.at(4).toInt())
-                                          .toImage()
-                                    : QImage();
+        const QImage image = screen
+            ? screen->grabWindow(0, args.at(1).toInt(), args.at(2).toInt(), args.at(3).toInt(), args.at(4).toInt())
+                  .toImage()
+            : QImage();
         return !image.isNull() && image.save(args.at(5), "PNG") ? 0 : 1;
     }
     if (args.size() < 5 || (args.size() - 1) % 4 != 0) {

@@ -17,10 +17,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFuture>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QFuture>
 #include <QTimeZone>
 
 #include <memory>
@@ -76,8 +76,9 @@ struct ProcFixture {
         QDir(dir.path()).mkpath(QStringLiteral("net"));
         write("stat", "cpu  100 0 100 800 0 0 0 0 0 0\n");
         write("meminfo", meminfo);
-        write("net/dev", "Inter-|   Receive |  Transmit\n face |bytes packets|bytes packets\n"
-                         "    lo: 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n");
+        write("net/dev",
+              "Inter-|   Receive |  Transmit\n face |bytes packets|bytes packets\n"
+              "    lo: 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n");
     }
     void write(const char *name, const QByteArray &bytes)
     {
@@ -110,8 +111,7 @@ struct Services {
         options.startupRetryMs = 3'600'000;
         media = std::make_unique<NowPlayingService>(provider, nullptr, options);
         btSource->setParent(&bluetooth);
-        monitor = std::make_unique<SystemMonitorService>(&volume, clock, proc.dir.path(), QDir::tempPath(),
-                                                         3'600'000);
+        monitor = std::make_unique<SystemMonitorService>(&volume, clock, proc.dir.path(), QDir::tempPath(), 3'600'000);
     }
     void play(const QString &title, const QString &artist = QStringLiteral("Band"), bool playing = true)
     {

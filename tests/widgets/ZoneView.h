@@ -50,11 +50,13 @@ struct ZoneView {
     QQuickItem *item(const char *name) const
     {
         QQuickItem *found = nullptr;
-        (void)QTest::qWaitFor([&] {
-            const auto all = visibleItems(name);
-            found = all.size() == 1 ? all.first() : nullptr;
-            return found != nullptr;
-        }, 2000);
+        (void)QTest::qWaitFor(
+            [&] {
+                const auto all = visibleItems(name);
+                found = all.size() == 1 ? all.first() : nullptr;
+                return found != nullptr;
+            },
+            2000);
         return found;
     }
     QString text(const char *name) const
@@ -66,10 +68,7 @@ struct ZoneView {
     {
         QTest::mouseClick(&view, Qt::LeftButton, {}, item->mapToScene(item->boundingRect().center()).toPoint());
     }
-    void hover(QQuickItem *item)
-    {
-        QTest::mouseMove(&view, item->mapToScene(item->boundingRect().center()).toPoint());
-    }
+    void hover(QQuickItem *item) { QTest::mouseMove(&view, item->mapToScene(item->boundingRect().center()).toPoint()); }
     void snapshot(const QString &name)
     {
         QDir().mkpath(QStringLiteral(SNAPSHOT_DIR));

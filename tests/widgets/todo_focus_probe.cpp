@@ -74,8 +74,7 @@ int main(int argc, char **argv)
     QObject::connect(report, &QTimer::timeout, [&] {
         if (!view.rootObject())
             return;
-        const QByteArray state = QByteArray("flag:")
-            + (view.flags().testFlag(Qt::WindowDoesNotAcceptFocus) ? "1" : "0")
+        const QByteArray state = QByteArray("flag:") + (view.flags().testFlag(Qt::WindowDoesNotAcceptFocus) ? "1" : "0")
             + (find(view.rootObject(), QStringLiteral("addField")) ? " field" : " nofield");
         if (state == last)
             return;

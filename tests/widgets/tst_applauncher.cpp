@@ -31,7 +31,10 @@ struct Desktop {
         const QString folder = user ? QStringLiteral("home/applications/") : QStringLiteral("system/applications/");
         return write(path(folder + id), "[Desktop Entry]\nType=Application\n" + body);
     }
-    QByteArray exec(const QByteArray &args) const { return "Exec=" + path(QStringLiteral("record")).toUtf8() + ' ' + args + '\n'; }
+    QByteArray exec(const QByteArray &args) const
+    {
+        return "Exec=" + path(QStringLiteral("record")).toUtf8() + ' ' + args + '\n';
+    }
 
     // Points the XDG folders here and writes the four applications.
     bool setUp()
@@ -48,8 +51,9 @@ struct Desktop {
         return icon.save(path(QStringLiteral("icons/files.png")))
             && write(recorder, "#!/bin/sh\necho \"[$*]\" >> '" + log().toUtf8() + "'\n")
             && QFile::setPermissions(recorder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)
-            && entry(QStringLiteral("files.desktop"), "Name=Files\n" + exec("files %U") + "MimeType=inode/directory;\nIcon="
-                                                          + path(QStringLiteral("icons/files.png")).toUtf8() + '\n')
+            && entry(QStringLiteral("files.desktop"),
+                     "Name=Files\n" + exec("files %U")
+                         + "MimeType=inode/directory;\nIcon=" + path(QStringLiteral("icons/files.png")).toUtf8() + '\n')
             && entry(QStringLiteral("a-viewer.desktop"),
                      "Name=Viewer\n" + exec("viewer %u") + "MimeType=x-scheme-handler/https;\n")
             && entry(QStringLiteral("browser.desktop"),
@@ -62,7 +66,8 @@ struct Desktop {
             && entry(QStringLiteral("b-missing-term.desktop"),
                      "Name=Missing\n" + exec("missing")
                          + "Categories=TerminalEmulator;\nTryExec=/nonexistent/brimlet-term\n")
-            && entry(QStringLiteral("term.desktop"), "Name=Term\n" + exec("term") + "Categories=System;TerminalEmulator;\n")
+            && entry(QStringLiteral("term.desktop"),
+                     "Name=Term\n" + exec("term") + "Categories=System;TerminalEmulator;\n")
             && write(path(QStringLiteral("config/mimeapps.list")),
                      "[Default Applications]\nx-scheme-handler/https=browser.desktop\n");
     }
@@ -131,8 +136,9 @@ void TestAppLauncher::resolvesTheFourDefaults()
     QVERIFY(ready.wait(5000));
     // The mimeapps default beats an earlier entry that claims the type;
     // hidden and uninstalled terminals are passed over.
-    QCOMPARE(ids(model), (QStringList{QStringLiteral("files.desktop"), QStringLiteral("browser.desktop"),
-                                      QStringLiteral("mail.desktop"), QStringLiteral("term.desktop")}));
+    QCOMPARE(ids(model),
+             (QStringList{QStringLiteral("files.desktop"), QStringLiteral("browser.desktop"),
+                          QStringLiteral("mail.desktop"), QStringLiteral("term.desktop")}));
 }
 
 void TestAppLauncher::missingTerminalLeavesNoGap()
@@ -150,8 +156,8 @@ void TestAppLauncher::userEntryOverridesSystem()
 {
     Desktop d;
     QVERIFY(d.setUp());
-    QVERIFY(d.entry(QStringLiteral("term.desktop"), "Name=My Term\n" + d.exec("myterm") + "Categories=TerminalEmulator;\n",
-                    true));
+    QVERIFY(d.entry(QStringLiteral("term.desktop"),
+                    "Name=My Term\n" + d.exec("myterm") + "Categories=TerminalEmulator;\n", true));
     AppLauncherModel model;
     QTRY_VERIFY(model.ready());
     QCOMPARE(model.applications().last().name, QStringLiteral("My Term"));

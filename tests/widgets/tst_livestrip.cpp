@@ -87,9 +87,9 @@ void TestLiveStrip::batteryOrder()
 void TestLiveStrip::deviceSymbols()
 {
     const QList<std::pair<BTDeviceType, const char *>> table = {
-        {BTDeviceType::airpods, "airpodspro"},         {BTDeviceType::headphones, "headphones"},
-        {BTDeviceType::mouse, "computermouse.fill"},   {BTDeviceType::keyboard, "keyboard.fill"},
-        {BTDeviceType::trackpad, "trackpad.fill"},     {BTDeviceType::controller, "gamecontroller.fill"},
+        {BTDeviceType::airpods, "airpodspro"},       {BTDeviceType::headphones, "headphones"},
+        {BTDeviceType::mouse, "computermouse.fill"}, {BTDeviceType::keyboard, "keyboard.fill"},
+        {BTDeviceType::trackpad, "trackpad.fill"},   {BTDeviceType::controller, "gamecontroller.fill"},
         {BTDeviceType::generic, "wave.3.right"},
     };
     for (const auto &[type, name] : table) {
@@ -252,8 +252,9 @@ void TestLiveStrip::allFourRotate()
     m.setPomodoroService(&s.pomodoro);
     m.setCalendarService(&s.calendar);
     m.setBluetoothService(&s.bluetooth);
-    QCOMPARE(kinds(m), (QStringList{QStringLiteral("media"), QStringLiteral("pomodoro"), QStringLiteral("calendar"),
-                                    QStringLiteral("bluetooth")}));
+    QCOMPARE(kinds(m),
+             (QStringList{QStringLiteral("media"), QStringLiteral("pomodoro"), QStringLiteral("calendar"),
+                          QStringLiteral("bluetooth")}));
     QCOMPARE(m.dotCount(), 4);
     const QVariantMap calendar = m.slides().get(2);
     QCOMPARE(calendar.value(QStringLiteral("first")).toString(), QStringLiteral("Standup"));

@@ -78,8 +78,8 @@ private Q_SLOTS:
         QVERIFY(!model.data(model.index(1), Qt::DisplayRole).isValid());
         QVERIFY(!model.data(model.index(0), Qt::UserRole + 2).isValid());
         QVERIFY(!model.data(model.index(2), Qt::UserRole).isValid());
-        QCOMPARE(model.get(0), (QVariantMap{{QStringLiteral("title"), QStringLiteral("a")},
-                                            {QStringLiteral("done"), false}}));
+        QCOMPARE(model.get(0),
+                 (QVariantMap{{QStringLiteral("title"), QStringLiteral("a")}, {QStringLiteral("done"), false}}));
         QVERIFY(model.get(2).isEmpty());
         QVERIFY(model.get(-1).isEmpty());
         QCOMPARE(model.count(), 2);
@@ -93,21 +93,51 @@ private Q_SLOTS:
         QTest::addColumn<QString>("after");
         QTest::addColumn<QStringList>("announced");
         const auto seen = [](const char *text) { return QString::fromLatin1(text).split(u' ', Qt::SkipEmptyParts); };
-        QTest::newRow("insert first") << "bc" << "insert 0 a" << "abc" << seen("+0-0 count");
-        QTest::newRow("insert last") << "ab" << "insert 2 c" << "abc" << seen("+2-2 count");
-        QTest::newRow("insert into none") << "" << "insert 0 a" << "a" << seen("+0-0 count");
-        QTest::newRow("remove first") << "abc" << "remove 0 1" << "bc" << seen("-0-0 count");
-        QTest::newRow("remove two") << "abcd" << "remove 1 2" << "ad" << seen("-1-2 count");
-        QTest::newRow("remove none") << "abc" << "remove 1 0" << "abc" << seen("");
-        QTest::newRow("move down") << "abcd" << "move 0 2" << "bcad" << seen("");
-        QTest::newRow("move to end") << "abcd" << "move 1 3" << "acdb" << seen("");
-        QTest::newRow("move up") << "abcd" << "move 3 0" << "dabc" << seen("");
-        QTest::newRow("move in place") << "abcd" << "move 2 2" << "abcd" << seen("");
-        QTest::newRow("replace") << "abc" << "replace 1 x" << "axc" << seen("=1");
-        QTest::newRow("replace same") << "abc" << "replace 1 b" << "abc" << seen("");
-        QTest::newRow("reset") << "abc" << "reset xyz" << "xyz" << seen("reset");
-        QTest::newRow("reset shorter") << "abc" << "reset x" << "x" << seen("reset count");
-        QTest::newRow("reset to none") << "abc" << "reset -" << "" << seen("reset count");
+        QTest::newRow("insert first") << "bc"
+                                      << "insert 0 a"
+                                      << "abc" << seen("+0-0 count");
+        QTest::newRow("insert last") << "ab"
+                                     << "insert 2 c"
+                                     << "abc" << seen("+2-2 count");
+        QTest::newRow("insert into none") << ""
+                                          << "insert 0 a"
+                                          << "a" << seen("+0-0 count");
+        QTest::newRow("remove first") << "abc"
+                                      << "remove 0 1"
+                                      << "bc" << seen("-0-0 count");
+        QTest::newRow("remove two") << "abcd"
+                                    << "remove 1 2"
+                                    << "ad" << seen("-1-2 count");
+        QTest::newRow("remove none") << "abc"
+                                     << "remove 1 0"
+                                     << "abc" << seen("");
+        QTest::newRow("move down") << "abcd"
+                                   << "move 0 2"
+                                   << "bcad" << seen("");
+        QTest::newRow("move to end") << "abcd"
+                                     << "move 1 3"
+                                     << "acdb" << seen("");
+        QTest::newRow("move up") << "abcd"
+                                 << "move 3 0"
+                                 << "dabc" << seen("");
+        QTest::newRow("move in place") << "abcd"
+                                       << "move 2 2"
+                                       << "abcd" << seen("");
+        QTest::newRow("replace") << "abc"
+                                 << "replace 1 x"
+                                 << "axc" << seen("=1");
+        QTest::newRow("replace same") << "abc"
+                                      << "replace 1 b"
+                                      << "abc" << seen("");
+        QTest::newRow("reset") << "abc"
+                               << "reset xyz"
+                               << "xyz" << seen("reset");
+        QTest::newRow("reset shorter") << "abc"
+                                       << "reset x"
+                                       << "x" << seen("reset count");
+        QTest::newRow("reset to none") << "abc"
+                                       << "reset -"
+                                       << "" << seen("reset count");
     }
 
     void editing()
@@ -141,17 +171,27 @@ private Q_SLOTS:
         QTest::addColumn<QString>("after");
         QTest::addColumn<QStringList>("announced");
         const auto seen = [](const char *text) { return QString::fromLatin1(text).split(u' ', Qt::SkipEmptyParts); };
-        QTest::newRow("same") << "abc" << "abc" << seen("");
-        QTest::newRow("longer") << "a" << "abc" << seen("+1-2 count");
-        QTest::newRow("shorter") << "abc" << "a" << seen("-1-2 count");
-        QTest::newRow("one changed") << "abc" << "axc" << seen("=1");
-        QTest::newRow("changed and longer") << "ab" << "xbc" << seen("=0 +2-2 count");
-        QTest::newRow("changed and shorter") << "abc" << "x" << seen("=0 -1-2 count");
+        QTest::newRow("same") << "abc"
+                              << "abc" << seen("");
+        QTest::newRow("longer") << "a"
+                                << "abc" << seen("+1-2 count");
+        QTest::newRow("shorter") << "abc"
+                                 << "a" << seen("-1-2 count");
+        QTest::newRow("one changed") << "abc"
+                                     << "axc" << seen("=1");
+        QTest::newRow("changed and longer") << "ab"
+                                            << "xbc" << seen("=0 +2-2 count");
+        QTest::newRow("changed and shorter") << "abc"
+                                             << "x" << seen("=0 -1-2 count");
         // Only the flag differs: still a change of the row.
-        QTest::newRow("flag changed") << "abc" << "aBc" << seen("=1");
-        QTest::newRow("from none") << "" << "ab" << seen("+0-1 count");
-        QTest::newRow("to none") << "ab" << "" << seen("-0-1 count");
-        QTest::newRow("none to none") << "" << "" << seen("");
+        QTest::newRow("flag changed") << "abc"
+                                      << "aBc" << seen("=1");
+        QTest::newRow("from none") << ""
+                                   << "ab" << seen("+0-1 count");
+        QTest::newRow("to none") << "ab"
+                                 << "" << seen("-0-1 count");
+        QTest::newRow("none to none") << ""
+                                      << "" << seen("");
     }
 
     void assignKeepsTheRowsThatStay()

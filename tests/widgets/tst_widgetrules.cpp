@@ -69,8 +69,8 @@ void TestWidgetRules::clockTexts_data()
     const QTimeZone utc = QTimeZone::utc();
     QTest::newRow("morning, two digits") << QDateTime(QDate(2025, 3, 4), QTime(9, 5, 59), utc)
                                          << QStringLiteral("09:05") << QStringLiteral("Tue, Mar 4");
-    QTest::newRow("evening, 24 hours") << QDateTime(QDate(2025, 3, 4), QTime(21, 5), utc)
-                                       << QStringLiteral("21:05") << QStringLiteral("Tue, Mar 4");
+    QTest::newRow("evening, 24 hours") << QDateTime(QDate(2025, 3, 4), QTime(21, 5), utc) << QStringLiteral("21:05")
+                                       << QStringLiteral("Tue, Mar 4");
     QTest::newRow("midnight") << QDateTime(QDate(2025, 12, 25), QTime(0, 0), utc) << QStringLiteral("00:00")
                               << QStringLiteral("Thu, Dec 25");
 }
@@ -102,8 +102,8 @@ void TestWidgetRules::dayProgress_data()
     // 2.5 % exactly: printf rounds the tie to even.
     QTest::newRow("tie to even") << QTime(0, 36) << 0.025 << QStringLiteral("2%") << QStringLiteral("23h 24m left");
     QTest::newRow("tie 0.5") << QTime(0, 7, 12) << 0.005 << QStringLiteral("0%") << QStringLiteral("23h 52m left");
-    QTest::newRow("fraction of a second truncated") << QTime(23, 58, 59, 500) << 86339.5 / 86400
-                                                    << QStringLiteral("100%") << QStringLiteral("1m left");
+    QTest::newRow("fraction of a second truncated")
+        << QTime(23, 58, 59, 500) << 86339.5 / 86400 << QStringLiteral("100%") << QStringLiteral("1m left");
 }
 
 void TestWidgetRules::dayProgress()
@@ -125,13 +125,13 @@ void TestWidgetRules::dayProgressAcrossClockChanges_data()
     QTest::addColumn<QString>("left");
     const QTimeZone berlin("Europe/Berlin");
     // 25 hours: the last half hour is still a half hour, never "102%".
-    QTest::newRow("long day, late") << QDateTime(QDate(2025, 10, 26), QTime(23, 30), berlin)
-                                    << QStringLiteral("98%") << QStringLiteral("30m left");
+    QTest::newRow("long day, late") << QDateTime(QDate(2025, 10, 26), QTime(23, 30), berlin) << QStringLiteral("98%")
+                                    << QStringLiteral("30m left");
     // 23 hours: the day still ends at 100 %.
-    QTest::newRow("short day, late") << QDateTime(QDate(2025, 3, 30), QTime(23, 30), berlin)
-                                     << QStringLiteral("98%") << QStringLiteral("30m left");
-    QTest::newRow("short day, noon") << QDateTime(QDate(2025, 3, 30), QTime(12, 0), berlin)
-                                     << QStringLiteral("48%") << QStringLiteral("12h 0m left");
+    QTest::newRow("short day, late") << QDateTime(QDate(2025, 3, 30), QTime(23, 30), berlin) << QStringLiteral("98%")
+                                     << QStringLiteral("30m left");
+    QTest::newRow("short day, noon") << QDateTime(QDate(2025, 3, 30), QTime(12, 0), berlin) << QStringLiteral("48%")
+                                     << QStringLiteral("12h 0m left");
 }
 
 void TestWidgetRules::dayProgressAcrossClockChanges()
@@ -213,12 +213,18 @@ void TestWidgetRules::quoteTable()
     const QList<Quote> &q = quotes();
     QCOMPARE(q.size(), 12);
     const QStringList texts = {
-        QStringLiteral("Make each day your masterpiece."), QStringLiteral("Stay hungry, stay foolish."),
-        QStringLiteral("Start where you are."), QStringLiteral("Done is better than perfect."),
-        QStringLiteral("Be the change you wish to see."), QStringLiteral("The only way is through."),
-        QStringLiteral("Make it simple but significant."), QStringLiteral("If not now, when?"),
-        QStringLiteral("Your time is limited."), QStringLiteral("Dream big. Work hard."),
-        QStringLiteral("Focus on what matters."), QStringLiteral("Small steps. Big goals."),
+        QStringLiteral("Make each day your masterpiece."),
+        QStringLiteral("Stay hungry, stay foolish."),
+        QStringLiteral("Start where you are."),
+        QStringLiteral("Done is better than perfect."),
+        QStringLiteral("Be the change you wish to see."),
+        QStringLiteral("The only way is through."),
+        QStringLiteral("Make it simple but significant."),
+        QStringLiteral("If not now, when?"),
+        QStringLiteral("Your time is limited."),
+        QStringLiteral("Dream big. Work hard."),
+        QStringLiteral("Focus on what matters."),
+        QStringLiteral("Small steps. Big goals."),
     };
     QSet<QString> firstEight;
     for (int i = 0; i < 12; ++i) {

@@ -1,7 +1,7 @@
-#include "LoopbackHttpServer.h"
 #include "BoundedDownload.h"
-#include "SymbolGlyphs.h"
 #include "LiveStripModel.h"
+#include "LoopbackHttpServer.h"
+#include "SymbolGlyphs.h"
 #include "Symbols.h"
 #include "WeatherService.h"
 #include "WidgetClock.h"
@@ -47,7 +47,7 @@ struct View {
     QString error() const { return view.errors().isEmpty() ? QString() : view.errors().first().toString(); }
     bool ok() const { return view.status() == QQuickView::Ready && view.rootObject(); }
     QQuickItem *root() const { return view.rootObject(); }
-    template <typename T = QQuickItem>
+    template<typename T = QQuickItem>
     T *find(const char *name) const
     {
         const auto all = root()->findChildren<T *>(QLatin1String(name));
@@ -59,7 +59,10 @@ struct View {
         return item ? item->property("text").toString() : QStringLiteral("<no %1>").arg(QLatin1String(name));
     }
     // As 8-bit ARGB text: QML keeps colours in its own precision.
-    QString color(const char *name) const { return find(name)->property("color").value<QColor>().name(QColor::HexArgb); }
+    QString color(const char *name) const
+    {
+        return find(name)->property("color").value<QColor>().name(QColor::HexArgb);
+    }
     void click(const char *name)
     {
         QQuickItem *item = find(name);
@@ -81,13 +84,16 @@ struct MovingProc {
     quint64 busy = 0, idle = 0, sent = 0, received = 0;
     void write(quint64 memTotalKiB, quint64 memAvailableKiB)
     {
-        proc.write("stat", QByteArray("cpu0 ") + QByteArray::number(busy) + " 0 0 " + QByteArray::number(idle)
-                               + " 0 0 0 0 0 0\n");
-        proc.write("meminfo", "MemTotal: " + QByteArray::number(memTotalKiB) + " kB\nMemAvailable: "
-                                  + QByteArray::number(memAvailableKiB) + " kB\n");
-        proc.write("net/dev", "Inter-|   Receive |  Transmit\n face |bytes packets|bytes packets\n    eth0: "
-                                  + QByteArray::number(received) + " 0 0 0 0 0 0 0 " + QByteArray::number(sent)
-                                  + " 0 0 0 0 0 0 0\n");
+        proc.write("stat",
+                   QByteArray("cpu0 ") + QByteArray::number(busy) + " 0 0 " + QByteArray::number(idle)
+                       + " 0 0 0 0 0 0\n");
+        proc.write("meminfo",
+                   "MemTotal: " + QByteArray::number(memTotalKiB)
+                       + " kB\nMemAvailable: " + QByteArray::number(memAvailableKiB) + " kB\n");
+        proc.write("net/dev",
+                   "Inter-|   Receive |  Transmit\n face |bytes packets|bytes packets\n    eth0: "
+                       + QByteArray::number(received) + " 0 0 0 0 0 0 0 " + QByteArray::number(sent)
+                       + " 0 0 0 0 0 0 0\n");
     }
 };
 
@@ -169,13 +175,40 @@ void TestWidgetViews::init()
 void TestWidgetViews::symbolsRenderAsOneGlyph_data()
 {
     QTest::addColumn<QString>("symbol");
-    for (const char *name :
-         {"music.note", "play.slash", "timer", "cup.and.saucer.fill", "calendar", "airpodspro", "headphones",
-          "computermouse.fill", "keyboard.fill", "trackpad.fill", "gamecontroller.fill", "wave.3.right",
-          "speaker.fill", "speaker.wave.1.fill", "speaker.wave.2.fill", "speaker.wave.3.fill", "speaker.slash.fill",
-          "minus", "plus", "arrow.up", "arrow.down", "cloud", "sun.max.fill", "cloud.sun.fill", "cloud.fill",
-          "cloud.fog.fill", "cloud.bolt.rain.fill", "cloud.drizzle.fill", "cloud.rain.fill", "cloud.snow.fill",
-          "arrow.counterclockwise", "play.fill", "pause.fill", "forward.end.fill"})
+    for (const char *name : {"music.note",
+                             "play.slash",
+                             "timer",
+                             "cup.and.saucer.fill",
+                             "calendar",
+                             "airpodspro",
+                             "headphones",
+                             "computermouse.fill",
+                             "keyboard.fill",
+                             "trackpad.fill",
+                             "gamecontroller.fill",
+                             "wave.3.right",
+                             "speaker.fill",
+                             "speaker.wave.1.fill",
+                             "speaker.wave.2.fill",
+                             "speaker.wave.3.fill",
+                             "speaker.slash.fill",
+                             "minus",
+                             "plus",
+                             "arrow.up",
+                             "arrow.down",
+                             "cloud",
+                             "sun.max.fill",
+                             "cloud.sun.fill",
+                             "cloud.fill",
+                             "cloud.fog.fill",
+                             "cloud.bolt.rain.fill",
+                             "cloud.drizzle.fill",
+                             "cloud.rain.fill",
+                             "cloud.snow.fill",
+                             "arrow.counterclockwise",
+                             "play.fill",
+                             "pause.fill",
+                             "forward.end.fill"})
         QTest::newRow(name) << QString::fromLatin1(name);
 }
 
@@ -210,10 +243,10 @@ void TestWidgetViews::miniBarFill()
 void TestWidgetViews::viewsLoadWithoutServices_data()
 {
     QTest::addColumn<QString>("file");
-    for (const char *file : {"ClockWidgetView.qml", "DayProgressWidgetView.qml", "VolumeWidgetView.qml",
-                             "NetworkWidgetView.qml", "WeatherWidgetView.qml", "QuoteWidgetView.qml",
-                             "PomodoroWidgetView.qml", "SystemMonitorWidgetView.qml", "CollapsedLiveStripView.qml",
-                             "VolumeInlineView.qml", "LiveNoticeView.qml"})
+    for (const char *file :
+         {"ClockWidgetView.qml", "DayProgressWidgetView.qml", "VolumeWidgetView.qml", "NetworkWidgetView.qml",
+          "WeatherWidgetView.qml", "QuoteWidgetView.qml", "PomodoroWidgetView.qml", "SystemMonitorWidgetView.qml",
+          "CollapsedLiveStripView.qml", "VolumeInlineView.qml", "LiveNoticeView.qml"})
         QTest::newRow(file) << QString::fromLatin1(file);
 }
 

@@ -83,9 +83,8 @@ void TestZoneModels::calendarFace_data()
     QTest::newRow("current and next: only the current, live")
         << true << true << true << block << QStringLiteral("Standup") << QStringLiteral("LIVE")
         << QStringLiteral("Ends 50m");
-    QTest::newRow("next only")
-        << true << false << true << block << QStringLiteral("Review") << QStringLiteral("In 2h 5m")
-        << QStringLiteral("11:05 AM \u2013 11:50 AM");
+    QTest::newRow("next only") << true << false << true << block << QStringLiteral("Review")
+                               << QStringLiteral("In 2h 5m") << QStringLiteral("11:05 AM \u2013 11:50 AM");
     QTest::newRow("nothing") << true << false << false << empty << QString() << QString() << QString();
 }
 
@@ -351,11 +350,13 @@ void TestZoneModels::bluetoothSymbols()
 
 void TestZoneModels::bluetoothRows()
 {
-    const std::pair<BTDeviceType, const char *> kinds[] = {
-        {BTDeviceType::airpods, "airpodspro"},          {BTDeviceType::headphones, "headphones"},
-        {BTDeviceType::mouse, "computermouse.fill"},    {BTDeviceType::keyboard, "keyboard.fill"},
-        {BTDeviceType::trackpad, "trackpad.fill"},      {BTDeviceType::controller, "gamecontroller.fill"},
-        {BTDeviceType::generic, "wave.3.right"}};
+    const std::pair<BTDeviceType, const char *> kinds[] = {{BTDeviceType::airpods, "airpodspro"},
+                                                           {BTDeviceType::headphones, "headphones"},
+                                                           {BTDeviceType::mouse, "computermouse.fill"},
+                                                           {BTDeviceType::keyboard, "keyboard.fill"},
+                                                           {BTDeviceType::trackpad, "trackpad.fill"},
+                                                           {BTDeviceType::controller, "gamecontroller.fill"},
+                                                           {BTDeviceType::generic, "wave.3.right"}};
     for (const auto &[type, symbol] : kinds) {
         QCOMPARE(BluetoothWidgetModel::kindSymbol(type), QString::fromLatin1(symbol));
         QVERIFY(Symbols::has(QString::fromLatin1(symbol)));

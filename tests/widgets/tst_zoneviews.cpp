@@ -1,9 +1,9 @@
 // The calendar, todo, Bluetooth and drop-actions zone views, loaded from
 // the module offscreen over real services on test backends.
-#include "SymbolGlyphs.h"
 #include "BluetoothWidgetModel.h"
 #include "CalendarWidgetModel.h"
 #include "DropActionsWidgetModel.h"
+#include "SymbolGlyphs.h"
 #include "Symbols.h"
 #include "TodoWidgetModel.h"
 #include "ZoneFixtures.h"
@@ -62,11 +62,29 @@ private Q_SLOTS:
 void TestZoneViews::symbolsRenderAsOneGlyph_data()
 {
     QTest::addColumn<QString>("symbol");
-    for (const char *name : {"calendar", "calendar.badge.exclamationmark", "trash", "plus", "xmark",
-                             "arrow.up.circle.fill", "arrow.uturn.left", "checklist", "checkmark.circle", "circle",
-                             "checkmark.circle.fill", "airpodspro", "headphones", "computermouse.fill",
-                             "keyboard.fill", "trackpad.fill", "gamecontroller.fill", "wave.3.right", "battery.100",
-                             "battery.75", "battery.50", "battery.25", "arrow.down.to.line"})
+    for (const char *name : {"calendar",
+                             "calendar.badge.exclamationmark",
+                             "trash",
+                             "plus",
+                             "xmark",
+                             "arrow.up.circle.fill",
+                             "arrow.uturn.left",
+                             "checklist",
+                             "checkmark.circle",
+                             "circle",
+                             "checkmark.circle.fill",
+                             "airpodspro",
+                             "headphones",
+                             "computermouse.fill",
+                             "keyboard.fill",
+                             "trackpad.fill",
+                             "gamecontroller.fill",
+                             "wave.3.right",
+                             "battery.100",
+                             "battery.75",
+                             "battery.50",
+                             "battery.25",
+                             "arrow.down.to.line"})
         QTest::newRow(name) << QString::fromLatin1(name);
     for (DropActionID id : DropActions::allCases())
         QTest::newRow(qPrintable(DropActions::icon(id))) << DropActions::icon(id);
@@ -373,8 +391,8 @@ void TestZoneViews::dropActionTiles()
     const QRectF gridRect = grid->mapRectToItem(v.view.rootObject(), grid->boundingRect());
     QVERIFY(v.view.rootObject()->boundingRect().contains(gridRect));
     // Under the header, above the footer.
-    QVERIFY(gridRect.top() > v.item("countText")->mapRectToItem(v.view.rootObject(),
-                                                                 v.item("countText")->boundingRect()).bottom());
+    QVERIFY(gridRect.top()
+            > v.item("countText")->mapRectToItem(v.view.rootObject(), v.item("countText")->boundingRect()).bottom());
     QVERIFY(gridRect.bottom() < v.item("footer")->mapToItem(v.view.rootObject(), QPointF(0, 0)).y());
     v.snapshot(QStringLiteral("drop-actions-all"));
 

@@ -78,9 +78,10 @@ BluetoothSnapshot snapshotOf(const QMap<QString, Interfaces> &objects)
 
 } // namespace
 
-BluezBluetoothSource::BluezBluetoothSource(const QDBusConnection &bus, const QString &powerSupplyRoot,
-                                           QObject *parent)
-    : BluetoothSource(parent), m_bus(bus), m_powerSupplyRoot(powerSupplyRoot)
+BluezBluetoothSource::BluezBluetoothSource(const QDBusConnection &bus, const QString &powerSupplyRoot, QObject *parent)
+    : BluetoothSource(parent)
+    , m_bus(bus)
+    , m_powerSupplyRoot(powerSupplyRoot)
 {
     if (!m_bus.isConnected()) {
         qCInfo(lcServices) << "no system bus: Bluetooth devices stay empty";
@@ -111,8 +112,8 @@ void BluezBluetoothSource::load()
 {
     const quint64 load = ++m_load;
     m_state = State::Loading;
-    const QDBusMessage call =
-        QDBusMessage::createMethodCall(kService, QStringLiteral("/"), kObjectManager, QStringLiteral("GetManagedObjects"));
+    const QDBusMessage call = QDBusMessage::createMethodCall(kService, QStringLiteral("/"), kObjectManager,
+                                                             QStringLiteral("GetManagedObjects"));
     DBusReply::whenDone(m_bus.asyncCall(call, kCallTimeoutMs), this,
                         [this, load](const QDBusMessage &reply) { onLoaded(load, reply); });
 }
@@ -284,8 +285,8 @@ QList<HidBatteryReading> BluezBluetoothSource::readHidBatteries(const QString &r
 {
     QList<HidBatteryReading> readings;
     const QDir dir(root);
-    const QStringList entries = dir.entryList({QStringLiteral("hid-*-battery")},
-                                              QDir::Dirs | QDir::NoDotAndDotDot | QDir::System, QDir::Name);
+    const QStringList entries =
+        dir.entryList({QStringLiteral("hid-*-battery")}, QDir::Dirs | QDir::NoDotAndDotDot | QDir::System, QDir::Name);
     const auto readValue = [](const QString &path) -> QByteArray {
         QFile f(path);
         if (!f.open(QIODevice::ReadOnly))

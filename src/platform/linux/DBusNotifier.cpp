@@ -3,9 +3,9 @@
 #include "DBusReply.h"
 #include "Log.h"
 
+#include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusPendingReply>
-#include <QDBusError>
 #include <QVariantMap>
 
 #include <utility>
@@ -14,7 +14,7 @@ namespace {
 const QString kService = QStringLiteral("org.freedesktop.Notifications");
 const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
 const QString kInterface = QStringLiteral("org.freedesktop.Notifications");
-}
+} // namespace
 
 DBusNotifier::DBusNotifier(const QDBusConnection &connection, QObject *parent)
     : QObject(parent)
@@ -32,8 +32,8 @@ void DBusNotifier::reportMissing(const QString &why)
     if (m_reportedMissing)
         return;
     m_reportedMissing = true;
-    qCInfo(lcPlatform).noquote() << QStringLiteral("no notification server (%1) — pomodoro and battery notices are not shown")
-                                        .arg(why);
+    qCInfo(lcPlatform).noquote()
+        << QStringLiteral("no notification server (%1) — pomodoro and battery notices are not shown").arg(why);
 }
 
 void DBusNotifier::askCapabilities()
@@ -41,8 +41,8 @@ void DBusNotifier::askCapabilities()
     if (m_askingCapabilities)
         return;
     m_askingCapabilities = true;
-    const QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface,
-                                                             QStringLiteral("GetCapabilities"));
+    const QDBusMessage call =
+        QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("GetCapabilities"));
     DBusReply::whenDone(m_bus.asyncCall(call, kCallTimeoutMs), this, [this](const QDBusMessage &message) {
         m_askingCapabilities = false;
         const QDBusPendingReply<QStringList> reply = message;

@@ -99,8 +99,8 @@ void returnInputFocus(quint32 previous, quint32 current)
         return;
     // None would leave the keyboard with no window at all.
     const xcb_window_t target = previous == XCB_NONE ? xcb_window_t(XCB_INPUT_FOCUS_POINTER_ROOT) : previous;
-    xcb_generic_error_t *error = xcb_request_check(
-        c, xcb_set_input_focus_checked(c, XCB_INPUT_FOCUS_POINTER_ROOT, target, XCB_CURRENT_TIME));
+    xcb_generic_error_t *error =
+        xcb_request_check(c, xcb_set_input_focus_checked(c, XCB_INPUT_FOCUS_POINTER_ROOT, target, XCB_CURRENT_TIME));
     if (error) {
         std::free(error);
         xcb_set_input_focus(c, XCB_INPUT_FOCUS_POINTER_ROOT, XCB_INPUT_FOCUS_POINTER_ROOT, XCB_CURRENT_TIME);

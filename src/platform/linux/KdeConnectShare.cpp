@@ -23,9 +23,9 @@ KdeConnectShare::KdeConnectShare(const QDBusConnection &bus, const QString &serv
 
 void KdeConnectShare::listDevices(std::function<void(const QList<ShareDevice> &, const QString &)> done)
 {
-    QDBusMessage call = QDBusMessage::createMethodCall(m_service, QStringLiteral("/modules/kdeconnect"),
-                                                       QStringLiteral("org.kde.kdeconnect.daemon"),
-                                                       QStringLiteral("deviceNames"));
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(m_service, QStringLiteral("/modules/kdeconnect"),
+                                       QStringLiteral("org.kde.kdeconnect.daemon"), QStringLiteral("deviceNames"));
     // Only the reachable, paired ones.
     call << true << true;
     whenDone(m_bus.asyncCall(call, kListTimeoutMs), [done](const QDBusMessage &reply) {
@@ -41,7 +41,8 @@ void KdeConnectShare::listDevices(std::function<void(const QList<ShareDevice> &,
     });
 }
 
-void KdeConnectShare::share(const QString &deviceId, const QList<QUrl> &files, std::function<void(const QString &)> done)
+void KdeConnectShare::share(const QString &deviceId, const QList<QUrl> &files,
+                            std::function<void(const QString &)> done)
 {
     // The id becomes part of an object path.
     static const QRegularExpression valid(QStringLiteral("\\A[A-Za-z0-9_]+\\z"));
@@ -52,9 +53,11 @@ void KdeConnectShare::share(const QString &deviceId, const QList<QUrl> &files, s
     QStringList urls;
     for (const QUrl &url : files)
         urls.append(url.toString(QUrl::FullyEncoded));
-    QDBusMessage call = QDBusMessage::createMethodCall(
-        m_service, QStringLiteral("/modules/kdeconnect/devices/") + deviceId + QStringLiteral("/share"),
-        QStringLiteral("org.kde.kdeconnect.device.share"), QStringLiteral("shareUrls"));
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(m_service,
+                                       QStringLiteral("/modules/kdeconnect/devices/") + deviceId
+                                           + QStringLiteral("/share"),
+                                       QStringLiteral("org.kde.kdeconnect.device.share"), QStringLiteral("shareUrls"));
     call << urls;
     qCInfo(lcPlatform).noquote() << "sharing" << urls.size() << "file(s) with KDE Connect device" << deviceId;
     whenDone(m_bus.asyncCall(call, kShareTimeoutMs), [done](const QDBusMessage &reply) {

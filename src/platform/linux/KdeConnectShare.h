@@ -9,8 +9,7 @@
 class KdeConnectShare : public DeviceShare
 {
 public:
-    explicit KdeConnectShare(const QDBusConnection &bus,
-                             const QString &service = QStringLiteral("org.kde.kdeconnect"));
+    explicit KdeConnectShare(const QDBusConnection &bus, const QString &service = QStringLiteral("org.kde.kdeconnect"));
     void listDevices(std::function<void(const QList<ShareDevice> &, const QString &)> done) override;
     void share(const QString &deviceId, const QList<QUrl> &files, std::function<void(const QString &)> done) override;
 

@@ -27,8 +27,8 @@ MprisNowPlayingProvider::MprisNowPlayingProvider(QDBusConnection bus, HttpFetche
 {
 }
 
-MprisNowPlayingProvider::MprisNowPlayingProvider(QDBusConnection bus, HttpFetcher *network,
-                                                 Options options, QObject *parent)
+MprisNowPlayingProvider::MprisNowPlayingProvider(QDBusConnection bus, HttpFetcher *network, Options options,
+                                                 QObject *parent)
     : NowPlayingProvider(parent)
     , m_bus(std::move(bus))
     , m_network(network)
@@ -67,8 +67,8 @@ void MprisNowPlayingProvider::startChangeReports()
 
 void MprisNowPlayingProvider::scan()
 {
-    const QDBusMessage list = QDBusMessage::createMethodCall(kDBusService, kDBusPath, kDBusService,
-                                                             QStringLiteral("ListNames"));
+    const QDBusMessage list =
+        QDBusMessage::createMethodCall(kDBusService, kDBusPath, kDBusService, QStringLiteral("ListNames"));
     m_scanPending = 1;
     DBusReply::whenDone(m_bus.asyncCall(list, m_options.callTimeoutMs), this, [this](const QDBusMessage &w) {
         const QDBusPendingReply<QStringList> reply = w;
@@ -82,12 +82,12 @@ void MprisNowPlayingProvider::scan()
                 QDBusMessage call = owner;
                 call << name;
                 DBusReply::whenDone(m_bus.asyncCall(call, m_options.callTimeoutMs), this,
-                             [this, name](const QDBusMessage &ow) {
-                                 const QDBusPendingReply<QString> ownerReply = ow;
-                                 if (!ownerReply.isError() && !m_players.contains(name))
-                                     addPlayer(name, ownerReply.value());
-                                 finishScan();
-                             });
+                                    [this, name](const QDBusMessage &ow) {
+                                        const QDBusPendingReply<QString> ownerReply = ow;
+                                        if (!ownerReply.isError() && !m_players.contains(name))
+                                            addPlayer(name, ownerReply.value());
+                                        finishScan();
+                                    });
             }
         }
         finishScan();
@@ -122,19 +122,20 @@ void MprisNowPlayingProvider::removePlayer(const QString &name)
 
 void MprisNowPlayingProvider::fetchStatus(const QString &name)
 {
-    QDBusMessage get = QDBusMessage::createMethodCall(name, Mpris::ObjectPath, kPropertiesInterface,
-                                                      QStringLiteral("Get"));
+    QDBusMessage get =
+        QDBusMessage::createMethodCall(name, Mpris::ObjectPath, kPropertiesInterface, QStringLiteral("Get"));
     get << QString(Mpris::PlayerInterface) << QStringLiteral("PlaybackStatus");
     const QString owner = m_players.value(name).owner;
-    DBusReply::whenDone(m_bus.asyncCall(get, m_options.callTimeoutMs), this, [this, name, owner](const QDBusMessage &w) {
-        const QDBusPendingReply<QDBusVariant> reply = w;
-        if (reply.isError() || m_players.value(name).owner != owner)
-            return;
-        const Mpris::Status before = m_players.value(name).status;
-        setStatus(name, Mpris::statusFromText(reply.value().variant().toString()));
-        if (m_players.value(name).status != before)
-            notify(Change::playbackStatus);
-    });
+    DBusReply::whenDone(m_bus.asyncCall(get, m_options.callTimeoutMs), this,
+                        [this, name, owner](const QDBusMessage &w) {
+                            const QDBusPendingReply<QDBusVariant> reply = w;
+                            if (reply.isError() || m_players.value(name).owner != owner)
+                                return;
+                            const Mpris::Status before = m_players.value(name).status;
+                            setStatus(name, Mpris::statusFromText(reply.value().variant().toString()));
+                            if (m_players.value(name).status != before)
+                                notify(Change::playbackStatus);
+                        });
 }
 
 void MprisNowPlayingProvider::setStatus(const QString &name, Mpris::Status status)
@@ -179,8 +180,7 @@ QString MprisNowPlayingProvider::currentPlayer() const
     return Mpris::choosePlayer(snapshots);
 }
 
-void MprisNowPlayingProvider::onNameOwnerChanged(const QString &name, const QString &oldOwner,
-                                                 const QString &newOwner)
+void MprisNowPlayingProvider::onNameOwnerChanged(const QString &name, const QString &oldOwner, const QString &newOwner)
 {
     if (!Mpris::isPlayerName(name))
         return;
@@ -280,11 +280,11 @@ void MprisNowPlayingProvider::answer(AnswerCallback done)
         return;
     }
     m_answering.insert(name, {std::move(done)});
-    QDBusMessage getAll = QDBusMessage::createMethodCall(name, Mpris::ObjectPath, kPropertiesInterface,
-                                                         QStringLiteral("GetAll"));
+    QDBusMessage getAll =
+        QDBusMessage::createMethodCall(name, Mpris::ObjectPath, kPropertiesInterface, QStringLiteral("GetAll"));
     getAll << QString(Mpris::PlayerInterface);
     DBusReply::whenDone(m_bus.asyncCall(getAll, m_options.callTimeoutMs), this,
-                 [this, name](const QDBusMessage &w) { finishAnswer(name, w); });
+                        [this, name](const QDBusMessage &w) { finishAnswer(name, w); });
 }
 
 void MprisNowPlayingProvider::finishAnswer(const QString &name, const QDBusMessage &message)
@@ -351,11 +351,21 @@ void MprisNowPlayingProvider::sendCommand(PlaybackCommand command)
 {
     QString method;
     switch (command) {
-    case PlaybackCommand::play: method = QStringLiteral("Play"); break;
-    case PlaybackCommand::pause: method = QStringLiteral("Pause"); break;
-    case PlaybackCommand::togglePlayPause: method = QStringLiteral("PlayPause"); break;
-    case PlaybackCommand::nextTrack: method = QStringLiteral("Next"); break;
-    case PlaybackCommand::previousTrack: method = QStringLiteral("Previous"); break;
+    case PlaybackCommand::play:
+        method = QStringLiteral("Play");
+        break;
+    case PlaybackCommand::pause:
+        method = QStringLiteral("Pause");
+        break;
+    case PlaybackCommand::togglePlayPause:
+        method = QStringLiteral("PlayPause");
+        break;
+    case PlaybackCommand::nextTrack:
+        method = QStringLiteral("Next");
+        break;
+    case PlaybackCommand::previousTrack:
+        method = QStringLiteral("Previous");
+        break;
     case PlaybackCommand::seekToPosition:
     default:
         // Seeking needs a track id and a position, which a bare command lacks.
@@ -393,7 +403,8 @@ LocalArt readLocalArt(const QString &path, const QString &cachedKey, qint64 maxB
     const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return art;
-    struct stat st{};
+    struct stat st {
+    };
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > maxBytes) {
         ::close(fd);
         return art;
@@ -469,7 +480,8 @@ void MprisNowPlayingProvider::loadArt(const QString &url, ArtCallback done)
     if (local) {
         const QString path = parsed.toLocalFile();
         const QString cachedKey = cached >= 0 ? m_artCache.at(cached).key : QString();
-        whenReady(this, QtConcurrent::run([path, cachedKey, maxBytes] { return readLocalArt(path, cachedKey, maxBytes); }),
+        whenReady(this,
+                  QtConcurrent::run([path, cachedKey, maxBytes] { return readLocalArt(path, cachedKey, maxBytes); }),
                   [this, url](const LocalArt &art) {
                       const qsizetype index = art.unchanged ? cachedArtIndex(url) : -1;
                       if (index >= 0)
@@ -488,16 +500,16 @@ void MprisNowPlayingProvider::loadArt(const QString &url, ArtCallback done)
         return;
     }
     m_network->get(parsed, m_options.maxDownloadBytes, m_options.downloadTimeoutMs, this,
-                         [this, url](std::optional<QByteArray> body) {
-                             if (!body) {
-                                 finishArt(url, url, {}, true);
-                                 return;
-                             }
-                             whenReady(this, QtConcurrent::run([bytes = std::move(*body)] {
-                                           return NowPlayingArtwork::decode(bytes);
-                                       }),
-                                       [this, url](const QImage &image) { finishArt(url, url, image, true); });
-                         });
+                   [this, url](std::optional<QByteArray> body) {
+                       if (!body) {
+                           finishArt(url, url, {}, true);
+                           return;
+                       }
+                       whenReady(this, QtConcurrent::run([bytes = std::move(*body)] {
+                                     return NowPlayingArtwork::decode(bytes);
+                                 }),
+                                 [this, url](const QImage &image) { finishArt(url, url, image, true); });
+                   });
 }
 
 void MprisNowPlayingProvider::finishArt(const QString &url, const QString &key, QImage image, bool keep)

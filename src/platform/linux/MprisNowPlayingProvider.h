@@ -43,8 +43,7 @@ public:
 
     // `network` may be null: then artwork behind http(s) URLs is not fetched.
     MprisNowPlayingProvider(QDBusConnection bus, HttpFetcher *network, QObject *parent = nullptr);
-    MprisNowPlayingProvider(QDBusConnection bus, HttpFetcher *network, Options options,
-                            QObject *parent = nullptr);
+    MprisNowPlayingProvider(QDBusConnection bus, HttpFetcher *network, Options options, QObject *parent = nullptr);
 
     Capabilities load() override;
     void getNowPlayingInfo(AnswerCallback done) override;

@@ -148,8 +148,8 @@ NowPlayingInfo nowPlayingInfo(const QVariantMap &props)
     if (auto position = toNumber(props.value(QStringLiteral("Position"))))
         info.elapsedAtFetch = MediaTime::sanitized(*position / 1e6);
     // Rate stays 1 while paused, so the status alone says whether it plays.
-    info.isPlaying = statusFromText(toText(props.value(QStringLiteral("PlaybackStatus"))).value_or(QString()))
-        == Status::Playing;
+    info.isPlaying =
+        statusFromText(toText(props.value(QStringLiteral("PlaybackStatus"))).value_or(QString())) == Status::Playing;
     return info;
 }
 

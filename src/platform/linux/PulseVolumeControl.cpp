@@ -118,7 +118,8 @@ void PulseVolumeControl::onContextState(pa_context *context, void *self)
                 onSubscription(c, int(t), index, s);
             },
             me);
-        release(pa_context_subscribe(context, pa_subscription_mask_t(PA_SUBSCRIPTION_MASK_SINK | PA_SUBSCRIPTION_MASK_SERVER),
+        release(pa_context_subscribe(context,
+                                     pa_subscription_mask_t(PA_SUBSCRIPTION_MASK_SINK | PA_SUBSCRIPTION_MASK_SERVER),
                                      nullptr, nullptr));
         me->requestSinkInfo();
         QMetaObject::invokeMethod(me, &PulseVolumeControl::onContextReady, Qt::QueuedConnection);
@@ -157,7 +158,8 @@ void PulseVolumeControl::onSinkInfo(pa_context *, const pa_sink_info *info, int 
     if (eol < 0) {
         // No default sink (none configured, or it just went away).
         me->m_haveSink = false;
-        QMetaObject::invokeMethod(me, [me] { me->publish(std::nullopt, std::nullopt); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            me, [me] { me->publish(std::nullopt, std::nullopt); }, Qt::QueuedConnection);
         return;
     }
     if (eol > 0 || !info)
@@ -167,7 +169,8 @@ void PulseVolumeControl::onSinkInfo(pa_context *, const pa_sink_info *info, int 
     me->m_sinkVolume = info->volume;
     const int percent = percentOf(pa_cvolume_max(&info->volume));
     const bool muted = info->mute != 0;
-    QMetaObject::invokeMethod(me, [me, percent, muted] { me->publish(percent, muted); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        me, [me, percent, muted] { me->publish(percent, muted); }, Qt::QueuedConnection);
 }
 
 void PulseVolumeControl::onContextReady()

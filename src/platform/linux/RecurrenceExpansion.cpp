@@ -115,8 +115,8 @@ qint64 intervalOf(const icalrecurrencetype &rule)
 
 bool hasDayParts(const icalrecurrencetype &rule)
 {
-    return hasParts(rule.by_month) || hasParts(rule.by_month_day) || hasParts(rule.by_year_day)
-        || hasParts(rule.by_day) || hasParts(rule.by_week_no);
+    return hasParts(rule.by_month) || hasParts(rule.by_month_day) || hasParts(rule.by_year_day) || hasParts(rule.by_day)
+        || hasParts(rule.by_week_no);
 }
 
 bool hasAnyParts(const icalrecurrencetype &rule)
@@ -129,8 +129,8 @@ bool hasAnyParts(const icalrecurrencetype &rule)
 // arithmetic libical does on recurrences.
 QDateTime wallOf(const icaltimetype &t)
 {
-    return QDateTime(QDate(t.year, t.month, t.day), t.is_date ? QTime(0, 0) : QTime(t.hour, t.minute, qMin(t.second, 59)),
-                     Qt::UTC);
+    return QDateTime(QDate(t.year, t.month, t.day),
+                     t.is_date ? QTime(0, 0) : QTime(t.hour, t.minute, qMin(t.second, 59)), Qt::UTC);
 }
 
 icaltimetype withWall(const QDateTime &wall, const icaltimetype &like)
@@ -215,8 +215,10 @@ bool timesMeet(const icalrecurrencetype &rule, const icaltimetype &dtstart)
         return out;
     };
     const QList<int> hours = hasParts(rule.by_hour) ? limited(partsOf(rule.by_hour), 23) : range(0, 23);
-    const QList<int> minutes = unit <= 60 && hasParts(rule.by_minute) ? limited(partsOf(rule.by_minute), 59) : range(0, 59);
-    const QList<int> seconds = unit == 1 && hasParts(rule.by_second) ? limited(partsOf(rule.by_second), 59) : range(0, 59);
+    const QList<int> minutes =
+        unit <= 60 && hasParts(rule.by_minute) ? limited(partsOf(rule.by_minute), 59) : range(0, 59);
+    const QList<int> seconds =
+        unit == 1 && hasParts(rule.by_second) ? limited(partsOf(rule.by_second), 59) : range(0, 59);
     const qint64 first = (qint64(dtstart.hour) * 3600 + dtstart.minute * 60 + dtstart.second) / unit;
     const auto reachable = [&](qint64 slot) { return ((slot - first) % g + g) % g == 0; };
     for (int h : hours) {
@@ -314,14 +316,19 @@ std::optional<QDateTime> firstOnDay(const icalrecurrencetype &rule, const icalti
         return hasParts(parts) ? sorted(partsOf(parts), 59) : QList<int>{own};
     };
     const QList<int> hours = hasParts(rule.by_hour) ? sorted(partsOf(rule.by_hour), 23) : range(0, 23);
-    const QList<int> minutes = unit == 3600 ? finer(rule.by_minute, dtstart.minute)
-                                            : (hasParts(rule.by_minute) ? sorted(partsOf(rule.by_minute), 59) : range(0, 59));
-    const QList<int> seconds = unit == 1 ? (hasParts(rule.by_second) ? sorted(partsOf(rule.by_second), 59) : range(0, 59))
-                                         : finer(rule.by_second, qMin(dtstart.second, 59));
+    const QList<int> minutes = unit == 3600
+        ? finer(rule.by_minute, dtstart.minute)
+        : (hasParts(rule.by_minute) ? sorted(partsOf(rule.by_minute), 59) : range(0, 59));
+    const QList<int> seconds = unit == 1
+        ? (hasParts(rule.by_second) ? sorted(partsOf(rule.by_second), 59) : range(0, 59))
+        : finer(rule.by_second, qMin(dtstart.second, 59));
     const qint64 step = intervalOf(rule) * unit;
     const qint64 first = wallOf(dtstart).toSecsSinceEpoch();
     // DTSTART's step: its hour for hourly rules, its minute for minutely ones.
-    const qint64 firstStep = first - (unit == 3600 ? dtstart.minute * 60 + dtstart.second : unit == 60 ? dtstart.second : 0);
+    const qint64 firstStep = first
+        - (unit == 3600     ? dtstart.minute * 60 + dtstart.second
+               : unit == 60 ? dtstart.second
+                            : 0);
     const qint64 dayStart = QDateTime(day, QTime(0, 0), Qt::UTC).toSecsSinceEpoch();
     const qint64 earliest = notBefore.toSecsSinceEpoch();
     for (int h : hours) {
@@ -393,7 +400,10 @@ class Walk
 {
 public:
     Walk(qint64 from, qint64 to, const Limits &limits, const std::function<bool()> &spent)
-        : m_from(from), m_to(to), m_limits(limits), m_spent(spent)
+        : m_from(from)
+        , m_to(to)
+        , m_limits(limits)
+        , m_spent(spent)
     {
     }
 

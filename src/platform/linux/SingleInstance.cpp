@@ -51,9 +51,9 @@ void SingleInstance::start()
     // it is finds the object.
     m_bus.registerObject(objectPath(), new ActivationObject(this), QDBusConnection::ExportAllSlots);
 
-    QDBusMessage request = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("RequestName"));
+    QDBusMessage request =
+        QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                                       QStringLiteral("org.freedesktop.DBus"), QStringLiteral("RequestName"));
     request << m_serviceName << kDoNotQueue;
     DBusReply::whenDone(m_bus.asyncCall(request, m_callTimeoutMs), this,
                         [this](const QDBusMessage &reply) { onRequestNameReply(reply); });
@@ -64,8 +64,8 @@ void SingleInstance::onRequestNameReply(const QDBusMessage &message)
     const QDBusPendingReply<uint> reply = message;
     if (reply.isError()) {
         // Running twice is better than not running at all.
-        qCWarning(lcPlatform).noquote() << "cannot claim" << m_serviceName << "on the session bus:"
-                                        << reply.error().message();
+        qCWarning(lcPlatform).noquote() << "cannot claim" << m_serviceName
+                                        << "on the session bus:" << reply.error().message();
         Q_EMIT becamePrimary();
         return;
     }
@@ -81,8 +81,8 @@ void SingleInstance::onRequestNameReply(const QDBusMessage &message)
 void SingleInstance::askOwnerToOpenPreferences()
 {
     qCInfo(lcPlatform, "Brimlet is already running; asking it to open Preferences");
-    const QDBusMessage call = QDBusMessage::createMethodCall(m_serviceName, objectPath(), interfaceName(),
-                                                             QStringLiteral("OpenPreferences"));
+    const QDBusMessage call =
+        QDBusMessage::createMethodCall(m_serviceName, objectPath(), interfaceName(), QStringLiteral("OpenPreferences"));
     DBusReply::whenDone(m_bus.asyncCall(call, m_callTimeoutMs), this, [this](const QDBusMessage &reply) {
         if (reply.type() != QDBusMessage::ReplyMessage)
             qCWarning(lcPlatform).noquote() << "the running Brimlet did not answer:" << reply.errorMessage();

@@ -17,8 +17,7 @@ public:
     static QString objectPath() { return QStringLiteral("/io/brimlet/Brimlet"); }
     static QString interfaceName() { return QStringLiteral("io.brimlet.Brimlet"); }
 
-    explicit SingleInstance(QDBusConnection bus, QString serviceName = defaultServiceName(),
-                            QObject *parent = nullptr);
+    explicit SingleInstance(QDBusConnection bus, QString serviceName = defaultServiceName(), QObject *parent = nullptr);
 
     // Asks for the name; answers with exactly one of becamePrimary and
     // otherInstanceRunning.

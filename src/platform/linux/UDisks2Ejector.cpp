@@ -56,7 +56,10 @@ class EjectRun : public std::enable_shared_from_this<EjectRun>
 public:
     EjectRun(QDBusConnection bus, QString service, QList<QList<UDisks2Ejector::Step>> drives,
              std::function<void(int, const QString &)> done)
-        : m_bus(std::move(bus)), m_service(std::move(service)), m_drives(std::move(drives)), m_done(std::move(done))
+        : m_bus(std::move(bus))
+        , m_service(std::move(service))
+        , m_drives(std::move(drives))
+        , m_done(std::move(done))
     {
     }
 
@@ -75,13 +78,14 @@ public:
         qCInfo(lcPlatform).noquote() << step.method << step.object;
         QDBusMessage call = QDBusMessage::createMethodCall(m_service, step.object, step.interface, step.method);
         call << QVariantMap{};
-        DBusReply::whenDone(m_bus.asyncCall(call, kCallTimeoutMs), [self = shared_from_this()](const QDBusMessage &reply) {
-            if (reply.type() != QDBusMessage::ReplyMessage) {
-                self->m_done(self->m_ejected, reply.errorMessage());
-                return;
-            }
-            self->next();
-        });
+        DBusReply::whenDone(m_bus.asyncCall(call, kCallTimeoutMs),
+                            [self = shared_from_this()](const QDBusMessage &reply) {
+                                if (reply.type() != QDBusMessage::ReplyMessage) {
+                                    self->m_done(self->m_ejected, reply.errorMessage());
+                                    return;
+                                }
+                                self->next();
+                            });
     }
 
 private:
@@ -181,12 +185,14 @@ void UDisks2Ejector::eject(const QStringList &filePaths, std::function<void(int,
                                                        QStringLiteral("GetManagedObjects"));
     DBusReply::whenDone(m_bus.asyncCall(call, 10000),
                         [filePaths, done, bus = m_bus, service = m_service](const QDBusMessage &reply) {
-        const std::optional<Objects> objects = DBusReply::managedObjects(reply);
-        if (!objects) {
-            done(0, reply.errorMessage().isEmpty() ? QStringLiteral("udisks2 gave no answer") : reply.errorMessage());
-            return;
-        }
-        auto run = std::make_shared<EjectRun>(bus, service, plan(*objects, filePaths), done);
-        run->next();
-    });
+                            const std::optional<Objects> objects = DBusReply::managedObjects(reply);
+                            if (!objects) {
+                                done(0,
+                                     reply.errorMessage().isEmpty() ? QStringLiteral("udisks2 gave no answer")
+                                                                    : reply.errorMessage());
+                                return;
+                            }
+                            auto run = std::make_shared<EjectRun>(bus, service, plan(*objects, filePaths), done);
+                            run->next();
+                        });
 }

@@ -10,8 +10,8 @@
 #include <QHash>
 #include <QMutex>
 #include <QSaveFile>
-#include <QThreadPool>
 #include <QStandardPaths>
+#include <QThreadPool>
 #include <QUuid>
 #include <QtConcurrent>
 
@@ -154,7 +154,6 @@ icaltimetype withZone(icaltimetype t, icalproperty *prop, icalcomponent *calenda
     return t;
 }
 
-
 icaltimetype propertyTime(icalproperty *prop, icalcomponent *calendar, icaltimetype (*get)(const icalproperty *))
 {
     return withZone(get(prop), prop, calendar);
@@ -184,7 +183,8 @@ class Budget
 {
 public:
     Budget(std::chrono::milliseconds limit, const std::atomic<bool> &quitting)
-        : m_deadline(limit), m_quitting(quitting)
+        : m_deadline(limit)
+        , m_quitting(quitting)
     {
     }
     bool spent()
@@ -204,8 +204,11 @@ class EventExpander
 {
 public:
     EventExpander(const Window &window, const Collection &collection, Budget &budget, QList<StoreEvent> &out)
-        : m_window(window), m_collection(collection), m_budget(budget), m_out(out),
-          m_spent([&budget] { return budget.spent(); })
+        : m_window(window)
+        , m_collection(collection)
+        , m_budget(budget)
+        , m_out(out)
+        , m_spent([&budget] { return budget.spent(); })
     {
     }
 
@@ -232,8 +235,7 @@ public:
     }
 
 private:
-    void expandEvent(icalcomponent *ev, icalcomponent *calendar, const std::set<qint64> &overridden,
-                     bool recurs)
+    void expandEvent(icalcomponent *ev, icalcomponent *calendar, const std::set<qint64> &overridden, bool recurs)
     {
         if (icalcomponent_get_status(ev) == ICAL_STATUS_CANCELLED)
             return;
@@ -251,10 +253,12 @@ private:
         if (icalproperty *dtendProp = icalcomponent_get_first_property(ev, ICAL_DTEND_PROPERTY)) {
             const icaltimetype dtend = propertyTime(dtendProp, calendar, icalproperty_get_dtend);
             if (allDay && dtend.is_date && isUsable(dtend)) {
-                length = qMax<qint64>(0, QDate(dtstart.year, dtstart.month, dtstart.day)
-                                             .daysTo(QDate(dtend.year, dtend.month, dtend.day)));
+                length = qMax<qint64>(0,
+                                      QDate(dtstart.year, dtstart.month, dtstart.day)
+                                          .daysTo(QDate(dtend.year, dtend.month, dtend.day)));
             } else if (const auto endSecs = secondsOf(dtend)) {
-                length = allDay ? qMax<qint64>(0, (*endSecs - *startSecs) / 86400) : qMax<qint64>(0, *endSecs - *startSecs);
+                length =
+                    allDay ? qMax<qint64>(0, (*endSecs - *startSecs) / 86400) : qMax<qint64>(0, *endSecs - *startSecs);
             }
         } else if (icalproperty *durProp = icalcomponent_get_first_property(ev, ICAL_DURATION_PROPERTY)) {
             const qint64 secs = qMax(0, icaldurationtype_as_int(icalproperty_get_duration(durProp)));
@@ -315,7 +319,6 @@ private:
         }
     }
 
-
     const Window m_window;
     const Collection &m_collection;
     Budget &m_budget;
@@ -359,9 +362,10 @@ bool writeAtomically(const QString &path, const QByteArray &bytes)
 {
     // A file Brimlet creates is its user's alone (tasks can be private);
     // a file it rewrites keeps the mode it had.
-    struct stat existing {};
-    const mode_t mode = ::stat(QFile::encodeName(path).constData(), &existing) == 0 ? existing.st_mode & 07777
-                                                                                     : S_IRUSR | S_IWUSR;
+    struct stat existing {
+    };
+    const mode_t mode =
+        ::stat(QFile::encodeName(path).constData(), &existing) == 0 ? existing.st_mode & 07777 : S_IRUSR | S_IWUSR;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
@@ -433,7 +437,11 @@ icaltimetype utcNow()
 } // namespace
 
 struct VdirState {
-    VdirState(QString rootPath, const std::atomic<bool> &quit) : root(std::move(rootPath)), quitting(quit) {}
+    VdirState(QString rootPath, const std::atomic<bool> &quit)
+        : root(std::move(rootPath))
+        , quitting(quit)
+    {
+    }
 
     const QString root;
     // The store is going: a scan stops between files.
@@ -662,9 +670,10 @@ struct VdirState {
         icalcomponent_set_summary(todo, title.toUtf8().constData());
         icalcomponent_set_status(todo, ICAL_STATUS_NEEDSACTION);
         if (due && due->isValid()) {
-            icalcomponent_add_property(todo, icalproperty_new_due(icaltime_from_timet_with_zone(
-                                                 time_t(due->toSecsSinceEpoch()), 0,
-                                                 icaltimezone_get_utc_timezone())));
+            icalcomponent_add_property(todo,
+                                       icalproperty_new_due(
+                                           icaltime_from_timet_with_zone(time_t(due->toSecsSinceEpoch()), 0,
+                                                                         icaltimezone_get_utc_timezone())));
         }
         icalcomponent_add_component(calendar.get(), todo);
         if (!writeComponent(path, calendar.get()))
@@ -676,7 +685,11 @@ struct VdirState {
 
 // The store's worker thread and everything only it touches.
 struct VdirWorker {
-    VdirWorker(const QString &root, std::chrono::milliseconds budget) : state(root, quitting), fileBudget(budget) {}
+    VdirWorker(const QString &root, std::chrono::milliseconds budget)
+        : state(root, quitting)
+        , fileBudget(budget)
+    {
+    }
 
     // Set when the store goes: work in progress stops at its next step.
     std::atomic<bool> quitting{false};
@@ -703,8 +716,8 @@ struct VdirWorker {
                 return std::nullopt;
             if (budget.spent()) {
                 file.entry->overBudget = true;
-                qCWarning(lcServices).noquote() << "calendar item takes too long to expand, skipped until it changes:"
-                                                << file.path;
+                qCWarning(lcServices).noquote()
+                    << "calendar item takes too long to expand, skipped until it changes:" << file.path;
                 continue;
             }
             std::stable_sort(fileEvents.begin(), fileEvents.end(),
@@ -729,7 +742,9 @@ QFuture<Result> onWorker(VdirWorker *worker, Result stopped, Work work)
 }
 
 VdirEventStore::VdirEventStore(const QString &root, QObject *parent, std::chrono::milliseconds fileBudget)
-    : QObject(parent), m_root(QDir::cleanPath(root)), m_worker(new VdirWorker(m_root, fileBudget))
+    : QObject(parent)
+    , m_root(QDir::cleanPath(root))
+    , m_worker(new VdirWorker(m_root, fileBudget))
 {
     m_worker->pool.setMaxThreadCount(1);
     m_worker->pool.setExpiryTimeout(30000);
@@ -752,8 +767,7 @@ VdirEventStore::~VdirEventStore()
 
 QString VdirEventStore::defaultRoot()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
-        + QStringLiteral("/brimlet/calendars");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/brimlet/calendars");
 }
 
 QFuture<bool> VdirEventStore::requestAccess()

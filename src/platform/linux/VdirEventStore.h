@@ -45,8 +45,7 @@ public:
     QFuture<std::optional<QList<StoreReminder>>> incompleteReminders() override;
     QFuture<StoreWrite> completeReminder(const QString &identifier) override;
     QFuture<StoreRemoval> removeReminder(const QString &identifier) override;
-    QFuture<std::optional<QString>> createReminder(const QString &title,
-                                                   const std::optional<QDateTime> &due) override;
+    QFuture<std::optional<QString>> createReminder(const QString &title, const std::optional<QDateTime> &due) override;
     QFuture<std::optional<QString>> restoreReminder(const QString &identifier, const QString &title,
                                                     const std::optional<QDateTime> &due,
                                                     const QByteArray &component) override;

@@ -9,8 +9,7 @@
 
 #include <cstring>
 
-X11DragWatcher::X11DragWatcher(std::shared_ptr<X11EventConnection> connection, GlobalInputHub *hub,
-                               QObject *parent)
+X11DragWatcher::X11DragWatcher(std::shared_ptr<X11EventConnection> connection, GlobalInputHub *hub, QObject *parent)
     : DragWatcher(parent)
     , m_connection(std::move(connection))
     , m_hub(hub)
@@ -134,8 +133,7 @@ void X11DragWatcher::readProperty()
             finish({});
             return;
         }
-        const QByteArray data(static_cast<const char *>(xcb_get_property_value(r)),
-                              xcb_get_property_value_length(r));
+        const QByteArray data(static_cast<const char *>(xcb_get_property_value(r)), xcb_get_property_value_length(r));
         finish(UriList::parseLocalFiles(data));
     });
     m_connection->flush();

@@ -47,7 +47,7 @@ X11GlobalInputHub::X11GlobalInputHub(std::shared_ptr<X11EventConnection> connect
     mask.head.deviceid = XCB_INPUT_DEVICE_ALL_MASTER;
     mask.head.mask_len = 1;
     mask.mask = XCB_INPUT_XI_EVENT_MASK_RAW_MOTION | XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS
-                | XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_RELEASE;
+        | XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_RELEASE;
     xcb_input_xi_select_events(c, m_connection->root(), 1, &mask.head);
     // Mapping changes arrive as MappingNotify on every connection.
     m_connection->addEventHandler(this, [this](const xcb_generic_event_t *event) { handleEvent(event); });

@@ -32,12 +32,25 @@ QString unescapeValue(const QString &raw)
         }
         const QChar n = raw[++i];
         switch (n.unicode()) {
-        case 's': out += QLatin1Char(' '); break;
-        case 'n': out += QLatin1Char('\n'); break;
-        case 't': out += QLatin1Char('\t'); break;
-        case 'r': out += QLatin1Char('\r'); break;
-        case '\\': out += QLatin1Char('\\'); break;
-        default: out += QLatin1Char('\\'); out += n; break;
+        case 's':
+            out += QLatin1Char(' ');
+            break;
+        case 'n':
+            out += QLatin1Char('\n');
+            break;
+        case 't':
+            out += QLatin1Char('\t');
+            break;
+        case 'r':
+            out += QLatin1Char('\r');
+            break;
+        case '\\':
+            out += QLatin1Char('\\');
+            break;
+        default:
+            out += QLatin1Char('\\');
+            out += n;
+            break;
         }
     }
     return out;
@@ -122,7 +135,6 @@ bool isTrue(const Group &g, const QString &key)
 {
     return g.value(key) == QLatin1String("true");
 }
-
 
 // mimeapps.list files, highest precedence first.
 QStringList mimeappsFiles()
@@ -323,10 +335,24 @@ std::optional<QList<QStringList>> expandExec(const DesktopApplication &app, cons
                 }
                 const QChar code = arg[++k];
                 switch (code.unicode()) {
-                case '%': expanded += QLatin1Char('%'); break;
-                case 'f': if (theseFiles.isEmpty()) dropped = true; else expanded += theseFiles.first(); break;
-                case 'u': if (theseFiles.isEmpty()) dropped = true; else expanded += asUrl(theseFiles.first()); break;
-                case 'F': expanded += theseFiles.join(QLatin1Char(' ')); break;
+                case '%':
+                    expanded += QLatin1Char('%');
+                    break;
+                case 'f':
+                    if (theseFiles.isEmpty())
+                        dropped = true;
+                    else
+                        expanded += theseFiles.first();
+                    break;
+                case 'u':
+                    if (theseFiles.isEmpty())
+                        dropped = true;
+                    else
+                        expanded += asUrl(theseFiles.first());
+                    break;
+                case 'F':
+                    expanded += theseFiles.join(QLatin1Char(' '));
+                    break;
                 case 'U': {
                     QStringList u;
                     for (const QString &f : theseFiles)
@@ -334,9 +360,14 @@ std::optional<QList<QStringList>> expandExec(const DesktopApplication &app, cons
                     expanded += u.join(QLatin1Char(' '));
                     break;
                 }
-                case 'c': expanded += app.name; break;
-                case 'k': expanded += app.entryPath; break;
-                default: break; // deprecated or unknown codes expand to nothing
+                case 'c':
+                    expanded += app.name;
+                    break;
+                case 'k':
+                    expanded += app.entryPath;
+                    break;
+                default:
+                    break; // deprecated or unknown codes expand to nothing
                 }
             }
             if (!dropped && !(expanded.isEmpty() && arg.startsWith(QLatin1Char('%'))))
@@ -381,8 +412,8 @@ std::optional<Terminal> defaultTerminal()
         }
         const auto runs = expandExec(*app, {});
         const QString program = runs && !runs->isEmpty() && !runs->first().isEmpty()
-                                    ? QFileInfo(runs->first().first()).fileName()
-                                    : QString();
+            ? QFileInfo(runs->first().first()).fileName()
+            : QString();
         static const QStringList dashDash{QStringLiteral("gnome-terminal"), QStringLiteral("kgx"),
                                           QStringLiteral("ptyxis")};
         static const QStringList dashX{QStringLiteral("xfce4-terminal"), QStringLiteral("mate-terminal"),
@@ -471,7 +502,8 @@ QList<DesktopApplication> XdgApplications::lookUp(const QStringList &mimeTypes) 
     QList<QPair<QString, QString>> claims; // (mime, id) from the entries themselves
     for (auto it = installed.constBegin(); it != installed.constEnd(); ++it) {
         const IniFile ini = readIni(it.value());
-        const QStringList types = splitList(ini.value(QStringLiteral("Desktop Entry")).value(QStringLiteral("MimeType")));
+        const QStringList types =
+            splitList(ini.value(QStringLiteral("Desktop Entry")).value(QStringLiteral("MimeType")));
         for (const QString &t : types)
             claims.append({t, it.key()});
     }
