@@ -12,8 +12,7 @@
 #include <utility>
 
 NotchWindow::NotchWindow(const QRectF &frame, bool shapeToOutline, double outlineRadius)
-    : m_engine()
-    , m_trackingView(new TrackingView(contentItem()))
+    : m_trackingView(new TrackingView(contentItem()))
     , m_shapeToOutline(shapeToOutline)
     , m_outlineRadius(outlineRadius)
 {

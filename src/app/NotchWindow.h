@@ -8,7 +8,6 @@
 #include <QVariantAnimation>
 
 #include <functional>
-#include <memory>
 
 class TrackingView;
 
@@ -27,8 +26,6 @@ public:
 
     TrackingView *trackingView() const { return m_trackingView; }
     void setRightClickHandler(std::function<void(const QPoint &)> handler) { m_rightClick = std::move(handler); }
-    // Keeps the QML engine of the window's views alive as long as the window.
-    void setEngine(std::shared_ptr<QObject> engine) { m_engine = std::move(engine); }
     // Radius of the bottom corners the window is shaped to.
     void setOutlineRadius(double radius);
 
@@ -55,7 +52,6 @@ private:
     void applyFrame(const QRectF &frame);
     void updateShape();
 
-    std::shared_ptr<QObject> m_engine;
     TrackingView *m_trackingView;
     QVariantAnimation m_animation;
     std::function<void(const QPoint &)> m_rightClick;
