@@ -92,23 +92,41 @@ void AppDelegate::setUpStatusItem()
     if (m_deps.useStatusItem) {
         m_statusItem = std::make_unique<QSystemTrayIcon>(statusIcon());
         m_statusItem->setToolTip(QStringLiteral("Brimlet"));
-        // A click opens the menu too: the tray icon does nothing else.
+        // A click opens the menu too: the tray icon does nothing else. A
+        // tray that appears later asks for the menu with a right-click first.
         connect(m_statusItem.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
-            if (r == QSystemTrayIcon::Trigger)
+            if (r == QSystemTrayIcon::Trigger || (r == QSystemTrayIcon::Context && !m_menu))
                 popUpMenu(QCursor::pos());
         });
-        if (!QSystemTrayIcon::isSystemTrayAvailable())
+        // A tray shows (or exports) the menu itself, so it needs it now.
+        // Without one the menu waits for the first right-click on the
+        // notch: the first widget brings much of Qt Widgets into memory.
+        if (QSystemTrayIcon::isSystemTrayAvailable())
+            menu();
+        else
             qCInfo(lcPlatform, "no system tray: the menu opens with a right-click on the notch");
-    }
-    rebuildMenu();
-    if (m_statusItem)
         m_statusItem->show();
+    }
+}
+
+QMenu *AppDelegate::menu()
+{
+    if (!m_menu)
+        buildMenu();
+    return m_menu;
 }
 
 void AppDelegate::rebuildMenu()
 {
+    // A menu not built yet is built from the state of the moment it shows.
+    if (m_menu)
+        buildMenu();
+}
+
+QMenu *AppDelegate::buildMenu()
+{
     if (!m_notchManager)
-        return;
+        return nullptr;
     const auto items = StatusMenu::model(m_notchManager->isEnabled(), m_notchManager->profiles(),
                                          m_notchManager->activeProfileIndex());
     QMenu *menu = StatusMenu::build(items, [this](StatusMenu::Command c, int tag) { onMenuCommand(c, tag); });
@@ -118,6 +136,7 @@ void AppDelegate::rebuildMenu()
     if (m_menu)
         m_menu->deleteLater();
     m_menu = menu;
+    return menu;
 }
 
 void AppDelegate::onMenuCommand(StatusMenu::Command command, int tag)
@@ -142,8 +161,8 @@ void AppDelegate::onMenuCommand(StatusMenu::Command command, int tag)
 
 void AppDelegate::popUpMenu(const QPoint &globalPos)
 {
-    if (m_menu)
-        m_menu->popup(globalPos);
+    if (QMenu *shown = menu())
+        shown->popup(globalPos);
 }
 
 void AppDelegate::toggleNotch()

@@ -45,8 +45,9 @@ public:
 
     NotchManager *notchManager() const { return m_notchManager.get(); }
     QSystemTrayIcon *statusItem() const { return m_statusItem.get(); }
-    // The current status menu (replaced by each rebuild).
-    QMenu *menu() const { return m_menu; }
+    // The current status menu (replaced by each rebuild), built the first
+    // time anything needs it.
+    QMenu *menu();
     QWidget *preferencesWindow() const { return m_preferencesWindow.get(); }
 
     // Pops the status menu up at a point on screen; the overlay calls it on
@@ -64,6 +65,7 @@ public Q_SLOTS:
 private:
     void setUpStatusItem();
     void rebuildMenu();
+    QMenu *buildMenu();
     void onMenuCommand(StatusMenu::Command command, int tag);
     void requestPermissions();
 

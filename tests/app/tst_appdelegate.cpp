@@ -174,6 +174,8 @@ private Q_SLOTS:
     void loginQuestionTexts();
     void loginQuestionGoesWithItsAsker();
     void launchOpensWindowsAndMenu();
+    void menuWaitsForItsFirstShowingWithoutATray_data();
+    void menuWaitsForItsFirstShowingWithoutATray();
     void toggleFromTheMenu();
     void switchProfileFromTheMenu();
     void preferencesWindowIsCreatedOnce();
@@ -485,6 +487,46 @@ void TestAppDelegate::launchOpensWindowsAndMenu()
     QCOMPARE(f.store.boolValue(QStringLiteral("hasPromptedLoginItem")), true);
 }
 
+static QList<QMenu *> menusAlive()
+{
+    QList<QMenu *> menus;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *menu = qobject_cast<QMenu *>(w))
+            menus << menu;
+    return menus;
+}
+
+void TestAppDelegate::menuWaitsForItsFirstShowingWithoutATray_data()
+{
+    QTest::addColumn<bool>("withStatusItem");
+    QTest::newRow("no tray icon") << false;
+    QTest::newRow("tray icon, no tray") << true;
+}
+
+void TestAppDelegate::menuWaitsForItsFirstShowingWithoutATray()
+{
+    QFETCH(bool, withStatusItem);
+    QVERIFY(!QSystemTrayIcon::isSystemTrayAvailable());
+    Fixture f(withStatusItem);
+    if (withStatusItem)
+        QTest::ignoreMessage(QtInfoMsg, "no system tray: the menu opens with a right-click on the notch");
+    f.launch();
+    // Nobody can see a menu yet, so no widget has been made for it.
+    QVERIFY(menusAlive().isEmpty());
+    // A toggle from elsewhere is in the menu when it first shows.
+    f.delegate->notchManager()->setIsEnabled(false);
+    f.delegate->popUpMenu(QPoint(10, 10));
+    QList<QMenu *> shown;
+    for (QMenu *menu : menusAlive())
+        if (menu->isVisible())
+            shown << menu;
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.first(), f.delegate->menu());
+    QCOMPARE(titles(shown.first()).size(), 7);
+    QVERIFY(!actionTitled(shown.first(), QStringLiteral("Enable Notch"))->isChecked());
+    shown.first()->close();
+}
+
 void TestAppDelegate::toggleFromTheMenu()
 {
     Fixture f;
@@ -512,6 +554,8 @@ void TestAppDelegate::switchProfileFromTheMenu()
 {
     Fixture f;
     f.launch();
+    // The menu as a tray holds it from the start.
+    QVERIFY(f.delegate->menu());
     NotchManager *m = f.delegate->notchManager();
     QSignalSpy rebuilds(m, &NotchManager::notchApplied);
     // A change made elsewhere shows at the next rebuild.
