@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -13,12 +14,18 @@
 #include <QStandardPaths>
 
 #include <cerrno>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
 #include <limits>
+#include <memory>
+#include <mutex>
+#include <thread>
 
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -58,11 +65,38 @@ std::optional<double> decodeDouble(const QJsonValue &v)
     return std::nullopt;
 }
 
+using FileIdentity = SettingsStore::FileIdentity;
+
+FileIdentity identityFrom(const struct stat &st)
+{
+    return {true,
+            quint64(st.st_dev),
+            quint64(st.st_ino),
+            qint64(st.st_size),
+            qint64(st.st_mtim.tv_sec),
+            qint64(st.st_mtim.tv_nsec)};
+}
+
+// What stands at `path` now; a dangling link counts as something.
+FileIdentity identityAt(const QString &path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    struct stat st {
+    };
+    if (::stat(native.constData(), &st) == 0 || ::lstat(native.constData(), &st) == 0)
+        return identityFrom(st);
+    return {};
+}
+
 // What reading the settings file gave: its bytes, or why there are none.
 struct FileRead {
     bool exists = false;
     std::optional<QByteArray> bytes;
     QString problem;
+    // Taken before reading, so a change while reading shows next time.
+    FileIdentity identity;
+    // The regular file that was read, left open for the caller.
+    int fd = -1;
 };
 
 QString errnoText(int error)
@@ -80,17 +114,20 @@ FileRead readBounded(const QString &path, qint64 limit)
     const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
         const int error = errno;
-        struct stat link {
-        };
-        // A dangling link still names something that is not ours to replace.
-        result.exists = error != ENOENT || ::lstat(native.constData(), &link) == 0;
+        result.identity = identityAt(path);
+        // A dangling link still names something that is not ours to replace;
+        // a file where a folder should be leaves room for nothing.
+        result.exists = (error != ENOENT && error != ENOTDIR) || result.identity.exists;
         result.problem = errnoText(error);
         return result;
     }
     result.exists = true;
     struct stat st {
     };
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (::fstat(fd, &st) != 0) {
+        result.problem = errnoText(errno);
+        result.identity = identityAt(path);
+    } else if (result.identity = identityFrom(st); !S_ISREG(st.st_mode)) {
         result.problem = QStringLiteral("not a regular file");
     } else if (st.st_size > limit) {
         result.problem = QStringLiteral("larger than %1 bytes").arg(limit);
@@ -116,8 +153,22 @@ FileRead readBounded(const QString &path, qint64 limit)
             }
         }
     }
-    ::close(fd);
+    if (result.bytes)
+        result.fd = fd;
+    else
+        ::close(fd);
     return result;
+}
+
+// Equal values, where a NaN equals a NaN and 0 differs from -0, as
+// they do once written.
+bool sameValue(const SettingsStore::Value &a, const SettingsStore::Value &b)
+{
+    const double *x = std::get_if<double>(&a);
+    const double *y = std::get_if<double>(&b);
+    if (x && y)
+        return (std::isnan(*x) && std::isnan(*y)) || (*x == *y && std::signbit(*x) == std::signbit(*y));
+    return a == b;
 }
 
 // Names beside `path` for an unreadable file, first choice first.
@@ -175,7 +226,13 @@ SettingsStore::SettingsStore() = default;
 SettingsStore::SettingsStore(const QString &path)
     : m_path(path)
 {
-    load();
+    refresh(Refresh::Load);
+}
+
+SettingsStore::~SettingsStore()
+{
+    if (m_seenFd >= 0)
+        ::close(m_seenFd);
 }
 
 QString SettingsStore::defaultPath()
@@ -266,17 +323,42 @@ std::optional<SettingsStore::Value> SettingsStore::decodeValue(const QJsonValue 
     return std::nullopt;
 }
 
-void SettingsStore::load()
+void SettingsStore::remember(const FileIdentity &seen, int fd)
 {
-    const FileRead file = readBounded(m_path, kMaxFileSize);
-    if (!file.exists)
+    if (m_seenFd >= 0)
+        ::close(m_seenFd);
+    m_seen = seen;
+    m_seenFd = fd;
+}
+
+// Takes in the file as it is now. On a load the store is empty; before a
+// write or on a reload it already holds values, and a file that cannot be
+// read never costs one of them.
+void SettingsStore::refresh(Refresh mode)
+{
+    if (mode != Refresh::Load && identityAt(m_path) == m_seen)
         return;
+    FileRead file = readBounded(m_path, kMaxFileSize);
+    if (!file.exists) {
+        // Gone: what is in memory is all there is, and the next write
+        // puts it back.
+        remember({}, -1);
+        m_writeBlocked = false;
+        return;
+    }
     QStringList dropped;
     std::optional<std::map<QString, Value>> parsed;
     if (file.bytes)
         parsed = parse(*file.bytes, &dropped);
     if (parsed) {
+        // A value that cannot be read keeps what this store knew of it.
+        for (const QString &key : std::as_const(dropped)) {
+            if (const auto known = m_values.find(key); known != m_values.end())
+                parsed->insert(*known);
+        }
         m_values = std::move(*parsed);
+        m_writeBlocked = false;
+        remember(file.identity, file.fd);
         if (!dropped.isEmpty()) {
             // The next write leaves them out: a copy keeps them.
             QString kept;
@@ -295,15 +377,28 @@ void SettingsStore::load()
         }
         return;
     }
+    if (mode == Refresh::Reload) {
+        // Nothing is replaced yet: the next write keeps the file aside.
+        if (file.fd >= 0)
+            ::close(file.fd);
+        return;
+    }
     const QString problem = file.bytes ? QStringLiteral("not a settings file") : file.problem;
+    const QString start =
+        mode == Refresh::Load ? QStringLiteral("starting empty") : QStringLiteral("keeping the values in memory");
     // Keep the unreadable file beside the new one so nothing is lost. A
-    // file that was read is copied (the original stays until the first
-    // set replaces it); anything else is moved aside without reading it.
+    // file that was read is copied (the original stays until the next
+    // write replaces it); anything else is moved aside without reading it.
     for (const QString &aside : asideNames(m_path)) {
         const bool kept = file.bytes ? writeNew(aside, *file.bytes) : moveAside(m_path, aside);
         if (kept) {
             qCWarning(lcSettings).noquote()
-                << QStringLiteral("settings file unreadable (%1), starting empty; kept as %2").arg(problem, aside);
+                << QStringLiteral("settings file unreadable (%1), %2; kept as %3").arg(problem, start, aside);
+            m_writeBlocked = false;
+            if (file.bytes)
+                remember(file.identity, file.fd);
+            else
+                remember(identityAt(m_path), -1);
             return;
         }
         if (errno != EEXIST && errno != ENOTEMPTY)
@@ -311,16 +406,196 @@ void SettingsStore::load()
     }
     // Nothing may replace a file no copy of which exists.
     m_writeBlocked = true;
-    qCWarning(lcSettings).noquote()
-        << QStringLiteral("settings file unreadable (%1) and cannot be kept aside; starting empty, and changes "
-                          "are not saved to %2")
-               .arg(problem, m_path);
+    remember(file.identity, file.fd);
+    qCWarning(lcSettings).noquote() << QStringLiteral(
+                                           "settings file unreadable (%1) and cannot be kept aside; %2, and changes "
+                                           "are not saved to %3")
+                                           .arg(problem, start, m_path);
+}
+
+QStringList SettingsStore::reload()
+{
+    if (m_path.isEmpty() || identityAt(m_path) == m_seen)
+        return {};
+    const std::map<QString, Value> before = m_values;
+    refresh(Refresh::Reload);
+    QStringList keys;
+    auto was = before.begin();
+    auto now = m_values.begin();
+    // Both maps are sorted by key: one walk finds every difference.
+    while (was != before.end() || now != m_values.end()) {
+        if (now == m_values.end() || (was != before.end() && was->first < now->first)) {
+            keys << was->first;
+            ++was;
+        } else if (was == before.end() || now->first < was->first) {
+            keys << now->first;
+            ++now;
+        } else {
+            if (!sameValue(was->second, now->second))
+                keys << now->first;
+            ++was;
+            ++now;
+        }
+    }
+    return keys;
+}
+
+namespace {
+// Takes the lock on `fd`: flock on the whole file, entered through a
+// turnstile (a lock on its first byte) so that a peer writing without
+// pause cannot take the lock back before a woken waiter gets to it. The
+// turnstile is held only until the lock is ours. Returns 0 or an errno.
+int takeLock(int fd, bool block)
+{
+    struct flock turnstile {
+    };
+    turnstile.l_type = F_WRLCK;
+    turnstile.l_whence = SEEK_SET;
+    turnstile.l_len = 1;
+    int r;
+    do
+        r = ::fcntl(fd, block ? F_OFD_SETLKW : F_OFD_SETLK, &turnstile);
+    while (r != 0 && errno == EINTR);
+    if (r != 0 && (errno == EAGAIN || errno == EACCES))
+        return EWOULDBLOCK;
+    // A file system without such locks still has flock.
+    const bool turned = r == 0;
+    do
+        r = ::flock(fd, LOCK_EX | (block ? 0 : LOCK_NB));
+    while (r != 0 && errno == EINTR);
+    const int error = r == 0 ? 0 : errno;
+    if (turned) {
+        turnstile.l_type = F_UNLCK;
+        ::fcntl(fd, F_OFD_SETLK, &turnstile);
+    }
+    return error;
+}
+
+} // namespace
+
+// A wait for the lock, shared between the store and the waiting thread.
+struct SettingsLockWait {
+    std::mutex mutex;
+    std::condition_variable done;
+    bool finished = false;
+    int error = 0;
+    // The store stopped waiting: the thread closes the descriptor.
+    bool abandoned = false;
+};
+
+namespace {
+enum class LockResult { Locked, Failed, TimedOut };
+
+// Waits for the lock on `fd` at most `bound`, on a thread of its own so
+// the wait can end at the bound; a wait that outlives it lets go of the
+// lock as soon as it has it.
+LockResult waitForLock(int fd, std::chrono::milliseconds bound, std::shared_ptr<SettingsLockWait> &wait)
+{
+    wait = std::make_shared<SettingsLockWait>();
+    std::thread([fd, wait = wait] {
+        const int error = takeLock(fd, true);
+        const std::lock_guard guard(wait->mutex);
+        wait->finished = true;
+        wait->error = error;
+        if (wait->abandoned)
+            ::close(fd);
+        wait->done.notify_one();
+    }).detach();
+    std::unique_lock guard(wait->mutex);
+    if (wait->done.wait_for(guard, bound, [&] { return wait->finished; }))
+        return wait->error == 0 ? LockResult::Locked : LockResult::Failed;
+    wait->abandoned = true;
+    return LockResult::TimedOut;
+}
+} // namespace
+
+// An exclusive lock on "<path>.lock" (the settings file itself is replaced
+// by each write, so it cannot carry the lock). Returns the descriptor
+// whose closing releases it, or -1 when the write goes ahead unlocked.
+int SettingsStore::lockFile()
+{
+    const QString lockPath = m_path + QStringLiteral(".lock");
+    const QByteArray native = QFile::encodeName(lockPath);
+    const int flags = O_RDWR | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+    int fd = ::open(native.constData(), flags, 0600);
+    if (fd < 0 && errno == ENOENT && QDir().mkpath(QFileInfo(m_path).absolutePath()))
+        fd = ::open(native.constData(), flags, 0600);
+    if (fd < 0)
+        return -1; // the write says what is wrong with the folder
+    const int error = takeLock(fd, false);
+    if (error == 0)
+        return fd;
+    // A file system without locks, or a peer that has not let go since
+    // the last wait ran out: the panel must not freeze on either.
+    bool stillHeld = false;
+    if (m_abandonedWait) {
+        const std::lock_guard guard(m_abandonedWait->mutex);
+        stillHeld = !m_abandonedWait->finished;
+    }
+    if (error != EWOULDBLOCK || stillHeld) {
+        ::close(fd);
+        return -1;
+    }
+    QElapsedTimer waited;
+    waited.start();
+    switch (waitForLock(fd, std::chrono::milliseconds(kLockWaitMs), m_abandonedWait)) {
+    case LockResult::Locked:
+        m_abandonedWait.reset();
+        return fd;
+    case LockResult::Failed:
+        m_abandonedWait.reset();
+        ::close(fd);
+        return -1;
+    case LockResult::TimedOut:
+        break; // the waiting thread now owns `fd`
+    }
+    qCWarning(lcSettings).noquote() << QStringLiteral(
+                                           "another process has held %1 for %2 ms; writing settings without it")
+                                           .arg(lockPath)
+                                           .arg(waited.elapsed());
+    return -1;
+}
+
+void SettingsStore::change(const QString &key, const std::optional<Value> &v)
+{
+    if (m_path.isEmpty()) {
+        if (v)
+            m_values.insert_or_assign(key, *v);
+        else
+            m_values.erase(key);
+        return;
+    }
+    const int lock = lockFile();
+    // Apply the one change to what the file holds now.
+    refresh(Refresh::BeforeWrite);
+    bool changed = true;
+    if (v)
+        m_values.insert_or_assign(key, *v);
+    else
+        changed = m_values.erase(key) != 0;
+    if (changed)
+        write();
+    if (lock >= 0)
+        ::close(lock);
+}
+
+void SettingsStore::rememberFileAsWritten()
+{
+    const QByteArray native = QFile::encodeName(m_path);
+    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    struct stat st {
+    };
+    if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        remember(identityFrom(st), fd);
+        return;
+    }
+    if (fd >= 0)
+        ::close(fd);
+    remember(identityAt(m_path), -1);
 }
 
 void SettingsStore::write()
 {
-    if (m_path.isEmpty())
-        return;
     if (m_writeBlocked) {
         m_lastWriteOk = false;
         return;
@@ -335,6 +610,8 @@ void SettingsStore::write()
     if (!ok && m_lastWriteOk)
         qCWarning(lcSettings).noquote() << "cannot write settings to" << m_path << ':' << file.errorString();
     m_lastWriteOk = ok;
+    if (ok)
+        rememberFileAsWritten();
 }
 
 bool SettingsStore::contains(const QString &key) const
@@ -436,12 +713,10 @@ std::optional<QString> SettingsStore::textReading(const QString &key) const
 
 void SettingsStore::set(const QString &key, Value v)
 {
-    m_values.insert_or_assign(key, std::move(v));
-    write();
+    change(key, std::move(v));
 }
 
 void SettingsStore::remove(const QString &key)
 {
-    if (m_values.erase(key))
-        write();
+    change(key, std::nullopt);
 }

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <variant>
 
@@ -14,6 +15,12 @@
 // asking for a Boolean under a key that holds a string gives nothing.
 // A file that cannot be read is kept beside it (".corrupt") before
 // anything replaces it; one that cannot be kept is never replaced.
+//
+// Several processes may hold a store on one file: each set or remove
+// locks "<path>.lock", takes in what the others wrote since, applies its
+// one change and writes, so no process erases another's keys.
+struct SettingsLockWait;
+
 class SettingsStore
 {
 public:
@@ -23,6 +30,7 @@ public:
     SettingsStore();
     // A domain backed by the file at `path`; a missing file is an empty domain.
     explicit SettingsStore(const QString &path);
+    ~SettingsStore();
 
     SettingsStore(const SettingsStore &) = delete;
     SettingsStore &operator=(const SettingsStore &) = delete;
@@ -54,6 +62,12 @@ public:
     void set(const QString &key, Value v);
     void remove(const QString &key);
 
+    // Takes in the file when it changed since this store last read or
+    // wrote it. Returns the keys added, removed or changed, sorted; nothing
+    // when the file is as this store left it or cannot be read (the values
+    // in memory stay).
+    QStringList reload();
+
     QString path() const { return m_path; }
     // False after the last write to the file failed.
     bool lastWriteSucceeded() const { return m_lastWriteOk; }
@@ -66,15 +80,43 @@ public:
 
     // A settings file larger than this is not read.
     static constexpr qint64 kMaxFileSize = 16 << 20;
+    // How long a set waits for another process's lock before writing anyway.
+    static constexpr int kLockWaitMs = 200;
+
+    // What stat says of the file: a different answer means someone
+    // replaced or rewrote it.
+    struct FileIdentity {
+        bool exists = false;
+        quint64 device = 0;
+        quint64 inode = 0;
+        qint64 size = 0;
+        qint64 mtimeSec = 0;
+        qint64 mtimeNsec = 0;
+        friend bool operator==(const FileIdentity &, const FileIdentity &) = default;
+    };
 
 private:
+    enum class Refresh { Load, BeforeWrite, Reload };
+
     static std::optional<Value> decodeValue(const QJsonValue &stored);
-    void load();
+    void refresh(Refresh mode);
+    void remember(const FileIdentity &seen, int fd);
+    void rememberFileAsWritten();
+    void change(const QString &key, const std::optional<Value> &v);
     void write();
+    int lockFile();
 
     QString m_path;
     std::map<QString, Value> m_values;
     bool m_lastWriteOk = true;
     // The file could not be read nor kept aside: it is never replaced.
     bool m_writeBlocked = false;
+    // The file as this store last read or wrote it.
+    FileIdentity m_seen;
+    // Held open so its inode number cannot be reused by a later file,
+    // which could then look unchanged.
+    int m_seenFd = -1;
+    // A wait for the lock that ran out and goes on on its own: until it
+    // ends, the peer still holds the lock, and sets do not wait again.
+    std::shared_ptr<SettingsLockWait> m_abandonedWait;
 };

@@ -4,15 +4,21 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <limits>
 
+using namespace Qt::StringLiterals;
 using Value = SettingsStore::Value;
 Q_DECLARE_METATYPE(std::optional<qint64>)
 Q_DECLARE_METATYPE(std::optional<QString>)
@@ -34,6 +40,14 @@ private Q_SLOTS:
     void fileThatCannotBeKeptIsNeverReplaced_data();
     void fileThatCannotBeKeptIsNeverReplaced();
     void oneBadValueCostsOnlyItself();
+    void storesOnOneFileKeepEachOthersChanges_data();
+    void storesOnOneFileKeepEachOthersChanges();
+    void processesWritingAtOnceKeepEveryKey();
+    void heldLockDelaysTheWriteByTheBound();
+    void reloadNamesTheChangedKeys_data();
+    void reloadNamesTheChangedKeys();
+    void unreadablePeerFileCostsNoValue_data();
+    void unreadablePeerFileCostsNoValue();
 };
 
 void TestSettingsStore::typedReadsNeverGuess()
@@ -322,6 +336,281 @@ void TestSettingsStore::oneBadValueCostsOnlyItself()
     SettingsStore again(path);
     QCOMPARE(again.boolValue(QStringLiteral("on")), true);
     QCOMPARE(again.integer(QStringLiteral("n")), 4);
+}
+
+namespace {
+
+// "a=i:1 b=d:2.5 c=s:text d=b:1 e=x:bytes" as typed values.
+std::map<QString, Value> typedValues(const QString &text)
+{
+    std::map<QString, Value> values;
+    for (const QString &item : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QString key = item.section(QLatin1Char('='), 0, 0);
+        const QString typed = item.section(QLatin1Char('='), 1);
+        const QString raw = typed.mid(2);
+        switch (typed.at(0).toLatin1()) {
+        case 'i':
+            values.emplace(key, raw.toLongLong());
+            break;
+        case 'd':
+            values.emplace(key,
+                           raw == QLatin1String("nan") ? std::numeric_limits<double>::quiet_NaN() : raw.toDouble());
+            break;
+        case 'b':
+            values.emplace(key, raw == QLatin1String("1"));
+            break;
+        case 'x':
+            values.emplace(key, raw.toUtf8());
+            break;
+        default:
+            values.emplace(key, raw);
+        }
+    }
+    return values;
+}
+
+// Every key of a fresh read of `path` with its integer, "a=1 b=2".
+QString integersInFile(const QString &path)
+{
+    QStringList items;
+    for (const auto &[key, value] : SettingsStore::parse([&] {
+                                        QFile f(path);
+                                        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+                                    }())
+                                        .value_or(std::map<QString, Value>{})) {
+        const qint64 *n = std::get_if<qint64>(&value);
+        items << key + QLatin1Char('=') + (n ? QString::number(*n) : QStringLiteral("?"));
+    }
+    return items.join(QLatin1Char(' '));
+}
+
+// Replaces the file the way another process's store does: a new file
+// renamed over the old one.
+bool writeAsPeer(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.commit();
+}
+
+} // namespace
+
+// Steps run on two stores of one file, "A x=1" sets, "B -x" removes.
+void TestSettingsStore::storesOnOneFileKeepEachOthersChanges_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("different keys interleaved")
+        << QStringList{u"A x=1"_s, u"B y=2"_s, u"A z=3"_s, u"B w=4"_s} << u"w=4 x=1 y=2 z=3"_s;
+    QTest::newRow("a peer's removal holds")
+        << QStringList{u"A x=1"_s, u"B y=2"_s, u"B -x"_s, u"A z=3"_s} << u"y=2 z=3"_s;
+    QTest::newRow("removing a key only the peer wrote") << QStringList{u"A x=1"_s, u"B y=2"_s, u"A -y"_s} << u"x=1"_s;
+    QTest::newRow("same key, the last writer wins") << QStringList{u"A k=1"_s, u"B k=2"_s, u"A z=3"_s} << u"k=2 z=3"_s;
+    QTest::newRow("same key, written back")
+        << QStringList{u"A k=1"_s, u"B k=2"_s, u"A k=3"_s, u"B z=4"_s} << u"k=3 z=4"_s;
+}
+
+void TestSettingsStore::storesOnOneFileKeepEachOthersChanges()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QString, expected);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("brimlet/settings.json"));
+    SettingsStore a(path);
+    SettingsStore b(path);
+    for (const QString &step : std::as_const(steps)) {
+        SettingsStore &store = step.startsWith(QLatin1Char('A')) ? a : b;
+        const QString change = step.mid(2);
+        if (change.startsWith(QLatin1Char('-')))
+            store.remove(change.mid(1));
+        else
+            store.setInteger(change.section(QLatin1Char('='), 0, 0), change.section(QLatin1Char('='), 1).toLongLong());
+        QVERIFY(store.lastWriteSucceeded());
+    }
+    QCOMPARE(integersInFile(path), expected);
+    // The last writer holds exactly the file; the other catches up on reload.
+    SettingsStore &last = steps.last().startsWith(QLatin1Char('A')) ? a : b;
+    SettingsStore &other = &last == &a ? b : a;
+    QVERIFY(last.reload().isEmpty());
+    other.reload();
+    for (SettingsStore *store : {&a, &b}) {
+        QStringList items;
+        for (const QString &item : expected.split(QLatin1Char(' ')))
+            if (store->integer(item.section(QLatin1Char('='), 0, 0)) == item.section(QLatin1Char('='), 1).toLongLong())
+                items << item;
+        QCOMPARE(items.join(QLatin1Char(' ')), expected);
+    }
+}
+
+void TestSettingsStore::processesWritingAtOnceKeepEveryKey()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("brimlet/settings.json"));
+    constexpr int kWriters = 3;
+    constexpr int kKeys = 120;
+    std::vector<std::unique_ptr<QProcess>> writers;
+    for (int w = 0; w < kWriters; ++w) {
+        auto &p = writers.emplace_back(std::make_unique<QProcess>());
+        p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p->start(QStringLiteral(SETTINGS_WRITER), {path, QStringLiteral("w%1-").arg(w), QString::number(kKeys)});
+        QVERIFY(p->waitForStarted());
+    }
+    for (auto &p : writers)
+        QVERIFY(p->canReadLine() || p->waitForReadyRead(30000));
+    // All at once, so their writes interleave.
+    for (auto &p : writers)
+        p->write("go\n");
+    for (auto &p : writers) {
+        QVERIFY(p->waitForFinished(60000));
+        QCOMPARE(p->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p->exitCode(), 0);
+    }
+    SettingsStore result(path);
+    QStringList missing;
+    for (int w = 0; w < kWriters; ++w)
+        for (int i = 0; i < kKeys; ++i)
+            if (result.integer(QStringLiteral("w%1-%2").arg(w).arg(i)) != i)
+                missing << QStringLiteral("w%1-%2").arg(w).arg(i);
+    QCOMPARE(missing, QStringList());
+}
+
+void TestSettingsStore::heldLockDelaysTheWriteByTheBound()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("settings.json"));
+    SettingsStore s(path);
+    s.setInteger(QStringLiteral("before"), 1);
+    // A peer that never lets go of the lock.
+    const int peer =
+        ::open(QFile::encodeName(path + QStringLiteral(".lock")).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    QVERIFY(peer >= 0);
+    QCOMPARE(::flock(peer, LOCK_EX | LOCK_NB), 0);
+
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("settings\\.json\\.lock for 2\\d\\d ms")));
+    QElapsedTimer timer;
+    timer.start();
+    s.setInteger(QStringLiteral("held"), 2);
+    const qint64 waited = timer.elapsed();
+    QVERIFY2(waited >= SettingsStore::kLockWaitMs - 5 && waited < SettingsStore::kLockWaitMs + 300,
+             qPrintable(QString::number(waited)));
+    QVERIFY(s.lastWriteSucceeded());
+    QCOMPARE(integersInFile(path), QStringLiteral("before=1 held=2"));
+
+    // Still held: later sets neither wait again nor warn again.
+    QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
+    timer.restart();
+    s.setInteger(QStringLiteral("still"), 3);
+    QVERIFY2(timer.elapsed() < 100, qPrintable(QString::number(timer.elapsed())));
+    QCOMPARE(integersInFile(path), QStringLiteral("before=1 held=2 still=3"));
+
+    // Once the peer lets go (and the wait left behind has had the lock and
+    // let go of it too), a set takes the lock, and waits for it again.
+    ::close(peer);
+    const QByteArray lockName = QFile::encodeName(path + QStringLiteral(".lock"));
+    const int probe = ::open(lockName.constData(), O_RDWR | O_CLOEXEC);
+    QTRY_COMPARE(::flock(probe, LOCK_EX | LOCK_NB), 0);
+    ::close(probe);
+    s.setInteger(QStringLiteral("free"), 4);
+    const int again = ::open(lockName.constData(), O_RDWR | O_CLOEXEC);
+    QCOMPARE(::flock(again, LOCK_EX | LOCK_NB), 0);
+    timer.restart();
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("settings\\.json\\.lock for")));
+    s.setInteger(QStringLiteral("held"), 5);
+    QVERIFY(timer.elapsed() >= SettingsStore::kLockWaitMs - 5);
+    ::close(again);
+    QCOMPARE(integersInFile(path), QStringLiteral("before=1 free=4 held=5 still=3"));
+}
+
+void TestSettingsStore::reloadNamesTheChangedKeys_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<QStringList>("expected");
+    const QString base = u"a=i:1 b=s:x c=d:2.5"_s;
+    QTest::newRow("rewritten unchanged") << base << base << QStringList();
+    QTest::newRow("added") << base << base + u" d=b:1"_s << QStringList{u"d"_s};
+    QTest::newRow("removed") << base << u"a=i:1 c=d:2.5"_s << QStringList{u"b"_s};
+    QTest::newRow("value changed") << base << u"a=i:2 b=s:x c=d:2.5"_s << QStringList{u"a"_s};
+    QTest::newRow("integer to double") << base << u"a=d:1 b=s:x c=d:2.5"_s << QStringList{u"a"_s};
+    QTest::newRow("string to data") << base << u"a=i:1 b=x:x c=d:2.5"_s << QStringList{u"b"_s};
+    QTest::newRow("NaN stays NaN") << u"n=d:nan"_s << u"n=d:nan"_s << QStringList();
+    QTest::newRow("several, sorted") << base << u"b=s:y c=d:2.5 0=i:0 z=b:0"_s
+                                     << QStringList{u"0"_s, u"a"_s, u"b"_s, u"z"_s};
+    QTest::newRow("from nothing") << QString() << u"k=i:1"_s << QStringList{u"k"_s};
+}
+
+void TestSettingsStore::reloadNamesTheChangedKeys()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    QFETCH(QStringList, expected);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("settings.json"));
+    if (!before.isEmpty())
+        QVERIFY(writeAsPeer(path, SettingsStore::serialize(typedValues(before))));
+    SettingsStore s(path);
+    QVERIFY(s.reload().isEmpty());
+
+    QVERIFY(writeAsPeer(path, SettingsStore::serialize(typedValues(after))));
+    QCOMPARE(s.reload(), expected);
+    QVERIFY(s.reload().isEmpty());
+    // The store now holds the file's values, nothing more.
+    std::map<QString, Value> held;
+    for (const auto &[key, value] : typedValues(before + QLatin1Char(' ') + after))
+        if (const auto v = s.value(key))
+            held.emplace(key, *v);
+    QCOMPARE(SettingsStore::serialize(held), SettingsStore::serialize(typedValues(after)));
+    // Its own writes are nothing new.
+    s.setInteger(QStringLiteral("own"), 1);
+    s.remove(QStringLiteral("own"));
+    QVERIFY(s.reload().isEmpty());
+    QVERIFY(SettingsStore().reload().isEmpty());
+}
+
+void TestSettingsStore::unreadablePeerFileCostsNoValue_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<mode_t>("keptKind");
+    QTest::newRow("vanished") << QStringLiteral("vanished") << mode_t(0);
+    QTest::newRow("not a settings file") << QStringLiteral("corrupt") << mode_t(S_IFREG);
+    QTest::newRow("FIFO") << QStringLiteral("fifo") << mode_t(S_IFIFO);
+    QTest::newRow("one bad value") << QStringLiteral("bad value") << mode_t(S_IFREG);
+}
+
+// A file another process left unreadable costs none of the values this
+// store holds; the write that replaces it keeps it aside first.
+void TestSettingsStore::unreadablePeerFileCostsNoValue()
+{
+    QFETCH(QString, kind);
+    QFETCH(mode_t, keptKind);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("settings.json"));
+    SettingsStore s(path);
+    s.setInteger(QStringLiteral("a"), 1);
+    s.setInteger(QStringLiteral("b"), 2);
+    QFile::remove(path);
+    if (kind == QLatin1String("bad value")) {
+        // "a" unreadable, "b" as it was.
+        QVERIFY(writeAsPeer(path, R"({"version":1,"values":{"a":{"int":true},"b":{"int":"2"}}})"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("left out: a; kept as .*\\.corrupt$")));
+    } else if (kind != QLatin1String("vanished")) {
+        QVERIFY(makeSpecial(kind, path) != 0);
+    }
+    QVERIFY(s.reload().isEmpty());
+    QCOMPARE(s.integer(QStringLiteral("a")), 1);
+    QCOMPARE(s.integer(QStringLiteral("b")), 2);
+
+    if (kind == QLatin1String("corrupt") || kind == QLatin1String("fifo"))
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("keeping the values in memory; kept as .*\\.corrupt$")));
+    s.setInteger(QStringLiteral("c"), 3);
+    QVERIFY(s.lastWriteSucceeded());
+    QCOMPARE(integersInFile(path), QStringLiteral("a=1 b=2 c=3"));
+    QCOMPARE(kindAt(path + QStringLiteral(".corrupt")), keptKind);
+    if (kind == QLatin1String("corrupt")) {
+        QFile kept(path + QStringLiteral(".corrupt"));
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("{not json"));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestSettingsStore)
