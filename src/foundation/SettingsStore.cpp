@@ -357,6 +357,12 @@ void SettingsStore::refresh(Refresh mode)
                 parsed->insert(*known);
         }
         m_values = std::move(*parsed);
+        for (const auto &[key, v] : m_unsaved) {
+            if (v)
+                m_values.insert_or_assign(key, *v);
+            else
+                m_values.erase(key);
+        }
         m_writeBlocked = false;
         remember(file.identity, file.fd);
         if (!dropped.isEmpty()) {
@@ -573,8 +579,10 @@ void SettingsStore::change(const QString &key, const std::optional<Value> &v)
         m_values.insert_or_assign(key, *v);
     else
         changed = m_values.erase(key) != 0;
-    if (changed)
+    if (changed) {
+        m_unsaved.insert_or_assign(key, v);
         write();
+    }
     if (lock >= 0)
         ::close(lock);
 }
@@ -610,8 +618,10 @@ void SettingsStore::write()
     if (!ok && m_lastWriteOk)
         qCWarning(lcSettings).noquote() << "cannot write settings to" << m_path << ':' << file.errorString();
     m_lastWriteOk = ok;
-    if (ok)
+    if (ok) {
+        m_unsaved.clear();
         rememberFileAsWritten();
+    }
 }
 
 bool SettingsStore::contains(const QString &key) const

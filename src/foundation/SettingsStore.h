@@ -111,6 +111,8 @@ private:
     bool m_lastWriteOk = true;
     // The file could not be read nor kept aside: it is never replaced.
     bool m_writeBlocked = false;
+    // Changes no write has saved yet; they outlive taking in the file.
+    std::map<QString, std::optional<Value>> m_unsaved;
     // The file as this store last read or wrote it.
     FileIdentity m_seen;
     // Held open so its inode number cannot be reused by a later file,

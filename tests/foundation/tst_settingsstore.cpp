@@ -20,6 +20,11 @@
 
 using namespace Qt::StringLiterals;
 using Value = SettingsStore::Value;
+
+namespace {
+std::map<QString, Value> typedValues(const QString &text);
+bool writeAsPeer(const QString &path, const QByteArray &bytes);
+} // namespace
 Q_DECLARE_METATYPE(std::optional<qint64>)
 Q_DECLARE_METATYPE(std::optional<QString>)
 
@@ -307,6 +312,17 @@ void TestSettingsStore::fileThatCannotBeKeptIsNeverReplaced()
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), QByteArray("someone else's"));
     }
+    // Once someone puts a readable file there, the change not saved so far
+    // joins what that file holds.
+    QVERIFY(writeAsPeer(path, SettingsStore::serialize(typedValues(u"b=i:2"_s))));
+    QCOMPARE(s.reload(), QStringList{u"b"_s});
+    QCOMPARE(s.boolValue(QStringLiteral("a")), true);
+    s.setInteger(QStringLiteral("c"), 3);
+    QVERIFY(s.lastWriteSucceeded());
+    const SettingsStore fresh(path);
+    QCOMPARE(fresh.boolValue(QStringLiteral("a")), true);
+    QCOMPARE(fresh.integer(QStringLiteral("b")), 2);
+    QCOMPARE(fresh.integer(QStringLiteral("c")), 3);
 }
 
 void TestSettingsStore::oneBadValueCostsOnlyItself()
