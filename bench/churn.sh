@@ -14,7 +14,7 @@ HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/home/config" XDG_DATA_HOME="$WORK/home/
 prefs=$(xdotool search --sync --onlyvisible --name '^Brimlet Preferences$' | head -1)
 sleep 2
 r_open=$(rss_kib "$BRIMLET_PID")
-/usr/bin/python3 "$BENCH_DIR/close_window.py" "$prefs"
+/usr/bin/python3 "$BENCH_DIR/../tests/support/close_window.py" "$prefs"
 for _ in $(seq 50); do
   xdotool search --onlyvisible --name '^Brimlet Preferences$' >/dev/null 2>&1 || break
   sleep 0.1

@@ -1,13 +1,11 @@
 #include "CommandLine.h"
-#include "FreeHeap.h"
 #include "LinuxSession.h"
-#include "Log.h"
+#include "ProcessSetup.h"
 #include "QuitOnSignal.h"
 #include "SingleInstance.h"
 
 #include <QApplication>
 #include <QDBusConnection>
-#include <QQuickWindow>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <memory>
@@ -16,23 +14,16 @@ Q_IMPORT_QML_PLUGIN(Brimlet_AppPlugin)
 Q_IMPORT_QML_PLUGIN(Brimlet_NowPlayingPlugin)
 Q_IMPORT_QML_PLUGIN(Brimlet_DropActionsPlugin)
 Q_IMPORT_QML_PLUGIN(Brimlet_WidgetsPlugin)
-Q_IMPORT_QML_PLUGIN(Brimlet_PreferencesPlugin)
 
 int main(int argc, char *argv[])
 {
     if (const auto status = answerCommandLine(argc, argv))
         return *status;
-    Log::installMessagePattern();
-    keepLargeBlocksOutOfHeap();
-    // The overlay's surfaces are small (at most 800 x 110 points): Qt Quick's
-    // software renderer draws them cheaply and spares the resident process a
-    // GL driver (on a software rasteriser that alone is some 80 MiB).
-    // QT_QUICK_BACKEND still picks another one.
-    if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND"))
-        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    setUpBrimletProcess();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Brimlet"));
-    // Closing Preferences while the overlay is off must not quit.
+    // The overlay's windows come and go (a rebuild, the notch switched off),
+    // and the first-start question closes: none of that ends Brimlet.
     QApplication::setQuitOnLastWindowClosed(false);
     quitOnTerminationSignals(&app);
 

@@ -11,14 +11,11 @@
 #include <QApplication>
 #include <QCursor>
 #include <QFontDatabase>
-#include <QGuiApplication>
 #include <QIcon>
 #include <QMenu>
 #include <QPainter>
 #include <QPixmap>
-#include <QScreen>
 #include <QSystemTrayIcon>
-#include <QWidget>
 
 namespace {
 // Brimlet's own icon where the icon theme has it (installed with Brimlet);
@@ -63,8 +60,6 @@ AppDelegate::AppDelegate(Dependencies deps, QObject *parent)
 
 AppDelegate::~AppDelegate()
 {
-    // The Preferences window and the controllers refer to the manager.
-    m_preferencesWindow.reset();
     delete m_menu;
     m_statusItem.reset();
     m_firstRun.reset();
@@ -187,22 +182,8 @@ void AppDelegate::switchProfile(int tag)
 void AppDelegate::openPreferences()
 {
     qCInfo(lcAppDelegate, "openPreferences");
-    if (!m_preferencesWindow && m_notchManager && m_deps.createPreferencesWindow) {
-        m_preferencesWindow.reset(m_deps.createPreferencesWindow(*m_notchManager));
-        if (m_preferencesWindow) {
-            const QScreen *screen = QGuiApplication::primaryScreen();
-            if (screen) {
-                QRect frame(QPoint(), m_preferencesWindow->size());
-                frame.moveCenter(screen->availableGeometry().center());
-                m_preferencesWindow->move(frame.topLeft());
-            }
-        }
-    }
-    if (m_preferencesWindow) {
-        m_preferencesWindow->show();
-        m_preferencesWindow->raise();
-        m_preferencesWindow->activateWindow();
-    }
+    if (m_deps.showPreferences)
+        m_deps.showPreferences();
 }
 
 void AppDelegate::quitApp()
@@ -216,6 +197,15 @@ void AppDelegate::screensDidChange()
     qCInfo(lcAppDelegate, "screensDidChange — reapplying notch");
     if (m_notchManager)
         m_notchManager->scheduleApplyNotch();
+}
+
+void AppDelegate::followStore(const QStringList &keys)
+{
+    if (!m_notchManager)
+        return;
+    m_notchManager->followStore(keys);
+    // The menu shows whether the notch is on and which profile is active.
+    rebuildMenu();
 }
 
 void AppDelegate::requestPermissions()

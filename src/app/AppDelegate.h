@@ -14,7 +14,6 @@
 class LoginItem;
 class QPoint;
 class QSystemTrayIcon;
-class QWidget;
 class SettingsStore;
 
 // Runs the launch sequence and answers the status menu.
@@ -34,8 +33,8 @@ public:
         LoginItem *loginItem = nullptr;
         // The notification-server check of the first start.
         std::function<void()> requestNotificationAuthorization;
-        // Creates the Preferences window, once.
-        std::function<QWidget *(NotchManager &)> createPreferencesWindow;
+        // Shows the Preferences window (started, or brought forward).
+        std::function<void()> showPreferences;
         // Tests run without a tray icon.
         bool useStatusItem = true;
     };
@@ -48,7 +47,6 @@ public:
     // The current status menu (replaced by each rebuild), built the first
     // time anything needs it.
     QMenu *menu();
-    QWidget *preferencesWindow() const { return m_preferencesWindow.get(); }
 
     // Pops the status menu up at a point on screen; the overlay calls it on
     // a right-click, for sessions without a tray.
@@ -61,6 +59,8 @@ public Q_SLOTS:
     void openPreferences();
     void quitApp();
     void screensDidChange();
+    // Settings another process (Preferences) stored under `keys`.
+    void followStore(const QStringList &keys);
 
 private:
     void setUpStatusItem();
@@ -75,5 +75,4 @@ private:
     std::unique_ptr<FirstRunFlow> m_firstRun;
     std::unique_ptr<QSystemTrayIcon> m_statusItem;
     QPointer<QMenu> m_menu;
-    std::unique_ptr<QWidget> m_preferencesWindow;
 };

@@ -5,16 +5,12 @@
 #include "MprisNowPlayingProvider.h"
 #include "NotificationServerCheck.h"
 #include "PopupChoiceMenu.h"
-#include "PreferencesWindow.h"
 #include "ProcessFetcher.h"
-#include "SettingsLauncher.h"
 #include "UDisks2Ejector.h"
 #include "XdgApplications.h"
-#include "XdgAutostart.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileDialog>
 
 namespace {
 DropActionBackends dropBackends(const QDBusConnection &sessionBus, const QDBusConnection &systemBus)
@@ -35,6 +31,7 @@ LinuxSession::LinuxSession()
     , m_systemBus(QDBusConnection::systemBus())
     , m_desktopAppearance(m_sessionBus)
     , m_store(SettingsStore::defaultPath())
+    , m_storeWatcher(m_store)
     , m_views(WidgetViewTable::builtIn())
     , m_network(ProcessFetcher::create(QCoreApplication::applicationDirPath(), nullptr))
     , m_nowPlaying(new MprisNowPlayingProvider(m_sessionBus, m_network.get()), m_network.get())
@@ -54,6 +51,7 @@ LinuxSession::LinuxSession()
     , m_dropActions(&m_store, DropActionsSettings::defaultDesktopFolder(), dropBackends(m_sessionBus, m_systemBus))
     , m_updater(m_store, UpdaterService::buildOptions(), m_network.get())
     , m_services(serviceTable())
+    , m_preferences(PreferencesProcess::find(QCoreApplication::applicationDirPath()))
     // Right-clicks arrive only once the delegate exists.
     , m_windows(m_engine, m_views, m_input, [this](const QPoint &pos) { m_delegate.popUpMenu(pos); })
     , m_delegate(delegateDependencies())
@@ -62,6 +60,12 @@ LinuxSession::LinuxSession()
     m_appearance.followDesktop(&m_desktopAppearance);
     m_desktopAppearance.start();
     AppAppearance::setFor(m_engine, &m_appearance);
+    // What the Preferences process (or a hand edit) stores, the panel follows.
+    QObject::connect(&m_storeWatcher, &SettingsWatcher::changed, &m_delegate, [this](const QStringList &keys) {
+        m_delegate.followStore(keys);
+        m_dropActions.settings()->followStore(keys);
+        m_updater.followStore(keys);
+    });
 }
 
 LinuxSession::~LinuxSession() = default;
@@ -98,24 +102,6 @@ AppDelegate::Dependencies LinuxSession::delegateDependencies()
     deps.prompter = &m_prompter;
     deps.loginItem = &m_loginItem;
     deps.requestNotificationAuthorization = [this] { checkNotificationServer(m_sessionBus); };
-    deps.createPreferencesWindow = [this](NotchManager &manager) -> QWidget * {
-        return new PreferencesWindow(&manager, preferencesPlatform());
-    };
+    deps.showPreferences = [this] { m_preferences.open(); };
     return deps;
-}
-
-PreferencesContext::Platform LinuxSession::preferencesPlatform() const
-{
-    PreferencesContext::Platform p;
-    p.loginItem = std::make_unique<XdgAutostart>();
-    p.notificationBus = m_sessionBus;
-    p.bluetoothBus = m_systemBus;
-    p.calendarRoot = m_events.root();
-    p.settingsToolName = SettingsLauncher::toolName();
-    p.chooseFolder = [] {
-        return QFileDialog::getExistingDirectory(nullptr, QString(), QString(), QFileDialog::ShowDirsOnly);
-    };
-    p.settingsCommand = [](SettingsLauncher::Page page) { return SettingsLauncher::command(page); };
-    p.openSettings = [](const QStringList &command) { SettingsLauncher::open(command); };
-    return p;
 }

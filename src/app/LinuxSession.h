@@ -15,12 +15,13 @@
 #include "NotesService.h"
 #include "NowPlayingService.h"
 #include "PomodoroService.h"
-#include "PreferencesContext.h"
+#include "PreferencesProcess.h"
 #include "PulseVolumeControl.h"
 #include "QtScreenList.h"
 #include "QuickNotchWindowControllerFactory.h"
 #include "Scheduler.h"
 #include "SettingsStore.h"
+#include "SettingsWatcher.h"
 #include "SystemMonitorService.h"
 #include "TodoService.h"
 #include "UpdaterService.h"
@@ -55,7 +56,6 @@ public:
 private:
     NotchServices serviceTable();
     AppDelegate::Dependencies delegateDependencies();
-    PreferencesContext::Platform preferencesPlatform() const;
 
     // Without a session bus the sources log once and stay empty; without a
     // system bus Bluetooth stays empty and ejecting fails with its text.
@@ -67,6 +67,7 @@ private:
     AppAppearance m_appearance;
 
     SettingsStore m_store;
+    SettingsWatcher m_storeWatcher;
     DesktopInput m_input;
     WidgetViewTable m_views;
     // The overlay windows' views; the Preferences window has its own.
@@ -95,6 +96,8 @@ private:
     // Inform-only checks of the feed named at build time.
     UpdaterService m_updater;
     NotchServices m_services;
+    // The Preferences window, in a process of its own.
+    PreferencesProcess m_preferences;
 
     // What the delegate reaches the desktop through.
     QuickNotchWindowControllerFactory m_windows;

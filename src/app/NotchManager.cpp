@@ -120,6 +120,64 @@ void NotchManager::readSettings()
         saveProfiles();
 }
 
+void NotchManager::followStore(const QStringList &keys)
+{
+    bool rebuild = false;
+    if (keys.contains(kIsEnabled)) {
+        const bool v = m_store.boolValue(kIsEnabled).value_or(true);
+        if (v != m_isEnabled) {
+            m_isEnabled = v;
+            Q_EMIT isEnabledChanged();
+            rebuild = true;
+        }
+    }
+    const auto followNumber = [&](double &field, const QString &key, double fallback, Changed changed) {
+        if (!keys.contains(key))
+            return;
+        const double v = readNumber(m_store, key, fallback);
+        if (v == field)
+            return;
+        field = v;
+        Q_EMIT(this->*changed)();
+        rebuild = true;
+    };
+    followNumber(m_notchWidth, kNotchWidth, 200, &NotchManager::notchWidthChanged);
+    followNumber(m_notchHeight, kNotchHeight, 36, &NotchManager::notchHeightChanged);
+    followNumber(m_cornerRadius, kCornerRadius, 10, &NotchManager::cornerRadiusChanged);
+    followNumber(m_expandedTopPadding, kExpandedTopPadding, 20, &NotchManager::expandedTopPaddingChanged);
+    for (int z = 0; z < ZoneCount; ++z) {
+        followNumber(m_zoneWidths[z], kZoneWidthKeys[z], 1.0, kZoneWidthChanged[z]);
+        if (!keys.contains(kWidgetKeys[z]))
+            continue;
+        const auto text = m_store.textReading(kWidgetKeys[z]);
+        const auto kind = (text ? NotchWidgetTypes::fromRawValue(*text) : std::nullopt).value_or(kWidgetDefaults[z]);
+        if (kind != m_widgets[z]) {
+            m_widgets[z] = kind;
+            Q_EMIT(this->*kWidgetChanged[z])();
+            rebuild = true;
+        }
+    }
+
+    bool profilesFollowed = false;
+    if (keys.contains(kProfiles)) {
+        const auto stored = m_store.data(kProfiles);
+        const auto decoded = stored ? NotchProfile::decodeList(*stored) : std::nullopt;
+        if (decoded && *decoded != m_profiles) {
+            m_profiles = *decoded;
+            Q_EMIT profilesChanged();
+            profilesFollowed = true;
+        }
+    }
+    if (profilesFollowed || keys.contains(kActiveProfileIndex)) {
+        const qint64 index = m_store.integerReading(kActiveProfileIndex).value_or(0);
+        const int active = index >= 0 && index < m_profiles.size() ? int(index) : 0;
+        if (active != m_activeProfileIndex)
+            setActiveProfileIndex(active);
+    }
+    if (rebuild)
+        scheduleApplyNotch();
+}
+
 void NotchManager::setIsEnabled(bool v)
 {
     m_isEnabled = v;

@@ -122,6 +122,11 @@ public:
     Q_INVOKABLE void deleteProfile(int index);
     Q_INVOKABLE void renameProfile(int index, const QString &name);
 
+    // Takes over what another process stored under `keys` (changed in the
+    // store): notifies what differs and rebuilds the windows once if they
+    // show any of it. A profile list removed or not readable stays as it is.
+    void followStore(const QStringList &keys);
+
     // Closes every window now and, if enabled, opens one per screen.
     Q_INVOKABLE void applyNotch();
     // Asks for one rebuild at the end of this event-loop turn.

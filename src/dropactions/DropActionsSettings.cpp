@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QStandardPaths>
 
+#include <utility>
+
 DropActionsSettings::DropActionsSettings(SettingsStore *store, const QString &desktopFolder, QObject *parent)
     : QObject(parent)
     , m_store(store)
@@ -84,6 +86,27 @@ void DropActionsSettings::load()
     Q_EMIT copyFolderChanged();
     Q_EMIT moveFolderChanged();
     Q_EMIT imageConvertFormatChanged();
+}
+
+void DropActionsSettings::followStore(const QStringList &keys)
+{
+    if (!m_store || !keys.contains(DropConfigCodec::kConfigKey))
+        return;
+    const auto bytes = m_store->data(DropConfigCodec::kConfigKey);
+    const auto loaded = bytes ? DropConfigCodec::decode(*bytes, m_config) : std::nullopt;
+    if (!loaded)
+        return;
+    const DropConfig old = std::exchange(m_config, *loaded);
+    if (old.enabledActions != m_config.enabledActions)
+        Q_EMIT enabledActionsChanged();
+    if (old.shelfFolder != m_config.shelfFolder)
+        Q_EMIT shelfFolderChanged();
+    if (old.copyFolder != m_config.copyFolder)
+        Q_EMIT copyFolderChanged();
+    if (old.moveFolder != m_config.moveFolder)
+        Q_EMIT moveFolderChanged();
+    if (old.imageConvertFormat != m_config.imageConvertFormat)
+        Q_EMIT imageConvertFormatChanged();
 }
 
 void DropActionsSettings::save()

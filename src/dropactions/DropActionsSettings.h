@@ -49,6 +49,10 @@ public:
 
     // Writes the current settings under "drop_actions_config_v1".
     void save();
+    // Takes over the record another process stored, if `keys` (changed in
+    // the store) name it; signals what differs. A record removed or not
+    // readable leaves the settings in use as they are.
+    void followStore(const QStringList &keys);
 
 Q_SIGNALS:
     void enabledActionsChanged();

@@ -2,10 +2,9 @@
 
 #include "BoundedDownload.h"
 #include "FetchExit.h"
+#include "HelperPrograms.h"
 #include "Log.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QPointer>
 #include <QProcess>
 #include <QTimer>
@@ -47,14 +46,7 @@ ProcessFetcher::~ProcessFetcher()
 
 QString ProcessFetcher::findHelper(const QString &binaryDir)
 {
-    const QDir dir(binaryDir);
-    for (const QString &candidate :
-         {dir.filePath(QStringLiteral(BRIMLET_FETCH_NAME)), dir.filePath(QStringLiteral(BRIMLET_FETCH_FROM_BINDIR))}) {
-        const QFileInfo info(candidate);
-        if (info.isFile() && info.isExecutable())
-            return info.canonicalFilePath();
-    }
-    return QString();
+    return findHelperProgram(binaryDir, QStringLiteral(BRIMLET_FETCH_NAME));
 }
 
 HttpFetcher *ProcessFetcher::create(const QString &binaryDir, QObject *parent)

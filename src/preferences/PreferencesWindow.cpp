@@ -1,6 +1,5 @@
 #include "PreferencesWindow.h"
 
-#include "FreeHeap.h"
 #include "Log.h"
 
 #include <QCloseEvent>
@@ -13,12 +12,13 @@
 
 #include <utility>
 
-PreferencesWindow::PreferencesWindow(NotchManager *manager, PreferencesContext::Platform platform, QWidget *parent)
+PreferencesWindow::PreferencesWindow(NotchManager *manager, PreferencesContext::Platform platform,
+                                     const QString &selection, QWidget *parent)
     : QWidget(parent)
     , m_context(new PreferencesContext(manager, std::move(platform), this))
+    , m_selection(m_context->sectionTitles().contains(selection) ? selection : QStringLiteral("General"))
 {
-    // Titled, closable and resizable, without a minimise button. Closing
-    // only hides it: the next opening shows the same window, where it was.
+    // Titled, closable and resizable, without a minimise button.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
                    | Qt::WindowMaximizeButtonHint);
     setWindowTitle(QStringLiteral("Brimlet Preferences"));
@@ -28,13 +28,8 @@ PreferencesWindow::PreferencesWindow(NotchManager *manager, PreferencesContext::
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    createView();
-}
-
-void PreferencesWindow::createView()
-{
     m_quick = new QQuickWidget(this);
-    layout()->addWidget(m_quick);
+    layout->addWidget(m_quick);
     m_quick->setResizeMode(QQuickWidget::SizeRootObjectToView);
     m_quick->engine()->addImportPath(QStringLiteral("qrc:/"));
     auto *component = new QQmlComponent(m_quick->engine(),
@@ -51,40 +46,20 @@ void PreferencesWindow::createView()
     m_quick->setContent(component->url(), component, root);
 }
 
-void PreferencesWindow::releaseView()
-{
-    if (!m_quick)
-        return;
-    if (QQuickItem *root = m_quick->rootObject())
-        m_selection = root->property("selection").toString();
-    // Later: the close may come from inside the view's own event handling.
-    QQuickWidget *quick = std::exchange(m_quick, nullptr);
-    quick->hide();
-    quick->deleteLater();
-    m_released = quick;
-    connect(quick, &QObject::destroyed, this, [this] {
-        // The hidden window's native surface and backing store (some 2 MiB
-        // at 820 x 740) go too; showing makes them again, where they were.
-        if (!isVisible())
-            destroy();
-        releaseFreeHeap();
-    });
-}
-
 PreferencesWindow::~PreferencesWindow()
 {
     // The view goes first: its panes read the context until the end.
     delete m_quick;
-    if (m_released) {
-        disconnect(m_released, nullptr, this, nullptr);
-        delete m_released;
-    }
+}
+
+QString PreferencesWindow::selection() const
+{
+    const QQuickItem *root = m_quick ? m_quick->rootObject() : nullptr;
+    return root ? root->property("selection").toString() : m_selection;
 }
 
 void PreferencesWindow::showEvent(QShowEvent *event)
 {
-    if (!m_quick)
-        createView();
     QWidget::showEvent(event);
     // Spontaneous events are the window system's own re-exposures.
     if (!event->spontaneous())
@@ -94,8 +69,6 @@ void PreferencesWindow::showEvent(QShowEvent *event)
 void PreferencesWindow::closeEvent(QCloseEvent *event)
 {
     QWidget::closeEvent(event);
-    // A resident panel should not keep a second QML engine and every pane's
-    // objects for a window that is seldom open.
     if (event->isAccepted())
-        releaseView();
+        Q_EMIT closed();
 }

@@ -2,39 +2,39 @@
 
 #include "PreferencesContext.h"
 
-#include <QPointer>
 #include <QWidget>
 
 class NotchManager;
 class QQuickWidget;
 
-// "Brimlet Preferences": created once, closing only hides it. Hosts the
-// Preferences view, which opens on General. The view and its QML engine are
-// released while the window is closed and made again when it shows, on the
-// section that was last selected.
+// "Brimlet Preferences": hosts the Preferences view, on the section given
+// (General when none is). It lives as long as the Preferences process,
+// which ends when the window closes.
 class PreferencesWindow : public QWidget
 {
     Q_OBJECT
 public:
     // `platform`: the login item, buses and folder dialog the panes use.
-    PreferencesWindow(NotchManager *manager, PreferencesContext::Platform platform, QWidget *parent = nullptr);
+    PreferencesWindow(NotchManager *manager, PreferencesContext::Platform platform,
+                      const QString &selection = QString(), QWidget *parent = nullptr);
     ~PreferencesWindow() override;
 
-    // The hosted view; null while the window is closed.
+    // Null when the view failed to load.
     QQuickWidget *quickWidget() const { return m_quick; }
     PreferencesContext *context() const { return m_context; }
+    // The section shown now.
+    QString selection() const;
+
+Q_SIGNALS:
+    // The user closed the window.
+    void closed();
 
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    void createView();
-    void releaseView();
-
     PreferencesContext *m_context;
     QQuickWidget *m_quick = nullptr;
-    // A closed view until its deferred deletion has run.
-    QPointer<QQuickWidget> m_released;
-    QString m_selection = QStringLiteral("General");
+    QString m_selection;
 };

@@ -72,9 +72,21 @@ void UpdaterService::setAutomaticallyChecksForUpdates(bool on)
     Q_EMIT automaticallyChecksForUpdatesChanged();
 }
 
+void UpdaterService::followStore(const QStringList &keys)
+{
+    if (!keys.contains(QLatin1String(kAutomaticKey)))
+        return;
+    const bool on = m_store.boolValue(QLatin1String(kAutomaticKey)).value_or(false);
+    if (on == m_automatic)
+        return;
+    m_automatic = on;
+    updateAutomaticTimer();
+    Q_EMIT automaticallyChecksForUpdatesChanged();
+}
+
 void UpdaterService::updateAutomaticTimer()
 {
-    if (m_automatic && m_fetcher) {
+    if (m_automatic && m_fetcher && m_options.automaticChecks) {
         if (!m_autoTimer.isActive())
             m_autoTimer.start(m_options.autoCheckDelayMs);
     } else {

@@ -51,6 +51,8 @@ public:
         // Automatic checks: the first this long after start, then at the interval.
         int autoCheckDelayMs = 60'000;
         int autoCheckIntervalMs = 24 * 3600 * 1000;
+        // Off where another process runs the automatic checks.
+        bool automaticChecks = true;
     };
 
     static constexpr const char *kAutomaticKey = "automaticallyChecksForUpdates";
@@ -65,6 +67,9 @@ public:
     bool canCheckForUpdates() const { return m_canCheck; }
     bool automaticallyChecksForUpdates() const { return m_automatic; }
     void setAutomaticallyChecksForUpdates(bool on);
+    // Takes over the automatic-check switch another process stored, if
+    // `keys` (changed in the store) name it.
+    void followStore(const QStringList &keys);
     State state() const { return m_state; }
     QString statusText() const;
     QString releaseNotes() const { return m_available ? m_available->notes : QString(); }

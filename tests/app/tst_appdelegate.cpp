@@ -119,10 +119,7 @@ struct Fixture {
         deps.prompter = prompter = &fakes.prompter;
         deps.loginItem = loginItem = &fakes.loginItem;
         deps.requestNotificationAuthorization = [this] { ++notificationChecks; };
-        deps.createPreferencesWindow = [this](NotchManager &) -> QWidget * {
-            ++preferencesCreated;
-            return new QWidget;
-        };
+        deps.showPreferences = [this] { ++preferencesShown; };
         deps.useStatusItem = withStatusItem;
         delegate = std::make_unique<AppDelegate>(std::move(deps));
     }
@@ -152,7 +149,7 @@ struct Fixture {
     FakePrompter *prompter;
     FakeLoginItem *loginItem;
     int notificationChecks = 0;
-    int preferencesCreated = 0;
+    int preferencesShown = 0;
     std::unique_ptr<AppDelegate> delegate;
 };
 } // namespace
@@ -178,7 +175,8 @@ private Q_SLOTS:
     void menuWaitsForItsFirstShowingWithoutATray();
     void toggleFromTheMenu();
     void switchProfileFromTheMenu();
-    void preferencesWindowIsCreatedOnce();
+    void preferencesFromTheMenu();
+    void followsWhatAnotherProcessStores();
     void screenChangesRebuildOnce();
     void permissionRequestsAfterTwoSeconds();
     void qtScreenSignalsCoalesce();
@@ -578,27 +576,43 @@ void TestAppDelegate::switchProfileFromTheMenu()
         QCOMPARE(actions[i]->isChecked(), i == 2);
 }
 
-void TestAppDelegate::preferencesWindowIsCreatedOnce()
+void TestAppDelegate::preferencesFromTheMenu()
 {
     Fixture f;
-    // Before launch there is no manager, so no window.
-    QTest::ignoreMessage(QtInfoMsg, "openPreferences");
-    f.delegate->openPreferences();
-    QCOMPARE(f.preferencesCreated, 0);
-
     f.launch();
     QTest::ignoreMessage(QtInfoMsg, "openPreferences");
-    QTest::ignoreMessage(QtInfoMsg, "openPreferences");
-    f.delegate->openPreferences();
-    QWidget *window = f.delegate->preferencesWindow();
-    QVERIFY(window);
-    QVERIFY(window->isVisible());
-    window->close();
-    QVERIFY(!window->isVisible());
     actionTitled(f.delegate->menu(), QStringLiteral("Preferences…"))->trigger();
-    QCOMPARE(f.delegate->preferencesWindow(), window);
-    QVERIFY(window->isVisible());
-    QCOMPARE(f.preferencesCreated, 1);
+    QCOMPARE(f.preferencesShown, 1);
+}
+
+void TestAppDelegate::followsWhatAnotherProcessStores()
+{
+    Fixture f;
+    f.launch();
+    QMenu *before = f.delegate->menu();
+    QSignalSpy rebuilds(f.delegate->notchManager(), &NotchManager::notchApplied);
+    // As the Preferences process writes them, straight to the store.
+    f.store.setBool(QStringLiteral("isEnabled"), false);
+    f.store.setInteger(QStringLiteral("activeProfileIndex"), 2);
+    f.store.setString(QStringLiteral("weatherCity"), QStringLiteral("Oslo"));
+    f.delegate->followStore(
+        {QStringLiteral("activeProfileIndex"), QStringLiteral("isEnabled"), QStringLiteral("weatherCity")});
+    QVERIFY(!f.delegate->notchManager()->isEnabled());
+    QCOMPARE(f.delegate->notchManager()->activeProfileIndex(), 2);
+    QTRY_COMPARE(rebuilds.size(), 1);
+    QCOMPARE(f.windows->live, 0);
+    // The menu shows it without being opened from the tray first.
+    QMenu *after = f.delegate->menu();
+    QVERIFY(after != before);
+    QVERIFY(!actionTitled(after, QStringLiteral("Enable Notch"))->isChecked());
+    const auto actions = profileMenu(after)->actions();
+    for (int i = 0; i < actions.size(); ++i)
+        QCOMPARE(actions[i]->isChecked(), i == 2);
+
+    // Keys it does not show change nothing.
+    f.delegate->followStore({QStringLiteral("weatherCity")});
+    QTest::qWait(20);
+    QCOMPARE(rebuilds.size(), 1);
 }
 
 void TestAppDelegate::screenChangesRebuildOnce()

@@ -120,6 +120,7 @@ private Q_SLOTS:
     void windowsGetCurrentValues();
     void screenCountChangeReachesNewWindows();
     void rawWidgetSetterIgnoresUnknownText();
+    void followsAnotherManagersChanges();
 };
 
 void TestNotchManager::firstStart()
@@ -639,6 +640,80 @@ void TestNotchManager::rawWidgetSetterIgnoresUnknownText()
     m.setProperty("centerWidget", QStringLiteral("clock"));
     QCOMPARE(m.centerWidget(), W::Clock);
     QCOMPARE(f.store.string(QStringLiteral("centerWidget")), QStringLiteral("clock"));
+}
+
+void TestNotchManager::followsAnotherManagersChanges()
+{
+    // Two managers over one store: the panel's and the Preferences process's.
+    Fixture f(threeProfiles(0));
+    NotchManager &panel = *f.manager;
+    QCOMPARE(f.rebuildsAfterTurn(), 0);
+    FakeWindows noWindows;
+    FakeScreens noScreens{0};
+    NotchManager preferences(f.store, NotchServices{}, noWindows, noScreens);
+    const QStringList allKeys{QStringLiteral("isEnabled"),
+                              QStringLiteral("notchWidth"),
+                              QStringLiteral("notchHeight"),
+                              QStringLiteral("cornerRadius"),
+                              QStringLiteral("expandedTopPadding"),
+                              QStringLiteral("farLeftZoneWidth"),
+                              QStringLiteral("leftZoneWidth"),
+                              QStringLiteral("centerZoneWidth"),
+                              QStringLiteral("rightZoneWidth"),
+                              QStringLiteral("farRightZoneWidth"),
+                              QStringLiteral("farLeftWidget"),
+                              QStringLiteral("leftWidget"),
+                              QStringLiteral("centerWidget"),
+                              QStringLiteral("rightWidget"),
+                              QStringLiteral("farRightWidget"),
+                              kProfiles,
+                              kIndex};
+
+    preferences.applyProfile(1);
+    preferences.setNotchWidth(240);
+    preferences.setCenterZoneWidth(2.0);
+    preferences.saveCurrentAsProfile(QStringLiteral("D"));
+    QSignalSpy width(&panel, &NotchManager::notchWidthChanged);
+    QSignalSpy height(&panel, &NotchManager::notchHeightChanged);
+    QSignalSpy farLeft(&panel, &NotchManager::farLeftWidgetChanged);
+    QSignalSpy center(&panel, &NotchManager::centerWidgetChanged);
+    QSignalSpy list(&panel, &NotchManager::profilesChanged);
+    QSignalSpy index(&panel, &NotchManager::activeProfileIndexChanged);
+    panel.followStore(allKeys);
+    QCOMPARE(panel.notchWidth(), 240.0);
+    QCOMPARE(panel.centerZoneWidth(), 2.0);
+    QCOMPARE(widgetsOf(panel), widgetsOf(preferences));
+    QCOMPARE(panel.profiles(), preferences.profiles());
+    QCOMPARE(panel.activeProfileIndex(), 3);
+    // What changed notifies once; what did not, not at all.
+    QCOMPARE(width.count(), 1);
+    QCOMPARE(height.count(), 0);
+    QCOMPARE(farLeft.count(), 1);
+    QCOMPARE(center.count(), 0);
+    QCOMPARE(list.count(), 1);
+    QCOMPARE(index.count(), 1);
+    QCOMPARE(f.rebuildsAfterTurn(), 1);
+    QCOMPARE(f.windows.configs.last().notchWidth, 240.0);
+    // Following the same again changes nothing and builds nothing.
+    panel.followStore(allKeys);
+    QCOMPARE(width.count(), 1);
+    QCOMPARE(f.rebuildsAfterTurn(), 1);
+
+    // A list that cannot be read, or none, leaves the profiles in use;
+    // a removed size goes back to its default.
+    const QList<NotchProfile> profiles = panel.profiles();
+    f.store.setData(kProfiles, "not a list");
+    panel.followStore({kProfiles});
+    QCOMPARE(panel.profiles(), profiles);
+    f.store.remove(kProfiles);
+    f.store.remove(QStringLiteral("notchWidth"));
+    panel.followStore({kProfiles, QStringLiteral("notchWidth")});
+    QCOMPARE(panel.profiles(), profiles);
+    QCOMPARE(panel.notchWidth(), 200.0);
+    QCOMPARE(f.rebuildsAfterTurn(), 2);
+    // Following writes nothing back.
+    QVERIFY(!f.store.contains(kProfiles));
+    QVERIFY(!f.store.contains(QStringLiteral("notchWidth")));
 }
 
 QTEST_GUILESS_MAIN(TestNotchManager)

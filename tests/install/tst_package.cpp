@@ -55,7 +55,9 @@ QStringList filesUnder(const QString &root)
 // The files an install lays out under its prefix.
 QStringList expectedFiles()
 {
-    return {QStringLiteral("bin/brimlet"), QStringLiteral("libexec/brimlet/brimlet-fetch"),
+    return {QStringLiteral("bin/brimlet"),
+            QStringLiteral("libexec/brimlet/brimlet-fetch"),
+            QStringLiteral("libexec/brimlet/brimlet-preferences"),
             QStringLiteral("share/applications/io.brimlet.Brimlet.desktop"),
             QStringLiteral("share/icons/hicolor/scalable/apps/io.brimlet.Brimlet.svg"),
             QStringLiteral("share/metainfo/io.brimlet.Brimlet.metainfo.xml")};
@@ -134,6 +136,7 @@ void TestPackage::installedTree()
     QCOMPARE(filesUnder(m_prefix), expectedFiles());
     QVERIFY(QFileInfo(m_prefix + QStringLiteral("/bin/brimlet")).isExecutable());
     QVERIFY(QFileInfo(m_prefix + QStringLiteral("/libexec/brimlet/brimlet-fetch")).isExecutable());
+    QVERIFY(QFileInfo(m_prefix + QStringLiteral("/libexec/brimlet/brimlet-preferences")).isExecutable());
 }
 
 void TestPackage::validatorsAccept_data()

@@ -345,27 +345,19 @@ private Q_SLOTS:
         QCOMPARE(profiles->newName(), QString());
         QVERIFY(!profiles->showNew());
 
-        // Closing only hides the window, where the user left it, and
-        // releases the view with its engine; the selection stays, and the
-        // permissions are read again when the window comes back.
+        // Closing says so and tells the section shown; the next window (in
+        // the next Preferences process) opens on the section it is given.
         root->setProperty("selection", QStringLiteral("Permissions"));
-        QPointer<PermissionsPaneState> shownPane(findType<PermissionsPaneState>(root));
-        QTRY_COMPARE(shownPane->status(PermissionsPaneState::NotificationsRow),
-                     PermissionsPaneState::PermStatus::Denied);
-        window.move(window.pos() + QPoint(40, 30));
-        const QPoint movedTo = window.pos();
-        QPointer<QQuickWidget> closedView(quick);
+        QSignalSpy closed(&window, &PreferencesWindow::closed);
         window.close();
-        QVERIFY(!window.isVisible());
-        QVERIFY(!window.quickWidget());
-        QTRY_VERIFY(closedView.isNull());
-        QVERIFY(shownPane.isNull());
-        QVERIFY(!window.windowHandle());
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QCOMPARE(window.pos(), movedTo);
-        quick = window.quickWidget();
-        QVERIFY(quick);
+        QCOMPARE(closed.count(), 1);
+        QCOMPARE(window.selection(), QStringLiteral("Permissions"));
+        PreferencesWindow unknown(f.manager.get(), services.platform(), QStringLiteral("Nowhere"));
+        QCOMPARE(unknown.selection(), QStringLiteral("General"));
+        PreferencesWindow next(f.manager.get(), services.platform(), window.selection());
+        next.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&next));
+        quick = next.quickWidget();
         QCOMPARE(quick->status(), QQuickWidget::Ready);
         root = quick->rootObject();
         QCOMPARE(root->property("selection").toString(), QStringLiteral("Permissions"));
@@ -375,15 +367,6 @@ private Q_SLOTS:
         QVERIFY(reopened);
         QTRY_COMPARE(reopened->status(PermissionsPaneState::NotificationsRow),
                      PermissionsPaneState::PermStatus::Denied);
-        // Closed twice before the first view is gone, opened again: one view.
-        window.close();
-        window.show();
-        QVERIFY(window.quickWidget());
-        QCOMPARE(window.findChildren<QQuickWidget *>().size(), 2);
-        QTRY_COMPARE(window.findChildren<QQuickWidget *>().size(), 1);
-        quick = window.quickWidget();
-        root = quick->rootObject();
-        QCOMPARE(root->property("selection").toString(), QStringLiteral("Permissions"));
 
         for (const QString &section : f.context->sectionTitles()) {
             root->setProperty("selection", section);
