@@ -529,8 +529,10 @@ int SettingsStore::lockFile()
     if (fd < 0)
         return -1; // the write says what is wrong with the folder
     const int error = takeLock(fd, false);
-    if (error == 0)
+    if (error == 0) {
+        m_abandonedWait.reset();
         return fd;
+    }
     // A file system without locks, or a peer that has not let go since
     // the last wait ran out: the panel must not freeze on either.
     bool stillHeld = false;

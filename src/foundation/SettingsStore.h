@@ -119,6 +119,6 @@ private:
     // which could then look unchanged.
     int m_seenFd = -1;
     // A wait for the lock that ran out and goes on on its own: until it
-    // ends, the peer still holds the lock, and sets do not wait again.
+    // ends or a set finds the lock free, sets do not wait again.
     std::shared_ptr<SettingsLockWait> m_abandonedWait;
 };

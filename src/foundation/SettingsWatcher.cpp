@@ -33,8 +33,9 @@ void SettingsWatcher::watchFolder()
     if (QDir().mkpath(m_folder) && m_watcher.addPath(m_folder))
         return;
     if (!m_warned)
-        qCWarning(lcSettings).noquote() << "cannot follow" << m_folder
-                                        << "; settings changed by another Brimlet process show after a restart";
+        qCWarning(lcSettings).noquote()
+            << QStringLiteral("cannot follow %1; settings another Brimlet process changes show after a restart")
+                   .arg(m_folder);
     m_warned = true;
 }
 

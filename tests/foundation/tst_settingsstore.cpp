@@ -515,7 +515,7 @@ void TestSettingsStore::heldLockDelaysTheWriteByTheBound()
     QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
     timer.restart();
     s.setInteger(QStringLiteral("still"), 3);
-    QVERIFY2(timer.elapsed() < 100, qPrintable(QString::number(timer.elapsed())));
+    QVERIFY2(timer.elapsed() < SettingsStore::kLockWaitMs - 50, qPrintable(QString::number(timer.elapsed())));
     QCOMPARE(integersInFile(path), QStringLiteral("before=1 held=2 still=3"));
 
     // Once the peer lets go (and the wait left behind has had the lock and
