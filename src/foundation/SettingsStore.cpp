@@ -22,6 +22,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #include <fcntl.h>
 #include <stdio.h>
@@ -419,18 +420,17 @@ void SettingsStore::refresh(Refresh mode)
                                            .arg(problem, start, m_path);
 }
 
-QStringList SettingsStore::reload()
+namespace {
+// The keys whose values differ between two maps, both sorted by key.
+QSet<QString> differingKeys(const std::map<QString, SettingsStore::Value> &before,
+                            const std::map<QString, SettingsStore::Value> &after)
 {
-    if (m_path.isEmpty() || identityAt(m_path) == m_seen)
-        return {};
-    const std::map<QString, Value> before = m_values;
-    refresh(Refresh::Reload);
-    QStringList keys;
+    QSet<QString> keys;
     auto was = before.begin();
-    auto now = m_values.begin();
+    auto now = after.begin();
     // Both maps are sorted by key: one walk finds every difference.
-    while (was != before.end() || now != m_values.end()) {
-        if (now == m_values.end() || (was != before.end() && was->first < now->first)) {
+    while (was != before.end() || now != after.end()) {
+        if (now == after.end() || (was != before.end() && was->first < now->first)) {
             keys << was->first;
             ++was;
         } else if (was == before.end() || now->first < was->first) {
@@ -444,6 +444,20 @@ QStringList SettingsStore::reload()
         }
     }
     return keys;
+}
+} // namespace
+
+QStringList SettingsStore::reload()
+{
+    QSet<QString> keys = std::exchange(m_takenIn, {});
+    if (!m_path.isEmpty() && identityAt(m_path) != m_seen) {
+        const std::map<QString, Value> before = m_values;
+        refresh(Refresh::Reload);
+        keys.unite(differingKeys(before, m_values));
+    }
+    QStringList sorted(keys.begin(), keys.end());
+    sorted.sort();
+    return sorted;
 }
 
 namespace {
@@ -574,8 +588,12 @@ void SettingsStore::change(const QString &key, const std::optional<Value> &v)
         return;
     }
     const int lock = lockFile();
-    // Apply the one change to what the file holds now.
+    // Apply the one change to what the file holds now. What others changed
+    // is named by the next reload, though this write leaves the file as
+    // this store has seen it.
+    const std::map<QString, Value> before = m_values;
     refresh(Refresh::BeforeWrite);
+    m_takenIn.unite(differingKeys(before, m_values));
     bool changed = true;
     if (v)
         m_values.insert_or_assign(key, *v);

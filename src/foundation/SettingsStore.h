@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QJsonValue>
 #include <QString>
+#include <QSet>
 #include <QStringList>
 
 #include <map>
@@ -113,6 +114,9 @@ private:
     bool m_writeBlocked = false;
     // Changes no write has saved yet; they outlive taking in the file.
     std::map<QString, std::optional<Value>> m_unsaved;
+    // Keys another process changed that a set took in before any reload
+    // could name them; the next reload names them.
+    QSet<QString> m_takenIn;
     // The file as this store last read or wrote it.
     FileIdentity m_seen;
     // Held open so its inode number cannot be reused by a later file,

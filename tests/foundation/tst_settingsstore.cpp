@@ -415,20 +415,28 @@ void TestSettingsStore::storesOnOneFileKeepEachOthersChanges_data()
 {
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<QString>("expected");
+    // What the last writer's next reload names: the peer's changes its own
+    // sets took in.
+    QTest::addColumn<QStringList>("takenIn");
     QTest::newRow("different keys interleaved")
-        << QStringList{u"A x=1"_s, u"B y=2"_s, u"A z=3"_s, u"B w=4"_s} << u"w=4 x=1 y=2 z=3"_s;
+        << QStringList{u"A x=1"_s, u"B y=2"_s, u"A z=3"_s, u"B w=4"_s} << u"w=4 x=1 y=2 z=3"_s
+        << QStringList{u"x"_s, u"z"_s};
     QTest::newRow("a peer's removal holds")
-        << QStringList{u"A x=1"_s, u"B y=2"_s, u"B -x"_s, u"A z=3"_s} << u"y=2 z=3"_s;
-    QTest::newRow("removing a key only the peer wrote") << QStringList{u"A x=1"_s, u"B y=2"_s, u"A -y"_s} << u"x=1"_s;
-    QTest::newRow("same key, the last writer wins") << QStringList{u"A k=1"_s, u"B k=2"_s, u"A z=3"_s} << u"k=2 z=3"_s;
+        << QStringList{u"A x=1"_s, u"B y=2"_s, u"B -x"_s, u"A z=3"_s} << u"y=2 z=3"_s
+        << QStringList{u"x"_s, u"y"_s};
+    QTest::newRow("removing a key only the peer wrote")
+        << QStringList{u"A x=1"_s, u"B y=2"_s, u"A -y"_s} << u"x=1"_s << QStringList{u"y"_s};
+    QTest::newRow("same key, the last writer wins")
+        << QStringList{u"A k=1"_s, u"B k=2"_s, u"A z=3"_s} << u"k=2 z=3"_s << QStringList{u"k"_s};
     QTest::newRow("same key, written back")
-        << QStringList{u"A k=1"_s, u"B k=2"_s, u"A k=3"_s, u"B z=4"_s} << u"k=3 z=4"_s;
+        << QStringList{u"A k=1"_s, u"B k=2"_s, u"A k=3"_s, u"B z=4"_s} << u"k=3 z=4"_s << QStringList{u"k"_s};
 }
 
 void TestSettingsStore::storesOnOneFileKeepEachOthersChanges()
 {
     QFETCH(QStringList, steps);
     QFETCH(QString, expected);
+    QFETCH(QStringList, takenIn);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("brimlet/settings.json"));
     SettingsStore a(path);
@@ -443,9 +451,11 @@ void TestSettingsStore::storesOnOneFileKeepEachOthersChanges()
         QVERIFY(store.lastWriteSucceeded());
     }
     QCOMPARE(integersInFile(path), expected);
-    // The last writer holds exactly the file; the other catches up on reload.
+    // The last writer holds exactly the file and names once what it took
+    // in from the peer; the other catches up on reload.
     SettingsStore &last = steps.last().startsWith(QLatin1Char('A')) ? a : b;
     SettingsStore &other = &last == &a ? b : a;
+    QCOMPARE(last.reload(), takenIn);
     QVERIFY(last.reload().isEmpty());
     other.reload();
     for (SettingsStore *store : {&a, &b}) {

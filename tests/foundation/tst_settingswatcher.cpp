@@ -18,6 +18,7 @@ class TestSettingsWatcher : public QObject
 private Q_SLOTS:
     void peerChangeSignalsOnceWithItsKeys();
     void ownWritesSignalNothing();
+    void peerChangeTakenInByASetIsStillNamed();
     void burstOfPeerWritesSignalsOnce();
     void corruptPeerFileSignalsNothingAndLosesNothing();
     void missingFolderIsMadeAndFollowed();
@@ -73,6 +74,24 @@ void TestSettingsWatcher::ownWritesSignalNothing()
     ours.remove(u"isEnabled"_s);
     QVERIFY(!spy.wait(kQuietMs));
     QVERIFY(noTimerRuns(watcher));
+}
+
+void TestSettingsWatcher::peerChangeTakenInByASetIsStillNamed()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"settings.json"_s);
+    SettingsStore ours(path);
+    SettingsWatcher watcher(ours);
+    QSignalSpy spy(&watcher, &SettingsWatcher::changed);
+    SettingsStore peer(path);
+    // The peer writes, and this store writes before its watcher settles:
+    // the set takes the peer's key in, and the file is then as it left it.
+    peer.setBool(u"isEnabled"_s, false);
+    ours.setString(u"note"_s, u"milk"_s);
+    QVERIFY(spy.wait());
+    QCOMPARE(spy.takeFirst().at(0).toStringList(), QStringList{u"isEnabled"_s});
+    QVERIFY(!spy.wait(kQuietMs));
+    QCOMPARE(peer.reload(), QStringList{u"note"_s});
 }
 
 void TestSettingsWatcher::burstOfPeerWritesSignalsOnce()
