@@ -2,8 +2,8 @@
 
 #include <QByteArray>
 #include <QJsonValue>
-#include <QString>
 #include <QSet>
+#include <QString>
 #include <QStringList>
 
 #include <map>

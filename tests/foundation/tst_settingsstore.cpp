@@ -535,6 +535,12 @@ void TestSettingsStore::heldLockDelaysTheWriteByTheBound()
     const int probe = ::open(lockName.constData(), O_RDWR | O_CLOEXEC);
     QTRY_COMPARE(::flock(probe, LOCK_EX | LOCK_NB), 0);
     ::close(probe);
+    // The probe may take the lock before the wait left behind wakes up;
+    // give that wait the time to take it and let go.
+    QTest::qWait(150);
+    const int second = ::open(lockName.constData(), O_RDWR | O_CLOEXEC);
+    QTRY_COMPARE(::flock(second, LOCK_EX | LOCK_NB), 0);
+    ::close(second);
     s.setInteger(QStringLiteral("free"), 4);
     const int again = ::open(lockName.constData(), O_RDWR | O_CLOEXEC);
     QCOMPARE(::flock(again, LOCK_EX | LOCK_NB), 0);
