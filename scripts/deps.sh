@@ -6,6 +6,8 @@ set -euo pipefail
 PACKAGES=(
   # toolchain
   cmake ninja-build g++ pkg-config
+  # the release link lays functions out in a given order (cmake/FunctionOrder.cmake)
+  lld
   # the fuzz build (scripts/fuzz.sh): clang with libFuzzer and the sanitizers
   clang libclang-rt-14-dev
   # Qt 6
@@ -35,8 +37,9 @@ PACKAGES=(
   util-linux iproute2
 )
 
-# Peers the benchmarks compare with (bench/, not run by CI): deps.sh --bench
-BENCH_PACKAGES=(polybar conky-std)
+# Peers the benchmarks compare with (bench/, not run by CI) and the profiler
+# bench/function-order.sh runs: deps.sh --bench
+BENCH_PACKAGES=(polybar conky-std valgrind)
 if [ "${1:-}" = "--bench" ]; then
   PACKAGES+=("${BENCH_PACKAGES[@]}")
 fi

@@ -3,6 +3,7 @@
 // Thin QML faces of the overlay's C++ arithmetic and registries, and the
 // typed services the overlay's views are handed.
 #include "BluetoothService.h"
+#include "BottomRoundedShape.h"
 #include "CalendarService.h"
 #include "DragSession.h"
 #include "DropActionsService.h"
@@ -124,32 +125,11 @@ private:
     const WidgetViewTable *m_table = nullptr;
 };
 
-// The overlay's outline filled with one colour, drawn as scene-graph pieces
-// so that a size change moves rectangles instead of painting it again.
-class BottomRoundedShapeItem : public QQuickItem
-{
-    Q_OBJECT
+// The notch's outline, from the widgets' module, under the same name here.
+struct BottomRoundedShapeForeign {
+    Q_GADGET
+    QML_FOREIGN(BottomRoundedShapeItem)
     QML_NAMED_ELEMENT(BottomRoundedShape)
-    Q_PROPERTY(qreal radius READ radius WRITE setRadius NOTIFY radiusChanged)
-    Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY colorChanged)
-public:
-    explicit BottomRoundedShapeItem(QQuickItem *parent = nullptr);
-    qreal radius() const { return m_radius; }
-    void setRadius(qreal radius);
-    QColor color() const { return m_color; }
-    void setColor(const QColor &color);
-
-protected:
-    QSGNode *updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *data) override;
-    void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
-
-Q_SIGNALS:
-    void radiusChanged();
-    void colorChanged();
-
-private:
-    qreal m_radius = 0;
-    QColor m_color = Qt::black;
 };
 
 // Shows the component at `source`, handing it those of `properties` it

@@ -1,7 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Layouts
-import QtQuick.Shapes
 import Brimlet.Widgets
 import Brimlet.NowPlaying
 
@@ -53,25 +51,11 @@ Item {
     }
 
     // Square at the top, quadratic corners at the bottom.
-    Shape {
+    BottomRoundedShape {
         objectName: "notchShape"
         anchors.fill: parent
-        antialiasing: true
-        ShapePath {
-            id: outline
-            readonly property real r: Math.max(0, Math.min(root.cornerRadius, root.width / 2, root.height))
-            fillColor: "black"
-            strokeColor: "transparent"
-            fillRule: ShapePath.WindingFill
-            startX: 0
-            startY: 0
-            PathLine { x: root.width; y: 0 }
-            PathLine { x: root.width; y: root.height - outline.r }
-            PathQuad { x: root.width - outline.r; y: root.height; controlX: root.width; controlY: root.height }
-            PathLine { x: outline.r; y: root.height }
-            PathQuad { x: 0; y: root.height - outline.r; controlX: 0; controlY: root.height }
-            PathLine { x: 0; y: 0 }
-        }
+        radius: Math.max(0, Math.min(root.cornerRadius, root.width / 2, root.height))
+        color: "black"
     }
 
     // Loaded by name the first time the volume shows, then kept: its slider
@@ -93,13 +77,13 @@ Item {
         }
     }
 
-    RowLayout {
+    // The icon, the slide's text and the indicators, side by side.
+    Item {
         id: slideRow
         objectName: "slideRow"
         anchors.fill: parent
         anchors.leftMargin: 10
         anchors.rightMargin: 10
-        spacing: 0
         visible: !strip.showVolume && strip.slideCount > 0
 
         ValueListRow {
@@ -110,9 +94,10 @@ Item {
         readonly property var current: currentSlide.valid ? currentSlide.values : strip.emptySlide
 
         SymbolGlyph {
+            id: slideIcon
             objectName: "slideIcon"
-            Layout.preferredWidth: 18
-            Layout.fillHeight: true
+            width: 18
+            height: parent.height
             symbol: slideRow.current.icon
             size: 9
             font.weight: Font.DemiBold
@@ -120,8 +105,9 @@ Item {
         }
 
         Item {
-            Layout.fillWidth: true
-            Layout.fillHeight: true
+            anchors.left: slideIcon.right
+            anchors.right: indicatorRow.left
+            height: parent.height
             clip: true
 
             KeyedSwap {
@@ -232,13 +218,17 @@ Item {
             }
         }
 
-        RowLayout {
+        Row {
+            id: indicatorRow
             objectName: "indicatorRow"
-            Layout.fillHeight: true
+            anchors.right: parent.right
+            height: parent.height
             spacing: 4
 
             Row {
                 objectName: "pageDots"
+                // Their top on the strip's middle row (the upper of two).
+                y: Math.floor((parent.height - 1) / 2)
                 visible: strip.dotCount > 0
                 spacing: 3
                 Repeater {
@@ -254,8 +244,9 @@ Item {
             }
             Item {
                 objectName: "volumeButton"
-                Layout.preferredWidth: 16
-                Layout.preferredHeight: 16
+                anchors.verticalCenter: parent.verticalCenter
+                width: 16
+                height: 16
                 SymbolGlyph {
                     anchors.centerIn: parent
                     symbol: strip.showVolume ? "speaker.wave.2.fill" : "speaker.fill"
