@@ -140,8 +140,6 @@ QSGNode *BottomRoundedShapeItem::updatePaintNode(QSGNode *oldNode, UpdatePaintNo
         return nullptr;
     }
     const std::optional<BottomRoundedPieces> pieces = bottomRoundedPieces(s, m_radius);
-    qWarning("DBGNODE %p %fx%f r=%f pieces=%d old=%p", (void *)this, s.width(), s.height(), m_radius,
-             int(pieces.has_value()), (void *)oldNode);
     if (node
         && (node->pieces != pieces.has_value() || node->radius != m_radius || node->color != m_color
             || (!pieces && node->size != s))) {
