@@ -35,8 +35,9 @@ PACKAGES=(
   util-linux iproute2
 )
 
-# Peers the benchmarks compare with (bench/, not run by CI): deps.sh --bench
-BENCH_PACKAGES=(polybar conky-std)
+# Peers the benchmarks compare with (bench/, not run by CI), and perf for
+# hover-cost.sh's BENCH_PERF: deps.sh --bench
+BENCH_PACKAGES=(polybar conky-std linux-perf)
 if [ "${1:-}" = "--bench" ]; then
   PACKAGES+=("${BENCH_PACKAGES[@]}")
 fi
