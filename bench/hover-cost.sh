@@ -3,7 +3,8 @@
 # default profile with a player playing, and in the same run ten cycles of
 # the Qt Quick floor's window animated between the same sizes with the same
 # timings and renderer. BENCH_FRAMES=1 also counts the frames each one
-# renders per cycle (Qt's render-loop timing log, which costs a little CPU).
+# renders per cycle (Qt's render-loop timing log, which costs a little CPU);
+# BENCH_PERF=file records Brimlet's cycles with perf into that file.
 source "$(dirname "$0")/common.sh"
 build_release
 if [ -n "${BENCH_FRAMES:-}" ]; then
@@ -20,6 +21,11 @@ sleep "${BENCH_SETTLE:-8}"
 cycles=${BENCH_CYCLES:-10}
 b0=$(cpu_ns "$BRIMLET_PID"); f0=$(cpu_ns "$FLOOR_PID")
 bf0=$(frames "$WORK/brimlet.log"); ff0=$(frames "$WORK/floor.log")
+if [ -n "${BENCH_PERF:-}" ]; then
+  perf record -q -F 1999 --call-graph dwarf,16384 -p "$BRIMLET_PID" -o "$BENCH_PERF" >/dev/null 2>&1 &
+  PERF_PID=$!
+  sleep 0.5
+fi
 for _ in $(seq "$cycles"); do
   xdotool mousemove 0 600
   # Relative moves make raw pointer events, as a real mouse does.
@@ -30,6 +36,7 @@ for _ in $(seq "$cycles"); do
   sleep 1.5             # 0.3 s delay, 0.22 s collapse, the fade and a rest
 done
 b=$(( $(cpu_ns "$BRIMLET_PID") - b0 )); f=$(( $(cpu_ns "$FLOOR_PID") - f0 ))
+if [ -n "${BENCH_PERF:-}" ]; then kill -INT "$PERF_PID"; wait "$PERF_PID" || true; fi
 if [ -n "${BENCH_FRAMES:-}" ]; then
   awk -v b="$(( $(frames "$WORK/brimlet.log") - bf0 ))" -v f="$(( $(frames "$WORK/floor.log") - ff0 ))" -v n="$cycles" \
     'BEGIN {printf "brimlet frames_per_cycle=%.1f floor frames_per_cycle=%.1f\n", b / n, f / n}'

@@ -37,9 +37,10 @@ PACKAGES=(
   util-linux iproute2
 )
 
-# Peers the benchmarks compare with (bench/, not run by CI) and the profiler
-# bench/function-order.sh runs: deps.sh --bench
-BENCH_PACKAGES=(polybar conky-std valgrind)
+# Peers the benchmarks compare with (bench/, not run by CI), the profiler
+# bench/function-order.sh runs and perf for hover-cost.sh's BENCH_PERF:
+# deps.sh --bench
+BENCH_PACKAGES=(polybar conky-std valgrind linux-perf)
 if [ "${1:-}" = "--bench" ]; then
   PACKAGES+=("${BENCH_PACKAGES[@]}")
 fi

@@ -19,10 +19,17 @@ NotchWindow::NotchWindow(const QRectF &frame, bool shapeToOutline, double outlin
     setTitle(QStringLiteral("Brimlet overlay"));
     setFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus | Qt::Tool
              | Qt::X11BypassWindowManagerHint | Qt::NoDropShadowWindowHint);
-    QSurfaceFormat format = requestedFormat();
-    format.setAlphaBufferSize(8);
-    setFormat(format);
-    setColor(Qt::transparent);
+    if (shapeToOutline) {
+        // Without a compositor the screen shows a pixel's colour and drops
+        // its alpha, so a transparent pixel is black there: an opaque black
+        // surface shows the same and is not cleared again before each frame.
+        setColor(Qt::black);
+    } else {
+        QSurfaceFormat format = requestedFormat();
+        format.setAlphaBufferSize(8);
+        setFormat(format);
+        setColor(Qt::transparent);
+    }
 
     auto fill = [this] { m_trackingView->setSize(contentItem()->size()); };
     connect(contentItem(), &QQuickItem::widthChanged, m_trackingView, fill);
