@@ -121,6 +121,7 @@ private Q_SLOTS:
     void artCacheIsBoundedByCountAndBytes();
     void largeArtworkIsDecodedScaledDown();
     void floodOfChangesIsCoalesced();
+    void answersFromWhatThePlayerSignalled();
     void hugeTextsAreCut();
     void capsTexts_data();
     void capsTexts();
@@ -632,11 +633,16 @@ void TestMprisProvider::artworkBehindArtUrl()
         {QStringLiteral("data:image/png;base64,"), false},
         {QStringLiteral("ftp://127.0.0.1/cover.png"), false},
     };
+    // Each change is asked for once its signal is in, as the service does.
+    f.provider->startChangeReports();
+    QSignalSpy changes(f.provider, &NowPlayingProvider::changed);
     for (const auto &c : cases) {
+        const qsizetype seen = changes.size();
         f.player(QStringLiteral("a"))
             ->call(QStringLiteral("SetMetadata"),
                    QVariantMap{{QStringLiteral("xesam:title"), QStringLiteral("Song")},
                                {QStringLiteral("mpris:artUrl"), c.url}});
+        QTRY_VERIFY(changes.size() > seen);
         const auto answer = f.ask();
         QVERIFY2(answer, qPrintable(c.url.left(80)));
         const QImage art = answer->info.artwork;
@@ -648,10 +654,12 @@ void TestMprisProvider::artworkBehindArtUrl()
     const int requests = http.requestCount(QStringLiteral("/cover.png"));
     const int decodes = NowPlayingArtwork::decodeCount();
     const QString coverUrl = http.baseUrl().toString() + QStringLiteral("/cover.png");
+    const qsizetype seen = changes.size();
     f.player(QStringLiteral("a"))
         ->call(QStringLiteral("SetMetadata"),
                QVariantMap{{QStringLiteral("xesam:title"), QStringLiteral("Song")},
                            {QStringLiteral("mpris:artUrl"), coverUrl}});
+    QTRY_VERIFY(changes.size() > seen);
     QVERIFY(f.ask());
     QCOMPARE(http.requestCount(QStringLiteral("/cover.png")), requests);
     QCOMPARE(NowPlayingArtwork::decodeCount(), decodes);
@@ -852,6 +860,62 @@ void TestMprisProvider::floodOfChangesIsCoalesced()
     // One GetAll at a time, one refresh per event-loop turn: a handful,
     // not one per signal.
     QVERIFY2(reads >= 1 && reads <= 20, qPrintable(QString::number(reads)));
+}
+
+void TestMprisProvider::answersFromWhatThePlayerSignalled()
+{
+    MprisNowPlayingProvider::Options options;
+    options.answerLifetimeMs = 1500;
+    Fixture f(options);
+    QVERIFY(f.start(QStringLiteral("a"),
+                    {QStringLiteral("--status"), QStringLiteral("Playing"), QStringLiteral("--title"),
+                     QStringLiteral("Song"), QStringLiteral("--position"), QStringLiteral("10000000")}));
+    QVERIFY(f.load());
+    f.provider->startChangeReports();
+    QSignalSpy changes(f.provider, &NowPlayingProvider::changed);
+    const auto reads = [&f] {
+        return QDBusReply<int>(f.player(QStringLiteral("a"))->call(QStringLiteral("MetadataReads"))).value();
+    };
+    const auto elapsed = [&f] {
+        const auto answer = f.ask();
+        return answer ? answer->info.elapsedAtFetch : -1.0;
+    };
+    const auto call = [&](const QString &method, const QVariant &arg) {
+        const qsizetype seen = changes.size();
+        f.player(QStringLiteral("a"))->call(method, arg);
+        return QTest::qWaitFor([&] { return changes.size() > seen; }, 5000);
+    };
+
+    QCOMPARE(elapsed(), 10.0);
+    const int asked = reads();
+    // Playing on: answered without asking, the position runs on.
+    QTest::qWait(300);
+    const double later = elapsed();
+    QVERIFY2(later >= 10.29 && later < 10.9, qPrintable(QString::number(later)));
+    // Its position moving as it plays is not signalled, and not asked for.
+    f.player(QStringLiteral("a"))->call(QStringLiteral("SetPosition"), qlonglong(50'000'000));
+    QVERIFY(elapsed() < 11.0);
+    QCOMPARE(reads(), asked);
+
+    // A seek, a pause and a new track are signalled: asked again once each.
+    QVERIFY(call(QStringLiteral("SeekTo"), qlonglong(40'000'000)));
+    QCOMPARE(elapsed(), 40.0);
+    QCOMPARE(reads(), asked + 1);
+    QVERIFY(call(QStringLiteral("SetPlaybackStatus"), QStringLiteral("Paused")));
+    QCOMPARE(elapsed(), 40.0);
+    QTest::qWait(200);
+    QCOMPARE(elapsed(), 40.0); // paused: it stays
+    QCOMPARE(reads(), asked + 2);
+    QVERIFY(call(QStringLiteral("SetMetadata"), QVariantMap{{QStringLiteral("xesam:title"), QStringLiteral("Next")}}));
+    const auto next = f.ask();
+    QVERIFY(next);
+    QCOMPARE(next->info.title, QStringLiteral("Next"));
+    QCOMPARE(reads(), asked + 3);
+
+    // A player that never signals is asked again after a while.
+    QTest::qWait(options.answerLifetimeMs + 100);
+    QVERIFY(f.ask());
+    QCOMPARE(reads(), asked + 4);
 }
 
 void TestMprisProvider::hugeTextsAreCut()

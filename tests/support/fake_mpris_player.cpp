@@ -132,7 +132,18 @@ public Q_SLOTS:
         m_player->metadata = metadata;
         m_player->changed(QStringLiteral("Metadata"), metadata);
     }
+    // As playing moves it: no signal.
     void SetPosition(qlonglong position) { m_player->position = position; }
+    // As a seek moves it: the Seeked signal.
+    void SeekTo(qlonglong position)
+    {
+        m_player->position = position;
+        QDBusMessage signal =
+            QDBusMessage::createSignal(QStringLiteral("/org/mpris/MediaPlayer2"),
+                                       QStringLiteral("org.mpris.MediaPlayer2.Player"), QStringLiteral("Seeked"));
+        signal << position;
+        QDBusConnection::sessionBus().send(signal);
+    }
     QStringList Commands() const { return m_player->commands; }
     int MetadataReads() const { return m_player->metadataReads; }
     // `count` PropertiesChanged at once, each with a new title, the way a

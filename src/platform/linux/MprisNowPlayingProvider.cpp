@@ -20,6 +20,23 @@ namespace {
 const QString kDBusService = QStringLiteral("org.freedesktop.DBus");
 const QString kDBusPath = QStringLiteral("/org/freedesktop/DBus");
 const QString kPropertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
+
+// Players do not signal the position as it moves (MPRIS leaves it to the
+// listener): while playing it runs on from where the player last said, at
+// its rate.
+QVariantMap propertiesAfter(QVariantMap props, qint64 sinceMs)
+{
+    if (Mpris::statusFromText(props.value(QStringLiteral("PlaybackStatus")).toString()) != Mpris::Status::Playing)
+        return props;
+    const std::optional<double> position = Mpris::toNumber(props.value(QStringLiteral("Position")));
+    const std::optional<double> rate = props.contains(QStringLiteral("Rate"))
+        ? Mpris::toNumber(props.value(QStringLiteral("Rate")))
+        : std::optional<double>(1.0);
+    if (!position || !rate || *rate <= 0 || sinceMs <= 0)
+        return props;
+    props.insert(QStringLiteral("Position"), *position + double(sinceMs) * 1000.0 * *rate);
+    return props;
+}
 } // namespace
 
 MprisNowPlayingProvider::MprisNowPlayingProvider(QDBusConnection bus, HttpFetcher *network, QObject *parent)
@@ -34,6 +51,7 @@ MprisNowPlayingProvider::MprisNowPlayingProvider(QDBusConnection bus, HttpFetche
     , m_network(network)
     , m_options(options)
 {
+    m_clock.start();
 }
 
 NowPlayingProvider::Capabilities MprisNowPlayingProvider::load()
@@ -200,6 +218,7 @@ void MprisNowPlayingProvider::onPropertiesChanged(const QDBusMessage &message)
         return;
     const QVariantMap changed = Mpris::toMap(args.at(1));
     const QStringList invalidated = args.size() > 2 ? args.at(2).toStringList() : QStringList();
+    forgetProperties(message.service());
     const QStringList names = namesOwnedBy(message.service());
     const auto status = changed.constFind(QStringLiteral("PlaybackStatus"));
     for (const QString &name : names) {
@@ -213,9 +232,18 @@ void MprisNowPlayingProvider::onPropertiesChanged(const QDBusMessage &message)
     notify(status != changed.cend() ? Change::playbackStatus : Change::track);
 }
 
-void MprisNowPlayingProvider::onSeeked(const QDBusMessage &)
+void MprisNowPlayingProvider::onSeeked(const QDBusMessage &message)
 {
+    forgetProperties(message.service());
     notify(Change::track);
+}
+
+void MprisNowPlayingProvider::forgetProperties(const QString &owner)
+{
+    for (auto it = m_players.begin(); it != m_players.end(); ++it) {
+        if (it->owner == owner)
+            it->props.reset();
+    }
 }
 
 void MprisNowPlayingProvider::notify(Change what)
@@ -272,6 +300,17 @@ void MprisNowPlayingProvider::answer(AnswerCallback done)
         QTimer::singleShot(0, this, [this, ticket] { deliver(ticket, Answer{{}, false}); });
         return;
     }
+    // Nothing signalled since the last answer: it still holds, the position
+    // run on. A player that never signals is asked again now and then.
+    const Player player = m_players.value(name);
+    const qint64 since = m_clock.elapsed() - player.askedAtMs;
+    if (player.props && since < m_options.answerLifetimeMs) {
+        const quint64 ticket = queueDelivery({std::move(done)});
+        QTimer::singleShot(0, this, [this, ticket, props = propertiesAfter(*player.props, since)] {
+            answerFrom(props, ticket);
+        });
+        return;
+    }
     // A GetAll already on its way answers this caller too: the player
     // replies after every change it signalled before.
     auto waiting = m_answering.find(name);
@@ -284,13 +323,12 @@ void MprisNowPlayingProvider::answer(AnswerCallback done)
         QDBusMessage::createMethodCall(name, Mpris::ObjectPath, kPropertiesInterface, QStringLiteral("GetAll"));
     getAll << QString(Mpris::PlayerInterface);
     DBusReply::whenDone(m_bus.asyncCall(getAll, m_options.callTimeoutMs), this,
-                        [this, name](const QDBusMessage &w) { finishAnswer(name, w); });
+                        [this, name, owner = player.owner](const QDBusMessage &w) { finishAnswer(name, owner, w); });
 }
 
-void MprisNowPlayingProvider::finishAnswer(const QString &name, const QDBusMessage &message)
+void MprisNowPlayingProvider::finishAnswer(const QString &name, const QString &owner, const QDBusMessage &message)
 {
     const quint64 ticket = queueDelivery(m_answering.take(name));
-    const auto answerAll = [this, ticket](const Answer &a) { deliver(ticket, a); };
     const QDBusPendingReply<QVariantMap> reply = message;
     if (reply.isError()) {
         // Once per kind of failure, not at every poll.
@@ -299,14 +337,25 @@ void MprisNowPlayingProvider::finishAnswer(const QString &name, const QDBusMessa
             qCDebug(lcPlatform, "MPRIS GetAll of %s failed: %s", qUtf8Printable(name),
                     qUtf8Printable(reply.error().message()));
         m_lastGetAllError = error;
-        answerAll(Answer{{}, true});
+        deliver(ticket, Answer{{}, true});
         return;
     }
     m_lastGetAllError.clear();
     const QVariantMap props = reply.value();
-    const auto status = props.constFind(QStringLiteral("PlaybackStatus"));
-    if (status != props.cend())
-        setStatus(name, Mpris::statusFromText(status->toString()));
+    auto player = m_players.find(name);
+    if (player != m_players.end() && player->owner == owner) {
+        const auto status = props.constFind(QStringLiteral("PlaybackStatus"));
+        if (status != props.cend())
+            setStatus(name, Mpris::statusFromText(status->toString()));
+        player->props = props;
+        player->askedAtMs = m_clock.elapsed();
+    }
+    answerFrom(props, ticket);
+}
+
+void MprisNowPlayingProvider::answerFrom(const QVariantMap &props, quint64 ticket)
+{
+    const auto answerAll = [this, ticket](const Answer &a) { deliver(ticket, a); };
     const NowPlayingInfo info = Mpris::nowPlayingInfo(props);
     const QString url = Mpris::artUrl(props);
     if (url.isEmpty()) {

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QDBusConnection>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QImage>
 #include <QList>
@@ -39,6 +40,9 @@ public:
         // Decoded covers take up to 4 MiB each (1024 x 1024): past this many
         // bytes only the newest is kept. Eight 640-pixel covers fit.
         qint64 artCacheBytes = 14 * 1024 * 1024;
+        // How long an answer may come from what the player last said and
+        // signalled since, without asking it again.
+        int answerLifetimeMs = 15'000;
     };
 
     // `network` may be null: then artwork behind http(s) URLs is not fetched.
@@ -69,6 +73,11 @@ private:
         Mpris::Status status = Mpris::Status::Stopped;
         quint64 startedPlaying = 0;
         quint64 lastPlaying = 0;
+        // Its Player properties as last asked, while it has signalled no
+        // change since; the position they hold was the player's at
+        // `askedAtMs` (m_clock).
+        std::optional<QVariantMap> props;
+        qint64 askedAtMs = 0;
     };
 
     void scan();
@@ -78,7 +87,9 @@ private:
     void fetchStatus(const QString &name);
     void setStatus(const QString &name, Mpris::Status status);
     void answer(AnswerCallback done);
-    void finishAnswer(const QString &name, const QDBusMessage &reply);
+    void finishAnswer(const QString &name, const QString &owner, const QDBusMessage &reply);
+    void answerFrom(const QVariantMap &props, quint64 ticket);
+    void forgetProperties(const QString &owner);
     // Answers leave in the order their GetAll replies came, whatever the
     // art loads behind them take.
     quint64 queueDelivery(QList<AnswerCallback> callers);
@@ -109,6 +120,7 @@ private:
 
     QDBusConnection m_bus;
     HttpFetcher *m_network = nullptr;
+    QElapsedTimer m_clock;
     Options m_options;
     bool m_loaded = false;
     bool m_ready = false;
