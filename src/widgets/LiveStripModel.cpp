@@ -8,7 +8,16 @@ LiveStripModel::LiveStripModel(QObject *parent)
     m_rotationTimer.setInterval(kRotationIntervalMs);
     m_rotationTimer.setTimerType(Qt::PreciseTimer);
     connect(&m_rotationTimer, &QTimer::timeout, this, &LiveStripModel::onRotationTick);
-    m_rotationTimer.start();
+}
+
+void LiveStripModel::followSlideCount()
+{
+    // With fewer than two slides a tick would change nothing: no timer
+    // wakes the panel for it.
+    if (slideCount() < 2)
+        m_rotationTimer.stop();
+    else if (!m_rotationTimer.isActive())
+        m_rotationTimer.start();
 }
 
 QVariantMap LiveStripModel::emptySlide()
@@ -70,7 +79,8 @@ void LiveStripModel::setRotationIntervalMs(int ms)
 {
     if (ms <= 0)
         return;
-    m_rotationTimer.start(ms);
+    m_rotationTimer.setInterval(ms);
+    followSlideCount();
     Q_EMIT timingChanged();
 }
 
@@ -120,8 +130,10 @@ void LiveStripModel::rebuild()
         m_looks.assign(looks);
         Q_EMIT slidesChanged();
     }
-    if (countChanged)
+    if (countChanged) {
         setRotationIndex(LiveSlides::clampRotationIndex(m_rotationIndex, slideCount()));
+        followSlideCount();
+    }
     if (currentIndex() != m_lastCurrentIndex) {
         m_lastCurrentIndex = currentIndex();
         Q_EMIT currentIndexChanged();

@@ -98,6 +98,8 @@ Q_SIGNALS:
     void timingChanged();
 
 private:
+    // Runs the rotation clock only while there are slides to turn.
+    void followSlideCount();
     // Points `slot` at `service` and rebuilds on each of its `signals`.
     template<typename Service, typename... Signals>
     void observe(QPointer<Service> &slot, QList<QMetaObject::Connection> &connections, Service *service,

@@ -228,7 +228,8 @@ void TestLiveStrip::noSourcesNoSlides()
     m.onRotationTick();
     QCOMPARE(m.rotationIndex(), 0);
     QCOMPARE(m.rotationTimer().interval(), 5000);
-    QVERIFY(m.rotationTimer().isActive());
+    // Nothing to turn: the clock does not run.
+    QVERIFY(!m.rotationTimer().isActive());
 
     // A title alone: one slide, no dots, no rotation.
     s.play(QStringLiteral("Song"));
@@ -236,6 +237,15 @@ void TestLiveStrip::noSourcesNoSlides()
     QCOMPARE(m.dotCount(), 0);
     m.onRotationTick();
     QCOMPARE(m.rotationIndex(), 0);
+    QVERIFY(!m.rotationTimer().isActive());
+
+    // A second slide starts it; back to one stops it.
+    s.pomodoro.start();
+    QCOMPARE(m.slideCount(), 2);
+    QVERIFY(m.rotationTimer().isActive());
+    s.pomodoro.pause();
+    QCOMPARE(m.slideCount(), 1);
+    QVERIFY(!m.rotationTimer().isActive());
 }
 
 void TestLiveStrip::allFourRotate()
