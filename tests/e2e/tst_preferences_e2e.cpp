@@ -57,6 +57,13 @@ struct Desktop {
         BrimletProcess second(env);
         return second.start() && second.process().waitForFinished(20000) && second.process().exitCode() == 0;
     }
+    void clickIn(const QString &window, int x, int y) const
+    {
+        display.run(QStringLiteral("xdotool"),
+                    {QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(x),
+                     QString::number(y)});
+        display.run(QStringLiteral("xdotool"), {QStringLiteral("click"), QStringLiteral("1")});
+    }
     // The close button of a window manager (WM_DELETE_WINDOW).
     void close(const QString &window) const
     {
@@ -107,6 +114,15 @@ void TestPreferencesE2E::opensInAProcessOfItsOwn()
     const QByteArray moved = d.geometryOf(window);
     QVERIFY2(moved.contains("Position: 40,30"), moved.constData());
 
+    // Its switch turns the notch off in Brimlet, and on again; the section
+    // chosen is the one the next window opens on.
+    QTRY_COMPARE_WITH_TIMEOUT(notchWindows(d.display).size(), 1, 5000);
+    d.clickIn(window, 236, 74); // "Enable Notch overlay"
+    QTRY_COMPARE_WITH_TIMEOUT(notchWindows(d.display).size(), 0, 5000);
+    d.clickIn(window, 236, 74);
+    QTRY_COMPARE_WITH_TIMEOUT(notchWindows(d.display).size(), 1, 5000);
+    d.clickIn(window, 67, 106); // the "Drop Actions" row of the sidebar
+
     // Closing it ends its process; Brimlet stays, and the next window
     // comes back where the last one was.
     d.close(window);
@@ -118,6 +134,10 @@ void TestPreferencesE2E::opensInAProcessOfItsOwn()
     const QString reopened = d.preferencesWindows().first();
     const QByteArray again = d.geometryOf(reopened);
     QVERIFY2(again.contains("Position: 40,30"), again.constData());
+    QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(d.pidOf(reopened)));
+    QVERIFY(cmdline.open(QIODevice::ReadOnly));
+    const QByteArray args = cmdline.readAll();
+    QVERIFY2(args.contains(QByteArray("--section\0Drop Actions\0", 23)), args.constData());
 
     // Brimlet killed outright takes the window with it.
     const qint64 second = d.pidOf(reopened);
