@@ -60,6 +60,7 @@ LinuxSession::LinuxSession()
     m_appearance.followDesktop(&m_desktopAppearance);
     m_desktopAppearance.start();
     AppAppearance::setFor(m_engine, &m_appearance);
+    m_dropActions.removeLeftovers();
     // What the Preferences process (or a hand edit) stores, the panel follows.
     QObject::connect(&m_storeWatcher, &SettingsWatcher::changed, &m_delegate, [this](const QStringList &keys) {
         m_delegate.followStore(keys);

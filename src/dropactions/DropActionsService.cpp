@@ -41,7 +41,6 @@ DropActionsService::DropActionsService(SettingsStore *store, const QString &desk
     // Each running action holds a thread; a few at once is plenty.
     m_pool.setMaxThreadCount(4);
     m_backends.tools.cancel = m_cancel;
-    removeLeftovers();
 }
 
 void DropActionsService::removeLeftovers()

@@ -59,6 +59,12 @@ public:
     // lands in lastStatus when the action has finished.
     void perform(DropActionID action, const QList<QUrl> &files);
 
+    // Removes the hidden temporaries a Brimlet killed mid-copy or mid-zip
+    // left in the folders the actions write to: once, by the process that
+    // runs the actions, at its start. Off the UI thread and off the pool:
+    // the folders may be on a slow or hung file system.
+    void removeLeftovers();
+
 Q_SIGNALS:
     void lastStatusChanged();
     // After lastStatus has been set for a perform.
@@ -74,9 +80,6 @@ private:
         static Outcome none() { return {NoText, {}}; }
         static Outcome failure(const QString &t) { return {Failed, t}; }
     };
-    // Off the UI thread and off the pool: the folders may be on a slow or
-    // hung file system.
-    void removeLeftovers();
     void finish(DropActionID action, const Outcome &outcome);
     // Runs `job` on the pool; its outcome becomes the status on this
     // thread, and `afterSuccess` runs once it is set.

@@ -606,6 +606,7 @@ private Q_SLOTS:
         QVERIFY(writeFile(plain, "x") && age(plain, 48));
 
         m_service = std::make_unique<DropActionsService>(m_store.get(), desktop, DropActionBackends{});
+        m_service->removeLeftovers();
         QTRY_VERIFY(!QFileInfo::exists(oldFile) && !QFileInfo::exists(oldFolder));
         QCOMPARE(entries(copies),
                  (QStringList{QStringLiteral(".b.txt.brimlet-abcd1234"), QStringLiteral(".c.txt.brimlet-ABCD1234"),
